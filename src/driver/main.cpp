@@ -1,0 +1,4 @@
+// Pellik: the program.  Everything it does lives in the core library.
+#include "driver/driver.h"
+
+int main(int argc, char** argv) { return PellikMain(argc, argv); }
