@@ -1,0 +1,41 @@
+// Move machinery: attack queries, move generation, making moves, legality
+// and check tests, static exchange, and move notation.
+#ifndef PELLIK_MOVES_MOVES_H
+#define PELLIK_MOVES_MOVES_H
+
+#include "board/board.h"
+
+// Attack queries on position[ply].
+int Attack(int from, int to, int ply);
+BitBoard AttacksFrom(int square, int ply, int wtm);
+BitBoard AttacksTo(int square, int ply);
+int Attacked(int square, int ply, int by_white);
+
+// Generators append to `list` and return one past the last move written.
+Move* GenerateMoves(int ply, int depth, int wtm, BitBoard target, int pawn_captures, Move* list);
+Move* GenerateCheckEvasions(int ply, int wtm, BitBoard target, int checkers, int check_direction,
+                            int king_square, Move* list);
+
+// Making moves: position[ply + 1] is made from position[ply].
+void MakeMove(int ply, Move move, int wtm);
+void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int wtm);
+void MakeMoveKing(int ply, int from, int to, int wtm);
+void MakeMoveRook(int ply, int from, int to, int wtm);
+void MakeMoveRoot(Move move, int wtm);
+
+// Legality and checks.
+int ValidMove(int ply, int wtm, Move move);
+int GiveCheck(int ply, int wtm, const Move* move);
+
+// Static exchange.
+int Swap(int ply, int source, int target, int wtm);
+int EnPrise(int ply, int square, int side);
+BitBoard SwapXray(int ply, BitBoard attackers, int from, int target);
+
+// Notation.
+Move InputMove(const char* text, int ply, int wtm, int silent);
+Move InputMoveICS(const char* text, int ply, int wtm, int silent);
+const char* OutputMove(const Move* move, int ply, int wtm);
+const char* OutputMoveICS(const Move* move);
+
+#endif  // PELLIK_MOVES_MOVES_H
