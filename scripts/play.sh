@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Pellik, prepares a working folder with its opening books, and starts
+# the program there.  Any arguments are passed to the program as commands.
+#   scripts/play.sh [commands...]      working folder: ./play (or $PELLIK_HOME)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+home="${PELLIK_HOME:-$root/play}"
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF >/dev/null
+cmake --build "$root/build/release" -j"$jobs" --target pellik >/dev/null
+mkdir -p "$home"
+if [ -x "$root/books/build-books.sh" ] && { [ ! -f "$home/books.bin" ] || [ ! -f "$home/book.bin" ]; }; then
+  "$root/books/build-books.sh" "$root/build/release/pellik" "$home" || echo "(the opening books could not be built; playing without them)"
+fi
+cd "$home"
+exec "$root/build/release/pellik" "$@"

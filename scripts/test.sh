@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Pellik and its tests and runs every test.
+#   scripts/test.sh              optimised build in build/test
+#   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/sanitize
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build/test
+flags=(-DCMAKE_BUILD_TYPE=Release)
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build/sanitize
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DPELLIK_SANITIZE=ON)
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$jobs"
+# Slow checks (deep perft and the like) carry the label "slow"; run them with
+# "ctest --test-dir build/test -L slow".
+ctest --test-dir "$dir" --output-on-failure -j"$jobs" -LE slow
