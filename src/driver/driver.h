@@ -86,9 +86,50 @@ int KingPawnSquare(int pawn, int king, int queen, int pawn_to_move);
 int HasOpposition(int on_move, int king, int enemy_king);
 int TtoI(const char* text);
 
-// Input.  Reads the rest of the current line of input_stream into buffer
-// (at most size - 1 characters; the remainder of a longer line is dropped),
-// without the newline.  Returns the length, or -1 at end of input.
+// ---------------------------------------------------------------------------
+// Command input.  Every reader of commands, arguments and moves goes through
+// these routines, never through stdio on stdin: standard input is buffered
+// here so that InputPending() can tell a poller exactly what is waiting.
+// Command files (streams other than stdin) are read through stdio as usual.
+inline constexpr int TOKEN_SIZE = 80;  // a command word or argument: 79 characters
+
+// The next character of the stream, EOF at its end.
+int ReadChar(FILE* stream);
+// Gives back the character just read (one character only).
+void UnreadChar(FILE* stream, int c);
+// Skips white space and reads one blank-delimited token into buffer (at most
+// size - 1 characters; the rest of a longer token is dropped).  The character
+// after the token stays unread.  Returns the length, or -1 at end of input.
+int ReadToken(FILE* stream, char* buffer, int size);
+// Reads the rest of the current line into buffer (at most size - 1 characters;
+// the rest of a longer line is dropped), without the line end; carriage
+// returns are dropped.  Returns the length, or -1 at end of input.
+int ReadLine(FILE* stream, char* buffer, int size);
+// The blank test: consumes one character and answers 1 when it was a blank and
+// an argument follows on the same line, 0 at a line end (which is consumed)
+// or at end of input.  Blanks that only trail a line count as its end.
+int BlankTest(FILE* stream);
+// The same four on input_stream.
+int ReadInputChar();
+int ReadInputToken(char* buffer, int size);
 int ReadInputLine(char* buffer, int size);
+int InputBlankTest();
+// Characters waiting on standard input, ours and the system's, never blocking.
+// White space left before the next token is dropped first, so a nonzero
+// answer means a token can be read.
+int InputPending();
+// 1 once standard input has ended and everything read from it is used up.
+int InputAtEnd();
+
+// ---------------------------------------------------------------------------
+// Command interpreter.  Option() answers 0 (not a command), 1 (done) or 2
+// (refused: a search is running).
+int Option(const char* text);
+int OptionMatch(const char* command, const char* input);
+// Fetches the next argument of a command into value (TOKEN_SIZE characters):
+// a value carried after '/' first, then one carried after '=', else the next
+// token of input_stream.  A carried value is cut at ';' (the rest goes to rest,
+// TOKEN_SIZE characters, and more is set).
+void OptionGet(char*& equals_value, char*& slash_value, char* rest, char* value, int& more);
 
 #endif  // PELLIK_DRIVER_DRIVER_H

@@ -1,14 +1,148 @@
-// Reading lines from the command input.
+// The one reader of command input.
+//
+// Standard input is read with read(2) into a buffer of our own instead of
+// through stdio, for one reason: while the program thinks it must know
+// whether the operator (or a front end) has typed anything, and the only
+// question the system can answer without blocking is "how many characters
+// wait in the descriptor" (FIONREAD).  Characters that stdio had already
+// pulled into its private buffer would be invisible to that question, so a
+// front end that sends two lines at once would see the second ignored until
+// the next line arrived.  With our own buffer InputPending() adds what we hold
+// to what the system holds, and every reader below takes characters from the
+// same place, so nothing is lost or read twice.
+//
+// Command files (any stream other than stdin) are read through stdio; nobody
+// polls them.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "driver/driver.h"
 
-int ReadInputLine(char* buffer, int size) {
+static char stdin_buffer[8192];
+static int stdin_head = 0;  // next character to hand out
+static int stdin_tail = 0;  // one past the last character held
+static bool stdin_at_end = false;
+
+static bool IsSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Moves what is still unread to the front so that new input fits behind it.
+static void CompactStdin() {
+  if (stdin_head == 0) return;
+  int held = stdin_tail - stdin_head;
+  for (int i = 0; i < held; i++) stdin_buffer[i] = stdin_buffer[stdin_head + i];
+  stdin_head = 0;
+  stdin_tail = held;
+}
+
+// Reads from descriptor 0 into the free part of the buffer: at most `limit`
+// characters (0 for as many as fit).  Blocks only when the system has nothing
+// waiting.  Returns the number read; 0 marks the end of input.
+static int FillStdin(int limit) {
+  if (stdin_at_end) return 0;
+  CompactStdin();
+  int room = static_cast<int>(sizeof stdin_buffer) - stdin_tail;
+  if (room <= 0) return 0;
+  if (limit > 0 && limit < room) room = limit;
+  for (;;) {
+    ssize_t got = read(0, stdin_buffer + stdin_tail, static_cast<size_t>(room));
+    if (got > 0) {
+      stdin_tail += static_cast<int>(got);
+      return static_cast<int>(got);
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // End of input, or an error that reading again would only repeat.
+    stdin_at_end = true;
+    return 0;
+  }
+}
+
+int ReadChar(FILE* stream) {
+  if (stream != stdin) return getc(stream);
+  if (stdin_head == stdin_tail && FillStdin(0) == 0) return EOF;
+  return static_cast<unsigned char>(stdin_buffer[stdin_head++]);
+}
+
+void UnreadChar(FILE* stream, int c) {
+  if (c == EOF) return;
+  if (stream != stdin) {
+    ungetc(c, stream);
+    return;
+  }
+  // The character just read still sits in the buffer right before the head.
+  if (stdin_head > 0) stdin_buffer[--stdin_head] = static_cast<char>(c);
+}
+
+int ReadToken(FILE* stream, char* buffer, int size) {
+  int c;
+  do {
+    c = ReadChar(stream);
+  } while (c != EOF && IsSpace(c));
+  if (c == EOF) {
+    if (size > 0) buffer[0] = 0;
+    return -1;
+  }
+  int length = 0;
+  while (c != EOF && !IsSpace(c)) {
+    if (length < size - 1) buffer[length++] = static_cast<char>(c);
+    c = ReadChar(stream);
+  }
+  // The character that ended the token stays unread, so that a following
+  // blank test sees it.
+  UnreadChar(stream, c);
+  if (size > 0) buffer[length] = 0;
+  return length;
+}
+
+int ReadLine(FILE* stream, char* buffer, int size) {
   int length = 0;
   int c;
-  while ((c = getc(input_stream)) != EOF && c != '\n') {
+  bool any = false;
+  while ((c = ReadChar(stream)) != EOF) {
+    any = true;
+    if (c == '\n') break;
     if (c == '\r') continue;
     if (length < size - 1) buffer[length++] = static_cast<char>(c);
   }
-  buffer[length] = 0;
-  if (c == EOF && length == 0) return -1;
-  return length;
+  if (size > 0) buffer[length] = 0;
+  return any ? length : -1;
 }
+
+int BlankTest(FILE* stream) {
+  int c = ReadChar(stream);
+  if (c != ' ' && c != '\t') return 0;
+  // Blanks at the end of a line are no argument: without this a command
+  // typed with a trailing blank would take its argument from the next line.
+  for (;;) {
+    c = ReadChar(stream);
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (c == '\n' || c == EOF) return 0;
+    UnreadChar(stream, c);
+    return 1;
+  }
+}
+
+int ReadInputChar() { return ReadChar(input_stream); }
+int ReadInputToken(char* buffer, int size) { return ReadToken(input_stream, buffer, size); }
+int ReadInputLine(char* buffer, int size) { return ReadLine(input_stream, buffer, size); }
+int InputBlankTest() { return BlankTest(input_stream); }
+
+int InputPending() {
+  for (;;) {
+    // Blanks and line ends left over after the last token are not input
+    // anybody waits for; drop them so that a poller never blocks on them.
+    while (stdin_head < stdin_tail && IsSpace(static_cast<unsigned char>(stdin_buffer[stdin_head])))
+      stdin_head++;
+    if (stdin_head < stdin_tail) return stdin_tail - stdin_head;
+    if (stdin_at_end) return 0;
+    int waiting = 0;
+    if (ioctl(0, FIONREAD, &waiting) < 0 || waiting <= 0) return 0;
+    // The system holds `waiting` characters, so this read does not block.
+    if (FillStdin(waiting) == 0) return 0;
+  }
+}
+
+int InputAtEnd() { return stdin_at_end && stdin_head == stdin_tail; }
