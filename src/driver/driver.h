@@ -132,4 +132,39 @@ int OptionMatch(const char* command, const char* input);
 // TOKEN_SIZE characters, and more is set).
 void OptionGet(char*& equals_value, char*& slash_value, char* rest, char* value, int& more);
 
+// ---------------------------------------------------------------------------
+// Help, board editor, test suites, analysis and status reports
+// 1 while the analysis loop runs; "exit" is then not a command, and the input
+// poller hands every line that is not one to the loop.
+extern int analyze_mode;
+// Set by the input poller when a line it read stopped the analysis search;
+// the line is in input.
+extern int analyze_move_read;
+
+// "help": the summary, or with a topic on the same line the topic's text.
+// Returns 1.
+int Help();
+void HelpSummary();
+void HelpTopic(const char* topic);
+// "edit": reads editor words from input_stream up to "end" or "." (or the end
+// of the input) and rebuilds position[0] from them.
+void Edit();
+// "test": runs the suite on input_stream up to "end" (or the end of the
+// input), prints the summary and leaves input_stream on standard input.
+void Test();
+// "analyze": the analysis loop; 1 when it ends, 2 while a search runs.
+int Analyze();
+// "annotate": reads its colours and optional range as Option's arguments
+// (the values cut out of the command word first), then annotates the game.
+// 1 when done, 2 while a search runs.
+int Annotate(char*& equals_value, char*& slash_value);
+// The annotation itself: replays the recorded game from the start and
+// searches before every move of the colours named ('w', 'b') from move
+// `first` through move `last`.
+void AnnotateGame(const char* colours, int first, int last);
+// "info", "clock", and "display" without an argument.
+void OptionInfo();
+void OptionClock();
+void OptionDisplayBoard();
+
 #endif  // PELLIK_DRIVER_DRIVER_H
