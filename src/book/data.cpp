@@ -1,4 +1,17 @@
-// Book state.
+// Book state and settings, with the values the program starts with.
 #include "book/book.h"
 
+FILE* book_file = nullptr;
+FILE* books_file = nullptr;
+
 int last_move_in_book = -100;
+
+int book_random = 3;
+float book_min_percent_played = 0.05f;
+int book_lower_bound = 2;
+int book_absolute_lower_bound = 2;
+int book_accept_mask = -4;  // every flag but "??" and "?"
+int book_reject_mask = 3;   // "??" and "?"
+
+int book_sort_chunk = 200000;
+int book_merge_files = 99;
