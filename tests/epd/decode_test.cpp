@@ -1,0 +1,132 @@
+// Reading EPD text into records and writing it back in canonical form.
+#include "epd_support.h"
+
+namespace {
+
+using epdtest::RoundTrip;
+
+struct Case {
+  const char* text;
+  const char* expected;  // canonical text, or "<invalid>"
+};
+
+class DecodeEncode : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecodeEncode, GivesTheCanonicalText) {
+  EXPECT_EQ(RoundTrip(GetParam().text), GetParam().expected) << "input: " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, DecodeEncode,
+    ::testing::Values(
+        Case{"8/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"8/8/8/8/8/8/8/K6k W - - noop;", "8/8/8/8/8/8/8/K6k w - - noop;"},
+        Case{"8/8/8/8/8/8/8/K6k w - - id x; bm e4;", "8/8/8/8/8/8/8/K6k w - - bm e4; id x;"},
+        Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq E3 bm e5;",
+             "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 bm e5;"},
+        Case{"r3k2r/8/8/8/8/8/8/4K3 b kq -", "r3k2r/8/8/8/8/8/8/4K3 b kq -"},
+        Case{"4k3/8/8/8/8/8/8/R3K3 w Q -", "4k3/8/8/8/8/8/8/R3K3 w Q -"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"},
+        // Digits may be split; they are joined again.
+        Case{"44/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"8/8/8/8/8/8/8/K111111k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        // Leading and repeated white space, a line end, a carriage return.
+        Case{"  \t8/8/8/8/8/8/8/K6k   w\t-  -  \n", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"8/8/8/8/8/8/8/K6k w - - bm Ka2;\r\n", "8/8/8/8/8/8/8/K6k w - - bm Ka2;"},
+        // Strings keep their blanks; symbols may hold quotes after the first character.
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"two  words\";",
+             "8/8/8/8/8/8/8/K6k w - - c0 \"two  words\";"},
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 a\"b;", "8/8/8/8/8/8/8/K6k w - - c0 a\"b;"},
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"\";", "8/8/8/8/8/8/8/K6k w - - c0 \"\";"},
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;", "8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;"},
+        // Operations without operands, and without a blank before ';'.
+        Case{"8/8/8/8/8/8/8/K6k w - - noop ; draw_offer;",
+             "8/8/8/8/8/8/8/K6k w - - draw_offer; noop;"},
+        Case{"8/8/8/8/8/8/8/K6k w - - bm Kb2 Ka2 Kb1;",
+             "8/8/8/8/8/8/8/K6k w - - bm Ka2 Kb1 Kb2;"},
+        Case{"8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;",
+             "8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejected, DecodeEncode,
+    ::testing::Values(
+        Case{"", "<invalid>"}, Case{"   \n", "<invalid>"},
+        // Placement: nine files, early separator, incomplete final rank, too few ranks.
+        Case{"ppppppppp/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+        Case{"72/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+        Case{"54/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+        Case{"7/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6 w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8 w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k/ w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k/8 w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K0k6 w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k9 w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/X6k w - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k", "<invalid>"},
+        // Side to move.
+        Case{"8/8/8/8/8/8/8/K6k x - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k wb - -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w", "<invalid>"},
+        // Castling: order and case are fixed; the field may not end the text.
+        Case{"r3k2r/8/8/8/8/8/8/4K3 b qk -", "<invalid>"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w QK -", "<invalid>"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w kQ -", "<invalid>"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq", "<invalid>"},
+        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkqK -", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w -", "<invalid>"},
+        // En passant.
+        Case{"8/8/8/8/8/8/8/K6k w - e9", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - i3", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - e", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - e3x", "<invalid>"},
+        // Operations: the closing ';' and the closing quote are required.
+        Case{"8/8/8/8/8/8/8/K6k w - - bm e4", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - bm e4 ", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - noop", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - bm e4; id", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"unclosed;", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"a\" \"b;", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - ;", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - -x y;", "<invalid>"},
+        Case{"8/8/8/8/8/8/8/K6k w - - 0 1", "<invalid>"}));
+
+TEST(EpdDecode, DecodedFieldsAndOperands) {
+  EpdRecord* epd = EPDDecode(
+      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 id \"my id\"; pv e5 Nf3;");
+  ASSERT_NE(epd, nullptr);
+  EXPECT_EQ(epd->actc, epd::c_b);
+  EXPECT_EQ(epd->cast, epd::cf_wk | epd::cf_bq);
+  EXPECT_EQ(epd->epsq, 20);
+  EXPECT_EQ(EPDGetCP(epd, 28), epd::cp_wp);  // e4
+  EXPECT_EQ(EPDGetCP(epd, 12), epd::cp_v0);  // e2
+  EXPECT_EQ(EPDGetCP(epd, 59), epd::cp_bq);  // d8
+  EopRecord* id = EPDLocateEOP(epd, "id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->head_eov->eov_type, epd::eov_str);
+  EXPECT_STREQ(id->head_eov->eov_text, "my id");
+  EopRecord* pv = EPDLocateEOP(epd, "pv");
+  ASSERT_NE(pv, nullptr);
+  EXPECT_EQ(EPDCountEOV(pv), 2);
+  EXPECT_EQ(pv->head_eov->eov_type, epd::eov_sym);
+  EXPECT_STREQ(pv->tail_eov->eov_text, "Nf3");
+  EPDReleaseEPD(epd);
+}
+
+TEST(EpdDecode, EncodeWritesCanonicalEvenWhenTheRecordWasBuiltByHand) {
+  EpdRecord* epd = EPDDecode("8/8/8/8/8/8/8/K6k w - -");
+  ASSERT_NE(epd, nullptr);
+  EopRecord* bm = EPDCreateEOP("bm");
+  EPDAppendEOV(bm, EPDCreateEOVSym("Kb2"));
+  EPDAppendEOV(bm, EPDCreateEOVSym("Ka2"));
+  EopRecord* c0 = EPDCreateEOP("c0");
+  EPDAppendEOV(c0, EPDCreateEOVStr("note"));
+  EPDAppendEOP(epd, c0);
+  EPDAppendEOP(epd, bm);
+  EXPECT_EQ(EPDEncode(epd), "8/8/8/8/8/8/8/K6k w - - bm Ka2 Kb2; c0 \"note\";");
+  // The record itself is left in canonical order.
+  EXPECT_STREQ(epd->head_eop->opcode, "bm");
+  EPDReleaseEPD(epd);
+}
+
+}  // namespace
