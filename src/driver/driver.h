@@ -160,11 +160,11 @@ int Analyze();
 int Annotate(char*& equals_value, char*& slash_value);
 // The annotation itself: replays the recorded game from the start and
 // searches before every move of the colours named ('w', 'b') from move
-// `first` through move `last`.
-void AnnotateGame(const char* colours, int first, int last);
+// `from_move` through move `to_move`.
+void AnnotateGame(const char* colours, int from_move, int to_move);
 // "info", "clock", and "display" without an argument.
-void OptionInfo();
-void OptionClock();
-void OptionDisplayBoard();
+void ShowInfo();
+void ShowClock();
+void ShowBoard();
 
 #endif  // PELLIK_DRIVER_DRIVER_H

@@ -1,0 +1,197 @@
+// Analysis and annotation.  "analyze" searches the game position without
+// end while the user enters moves, takes them back or gives commands;
+// "annotate" replays the recorded game and searches before the moves of the
+// chosen side, so that the search output annotates the game.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+int analyze_mode = 0;
+int analyze_move_read = 0;
+
+namespace {
+
+// Half-moves played in the game so far: the index of the game-file slot of
+// the half-move about to be played.
+int HalfMovesPlayed() { return 2 * move_number - wtm - 1; }
+
+// Writes a move into its 10-character slot of the game file.
+void WriteGameSlot(int half_move, const char* text) {
+  if (!history_file) return;
+  fseek(history_file, 10L * half_move, SEEK_SET);
+  fprintf(history_file, "%10s", text);
+  fflush(history_file);
+}
+
+// Reads the move recorded in a slot of the game file; 0 when the file holds
+// nothing there.
+int ReadGameSlot(int half_move, char* text, int size) {
+  if (!history_file) return 0;
+  if (fseek(history_file, 10L * half_move, SEEK_SET) != 0) return 0;
+  return ReadToken(history_file, text, size) > 0;
+}
+
+// "back [n]" in analysis mode: takes n half-moves back (1 without a count)
+// and replays the game up to there.  The count follows on the same line of
+// the keyboard, where "back" itself was typed.
+void AnalyzeBack() {
+  int n = 1;
+  if (BlankTest(stdin)) {
+    char count[TOKEN_SIZE];
+    n = ReadToken(stdin, count, sizeof count) > 0 ? std::atoi(count) : 0;
+  }
+  // There is nothing before the first move to go back to.
+  if (n > HalfMovesPlayed()) n = HalfMovesPlayed();
+  if (n <= 0) return;
+  for (int i = 0; i < n; i++) {
+    if (wtm) move_number--;
+    wtm = !wtm;
+  }
+  // The command word carries its value, as Option reads it.
+  char command[TOKEN_SIZE];
+  snprintf(command, sizeof command, "reset=%d", move_number);
+  Option(command);
+}
+
+// The colours and range of "annotate", as the text typed gives them.
+void AnnotateRange(const char* range, int& from_move, int& to_move) {
+  if (std::strchr(range, '-')) {
+    std::sscanf(range, "%d-%d", &from_move, &to_move);
+  } else {
+    std::sscanf(range, "%d", &from_move);
+    to_move = move_number;
+  }
+}
+
+}  // namespace
+
+int Analyze() {
+  if (thinking || pondering) return 2;
+  // "analyze" typed during analysis: the loop is already running.
+  if (analyze_mode) return 1;
+  // Step 1.
+  ponder_completed = 0;
+  ponder_move = 0;
+  analyze_mode = 1;
+  puts("Analyze Mode: type \"exit\" to terminate.");
+  for (;;) {
+    // Step 2.1: search until something is typed (or a depth or time limit
+    // set by the user ends the search).
+    pv[0].path_length = 0;
+    pv[0].path_depth = 0;
+    analyze_move_read = 0;
+    pondering = 1;
+    position[1] = position[0];
+    Iterate(wtm, 1);
+    pondering = 0;
+    // Step 2.2: the prompt.
+    printf(wtm ? "analyze.White(%d): " : "analyze.Black(%d): ", move_number);
+    fflush(stdout);
+    // Step 2.3: the word that ended the search, or the next one typed.
+    int from_poller = analyze_move_read;
+    if (!from_poller && ReadToken(stdin, input, TOKEN_SIZE) < 0) break;
+    // Step 2.4: a move, "back", "exit" or a command.
+    if (!std::isalpha(static_cast<unsigned char>(input[0]))) continue;
+    if (!std::strcmp(input, "exit")) break;
+    Move move = InputMove(input, 0, wtm, 1);
+    if (move) {
+      char text[TOKEN_SIZE];
+      snprintf(text, sizeof text, "%s", OutputMove(&move, 0, wtm));
+      WriteGameSlot(HalfMovesPlayed(), text);
+      // After an interrupted search the move stands on a line of its own.
+      if (from_poller) puts(text);
+      MakeMoveRoot(move, wtm);
+      // Step 2.6: the other side is to move in the new position.
+      wtm = !wtm;
+      if (wtm) move_number++;
+    } else if (OptionMatch("back", input)) {
+      AnalyzeBack();
+    } else if (Option(input) != 1) {
+      puts("illegal move.");
+    }
+    // Step 2.5: the position, changed or not, is analysed again.
+  }
+  // Step 3.
+  analyze_mode = 0;
+  puts("analyze complete.");
+  return 1;
+}
+
+int Annotate(char*& equals_value, char*& slash_value) {
+  // Step 1.
+  if (thinking || pondering) return 2;
+  // Step 2: the colours.
+  char colours[TOKEN_SIZE];
+  char rest[TOKEN_SIZE];
+  char range[TOKEN_SIZE];
+  int more = 0;
+  OptionGet(equals_value, slash_value, rest, colours, more);
+  // Step 3: by default the whole game.
+  int from_move = 1;
+  int to_move = move_number;
+  // Step 4: a range after a ';' in the command word.
+  if (more) {
+    int ignored = 0;
+    OptionGet(equals_value, slash_value, rest, range, ignored);
+    AnnotateRange(range, from_move, to_move);
+  }
+  // Step 5: a range as the next word on the line.
+  if (equals_value) {
+    from_move = 1;
+    to_move = move_number;
+  } else if (InputBlankTest()) {
+    if (ReadInputToken(range, sizeof range) > 0) AnnotateRange(range, from_move, to_move);
+  }
+  AnnotateGame(colours, from_move, to_move);
+  return 1;
+}
+
+void AnnotateGame(const char* colours, int from_move, int to_move) {
+  // The record ends with the half-move before the game position; slots
+  // beyond it may hold an older, longer line and are not part of this game.
+  int recorded = HalfMovesPlayed();
+  bool white = std::strchr(colours, 'w') != nullptr;
+  bool black = std::strchr(colours, 'b') != nullptr;
+  // Step 7: replay from the initial position.
+  ponder_completed = 0;
+  ponder_move = 0;
+  pv[0].path_length = 0;
+  pv[0].path_depth = 0;
+  InitializeChessBoard(&position[0]);
+  wtm = 1;
+  move_number = 1;
+  // Step 8.
+  for (;;) {
+    // Step 8.1: the end of the recorded game ends the annotation quietly.
+    int half_move = HalfMovesPlayed();
+    if (half_move >= recorded) break;
+    // Step 8.2: the search that annotates this move.
+    if (move_number >= from_move && ((!wtm && black) || (wtm && white))) {
+      pv[0].path_depth = 0;
+      thinking = 1;
+      position[1] = position[0];
+      Iterate(wtm, 1);
+      thinking = 0;
+    }
+    // Step 8.3: the move played in the game.
+    char text[TOKEN_SIZE];
+    if (!ReadGameSlot(half_move, text, sizeof text)) break;
+    Move move = InputMove(text, 0, wtm, 1);
+    if (!move) {
+      printf("illegal move (%s) from history, aborting\n", text);
+      break;
+    }
+    // Steps 8.4 and 8.5.
+    printf(wtm ? "White(%d): %s\n" : "Black(%d): %s\n", move_number, text);
+    MakeMoveRoot(move, wtm);
+    wtm = !wtm;
+    if (wtm) move_number++;
+    // Step 8.6.
+    if (move_number > to_move) break;
+  }
+}

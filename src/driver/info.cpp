@@ -1,0 +1,42 @@
+// Status reports: "info" (version, table sizes, time control), "clock" (the
+// program's remaining time) and "display" of the game board.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
+void ShowInfo() {
+  // Step 1: the version.
+  Print(0, "Pellik version %s\n", version);
+  // Step 2: the tables, in 64-bit words.  The transposition tables hold two
+  // words per entry, one table per side, and 4096 spare entries each.
+  Print(0, "hash table memory = %d 64-bit words.\n", 4 * hash_table_size + 16384);
+  Print(0, "king hash table memory = %d 64-bit words.\n", king_hash_table_size);
+  Print(0, "pawn hash table memory = %d 64-bit words.\n", pawn_hash_table_size * 3 / 2);
+  // Step 3: the time control, kept in seconds, shown in minutes.
+  int minutes = tc_time / 60;
+  int secondary_minutes = tc_secondary_time / 60;
+  if (tc_sudden_death == 0) {
+    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, minutes);
+    Print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, secondary_minutes);
+  } else if (tc_sudden_death == 1) {
+    Print(0, " game/%d minutes primary time control\n", minutes);
+  } else if (tc_sudden_death == 2) {
+    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, minutes);
+    Print(0, "game/%d minutes secondary time control\n", secondary_minutes);
+  } else {
+    return;  // not a control this program sets; nothing sensible to show
+  }
+  // Step 4: the increment.
+  if (tc_increment) Print(0, "increment %d seconds.\n", tc_increment);
+}
+
+void ShowClock() {
+  // The clock is kept in seconds; DisplayTime takes tenths.  A clock run
+  // below zero by a late move shows as zero.
+  unsigned int tenths = tc_time_remaining > 0 ? static_cast<unsigned int>(tc_time_remaining) * 10u : 0u;
+  printf("time remaining on clock is %s.\n", DisplayTime(tenths));
+}
+
+void ShowBoard() { DisplayChessBoard(stdout, position[0]); }
