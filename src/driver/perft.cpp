@@ -1,0 +1,84 @@
+// The move-generator diagnostics: "perf" times the generator (and the
+// generator with MakeMove) on the game position, "perft" counts the legal
+// move tree below it.  Both use position[1] and up as scratch, as a search
+// would, and leave the game itself alone.
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+
+namespace {
+
+constexpr int kPerfRepetitions = 100000;
+
+// Microseconds of processor time between two clock() readings.
+long Microseconds(std::clock_t start, std::clock_t end) {
+  return static_cast<long>(static_cast<double>(end - start) * 1000000.0 / CLOCKS_PER_SEC);
+}
+
+// Moves per second, or 0 when the clock saw no time pass at all (too coarse
+// a clock for this machine); never more than an int holds.
+int PerSecond(long total, long microseconds) {
+  if (microseconds <= 0) return 0;
+  const double rate = static_cast<double>(total) * 1000000.0 / static_cast<double>(microseconds);
+  return rate >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rate);
+}
+
+}  // namespace
+
+void OptionPerft(int ply, int depth, int side) {
+  // Step 1: every pseudo-legal move, all promotions included.
+  first[ply] = last[ply - 1];
+  const BoardState& p = position[ply];
+  last[ply] = GenerateMoves(ply, 99, side, ~(side ? p.w_occupied : p.b_occupied), 1, first[ply]);
+  // Step 2: the legal ones, each counted and followed down.
+  for (Move* m = first[ply]; m < last[ply]; m++) {
+    MakeMove(ply, *m, side);
+    const BoardState& after = position[ply + 1];
+    if (Attacked(side ? after.white_king : after.black_king, ply + 1, !side)) continue;
+    if (ply <= trace_level) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
+    total_moves++;
+    if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
+  }
+}
+
+std::int64_t PerftCommand(int depth) {
+  if (depth < 1 || depth > kMaxPerftDepth) {
+    printf("perft depth must be from 1 to %d.\n", kMaxPerftDepth);
+    return -1;
+  }
+  position[1] = position[0];
+  last[0] = move_list;
+  total_moves = 0;
+  OptionPerft(1, depth, wtm);
+  printf("total moves=%lld\n", static_cast<long long>(total_moves));
+  return total_moves;
+}
+
+void PerfCommand() {
+  // Step 1: all moves of the side to move.
+  first[1] = move_list;
+  const BitBoard target = ~(wtm ? position[0].w_occupied : position[0].b_occupied);
+  // Step 2: generation alone.
+  std::clock_t start = std::clock();
+  for (int i = 0; i < kPerfRepetitions; i++) last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
+  std::clock_t end = std::clock();
+  // Step 3.
+  const long total = static_cast<long>(last[1] - first[1]) * kPerfRepetitions;
+  long elapsed = Microseconds(start, end);
+  printf("generated %ld moves, time=%ld microseconds\n", total, elapsed);
+  printf("generated %d moves per second\n", PerSecond(total, elapsed));
+  // Step 4: generation and making every move (into position[1]).
+  start = std::clock();
+  for (int i = 0; i < kPerfRepetitions; i++) {
+    last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
+    for (const Move* m = first[1]; m < last[1]; m++) MakeMove(0, *m, wtm);
+  }
+  end = std::clock();
+  elapsed = Microseconds(start, end);
+  // Step 5.
+  printf("generated/made %ld moves, time=%ld microseconds\n", total, elapsed);
+  printf("generated/made %d moves per second\n", PerSecond(total, elapsed));
+}

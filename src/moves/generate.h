@@ -1,0 +1,98 @@
+// Building blocks shared by the two move generators (movgen.cpp and
+// evasions.cpp).  W is 1 for White and 0 for Black; every test on it folds
+// away at compile time.
+#ifndef PELLIK_MOVES_GENERATE_H
+#define PELLIK_MOVES_GENERATE_H
+
+#include "moves/moves.h"
+
+namespace generate_detail {
+
+// A set moved n ranks-and-files towards the opponent: towards higher square
+// numbers for White, which is a right shift because a1 is the top bit.
+template <int W>
+constexpr BitBoard Forward(BitBoard set, int n) {
+  return W ? set >> n : set << n;
+}
+
+// The absolute code of the enemy piece on a square, 0 when empty.
+template <int W>
+inline int EnemyOn(const BoardState& p, int square) {
+  return W ? -p.board[square] : p.board[square];
+}
+
+// The en-passant target as a set, but only when it fits the board: the
+// square empty, on the right rank, with an enemy pawn just behind it.  A
+// set-up that names some other square then simply offers no capture.
+template <int W>
+inline BitBoard EnPassantSquare(const BoardState& p) {
+  if (!p.enpassant_target) return 0;
+  const int square = FirstOne(p.enpassant_target);
+  if (Rank(square) != (W ? 5 : 2) || p.board[square]) return 0;
+  if (p.board[W ? square - 8 : square + 8] != (W ? -pawn : pawn)) return 0;
+  return set_mask[square];
+}
+
+// Moves of one piece kind from each square of `pieces` to the squares that
+// `attacks` gives, restricted to `target`; squares in FirstOne order.
+template <int W, int kKind, typename Attacks>
+inline Move* PieceMoves(const BoardState& p, BitBoard pieces, BitBoard target, Move* list, Attacks attacks) {
+  while (pieces) {
+    const int from = FirstOne(pieces);
+    pieces ^= set_mask[from];
+    BitBoard moves = attacks(from, p) & target;
+    const Move base = MakeMoveWord(from, 0, kKind);
+    while (moves) {
+      const int to = FirstOne(moves);
+      moves ^= set_mask[to];
+      *list++ = base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
+    }
+  }
+  return list;
+}
+
+// A pawn move to the last rank becomes the promotions, queen first; the
+// under-promotions only when asked for.
+inline Move* Promotions(Move base, bool all_four, Move* list) {
+  *list++ = base | (static_cast<Move>(queen) << 18);
+  if (all_four) {
+    *list++ = base | (static_cast<Move>(rook) << 18);
+    *list++ = base | (static_cast<Move>(bishop) << 18);
+    *list++ = base | (static_cast<Move>(knight) << 18);
+  }
+  return list;
+}
+
+// Pawn moves to each square of `destinations`, made from the square `delta`
+// behind it.  For captures `captures` is the position (an empty destination
+// is then the en-passant capture); for pushes it is null.
+template <int W>
+inline Move* PawnMoves(BitBoard destinations, int delta, const BoardState* captures, bool all_four,
+                       Move* list) {
+  while (destinations) {
+    const int to = FirstOne(destinations);
+    destinations ^= set_mask[to];
+    int captured = 0;
+    if (captures) {
+      captured = EnemyOn<W>(*captures, to);
+      if (!captured) captured = pawn;
+    }
+    const Move move = MakeMoveWord(W ? to - delta : to + delta, to, pawn, captured);
+    if (Rank(to) == (W ? 7 : 0))
+      list = Promotions(move, all_four, list);
+    else
+      *list++ = move;
+  }
+  return list;
+}
+
+}  // namespace generate_detail
+
+using generate_detail::EnemyOn;
+using generate_detail::EnPassantSquare;
+using generate_detail::Forward;
+using generate_detail::PawnMoves;
+using generate_detail::PieceMoves;
+using generate_detail::Promotions;
+
+#endif  // PELLIK_MOVES_GENERATE_H

@@ -1,0 +1,298 @@
+// Making moves.  position[ply + 1] is a copy of position[ply] edited in place:
+// piece sets, occupancies (normal and rotated), the slider unions, board[],
+// both keys, material, counts, king squares, castling rights, the en-passant
+// target and the fifty-move counter.  There is no unmake; the search simply
+// goes back to the record of the ply it came from.
+#include <cstring>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+namespace {
+
+// The piece set of one colour and kind, and its random numbers.
+template <int W>
+inline BitBoard& SetOf(BoardState& p, int kind) {
+  switch (kind) {
+    case pawn: return W ? p.w_pawn : p.b_pawn;
+    case knight: return W ? p.w_knight : p.b_knight;
+    case bishop: return W ? p.w_bishop : p.b_bishop;
+    case rook: return W ? p.w_rook : p.b_rook;
+    case queen: return W ? p.w_queen : p.b_queen;
+    default: return W ? p.w_king : p.b_king;
+  }
+}
+
+template <int W>
+inline const std::uint64_t* RandomOf(int kind) {
+  switch (kind) {
+    case pawn: return W ? w_pawn_random : b_pawn_random;
+    case knight: return W ? w_knight_random : b_knight_random;
+    case bishop: return W ? w_bishop_random : b_bishop_random;
+    case rook: return W ? w_rook_random : b_rook_random;
+    case queen: return W ? w_queen_random : b_queen_random;
+    default: return W ? w_king_random : b_king_random;
+  }
+}
+
+template <int W>
+inline std::int8_t& Castle(BoardState& p) {
+  return W ? p.w_castle : p.b_castle;
+}
+template <int W>
+inline const std::uint64_t* CastleRandom() {
+  return W ? castle_random_w : castle_random_b;
+}
+
+// Non-pawn material in pawn units, by piece code.
+constexpr std::int8_t piece_units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
+
+// The move of a piece of kind K from `from` to `to` (the squares in `bits`);
+// whatever stood on `to` is removed later by the capture step.
+template <int W, int K>
+inline void MovePiece(BoardState& p, int from, int to, BitBoard bits) {
+  p.occupied_rl90 = (p.occupied_rl90 & clear_mask_rl90[from]) | set_mask_rl90[to];
+  p.occupied_rl45 = (p.occupied_rl45 & clear_mask_rl45[from]) | set_mask_rl45[to];
+  p.occupied_rr45 = (p.occupied_rr45 & clear_mask_rr45[from]) | set_mask_rr45[to];
+  SetOf<W>(p, K) ^= bits;
+  (W ? p.w_occupied : p.b_occupied) ^= bits;
+  p.hash_key ^= RandomOf<W>(K)[from] ^ RandomOf<W>(K)[to];
+  p.board[from] = 0;
+  p.board[to] = static_cast<std::int8_t>(W ? K : -K);
+  if (K == bishop || K == queen) p.bishops_queens ^= bits;
+  if (K == rook || K == queen) p.rooks_queens ^= bits;
+}
+
+template <int W>
+void RookMove(BoardState& p, int from, int to, BitBoard bits) {
+  MovePiece<W, rook>(p, from, to, bits);
+  // A rook leaving its corner takes that side's castling right with it.
+  std::int8_t& castle = Castle<W>(p);
+  if (castle) {
+    constexpr int base = W ? 0 : 56;
+    if (from == base + A1 && (castle & 2)) {
+      castle &= 1;
+      p.hash_key ^= CastleRandom<W>()[1];
+    } else if (from == base + H1 && (castle & 1)) {
+      castle &= 2;
+      p.hash_key ^= CastleRandom<W>()[0];
+    }
+  }
+}
+
+template <int W>
+void KingMove(BoardState& p, int from, int to, BitBoard bits) {
+  MovePiece<W, king>(p, from, to, bits);
+  (W ? p.white_king : p.black_king) = static_cast<std::int8_t>(to);
+  std::int8_t& castle = Castle<W>(p);
+  if (castle) {
+    if (castle & 2) p.hash_key ^= CastleRandom<W>()[1];
+    if (castle & 1) p.hash_key ^= CastleRandom<W>()[0];
+    castle = 0;
+  }
+  // Castling: the king moved two files, the rook jumps over it.
+  if (to - from == 2 || from - to == 2) {
+    const int rook_from = to > from ? to + 1 : to - 2;
+    const int rook_to = to > from ? to - 1 : to + 1;
+    bit_move = set_mask[rook_from] | set_mask[rook_to];
+    RookMove<W>(p, rook_from, rook_to, bit_move);
+  }
+}
+
+template <int W>
+void PawnMove(BoardState& p, int from, int to, int captured, int promotion, BitBoard bits) {
+  // Step 1: the pawn itself.
+  MovePiece<W, pawn>(p, from, to, bits);
+  p.pawn_hash_key ^= RandomOf<W>(pawn)[from] ^ RandomOf<W>(pawn)[to];
+  // Step 2: en passant takes the enemy pawn beside the start square.
+  if (captured == pawn && !(SetOf<!W>(p, pawn) & set_mask[to])) {
+    const int square = W ? to - 8 : to + 8;
+    p.occupied_rl90 &= clear_mask_rl90[square];
+    p.occupied_rl45 &= clear_mask_rl45[square];
+    p.occupied_rr45 &= clear_mask_rr45[square];
+    SetOf<!W>(p, pawn) &= clear_mask[square];
+    (W ? p.b_occupied : p.w_occupied) &= clear_mask[square];
+    p.hash_key ^= RandomOf<!W>(pawn)[square];
+    p.pawn_hash_key ^= RandomOf<!W>(pawn)[square];
+    p.board[square] = 0;
+    p.material_evaluation += W ? piece_values[pawn] : -piece_values[pawn];
+    (W ? p.black_pawns : p.white_pawns)--;
+  }
+  if (promotion) {
+    // Step 3: the pawn becomes the new piece.
+    (W ? p.white_pawns : p.black_pawns)--;
+    SetOf<W>(p, pawn) &= clear_mask[to];
+    p.hash_key ^= RandomOf<W>(pawn)[to];
+    p.pawn_hash_key ^= RandomOf<W>(pawn)[to];
+    SetOf<W>(p, promotion) |= set_mask[to];
+    if ((promotion & 5) == 5) p.bishops_queens |= set_mask[to];
+    if ((promotion & 6) == 6) p.rooks_queens |= set_mask[to];
+    p.hash_key ^= RandomOf<W>(promotion)[to];
+    p.board[to] = static_cast<std::int8_t>(W ? promotion : -promotion);
+    const int gain = piece_values[promotion] - piece_values[pawn];
+    p.material_evaluation += W ? gain : -gain;
+    (W ? p.white_pieces : p.black_pieces) += piece_units[promotion];
+  } else if (to - from == 16 || from - to == 16) {
+    // Step 4: a double step leaves an en-passant target only when an enemy
+    // pawn stands beside it and could use it.
+    if (SetOf<!W>(p, pawn) & mask_enpassant_test[to]) {
+      const int square = W ? to - 8 : to + 8;
+      p.enpassant_target = set_mask[square];
+      p.hash_key ^= enpassant_random[square];
+    }
+  }
+}
+
+// The capture step: the opponent's piece leaves `to`, where the mover's piece
+// (or the promotion piece) now stands.
+template <int W>
+void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
+  if (captured == king) {
+    // Impossible in legal play: the previous move left its king en prise.
+    Print(1, "captured a king\n");
+    Print(1, "piece=%d,from=%d,to=%d,captured=%d\n", Piece(move), From(move), To(move), Captured(move));
+    Print(1, "ply=%d\n", ply);
+    if (log_file) DisplayChessBoard(log_file, position[ply]);
+    return;
+  }
+  SetOf<!W>(p, captured) &= clear_mask[to];
+  (W ? p.b_occupied : p.w_occupied) &= clear_mask[to];
+  const std::uint64_t random = RandomOf<!W>(captured)[to];
+  p.hash_key ^= random;
+  p.material_evaluation += W ? piece_values[captured] : -piece_values[captured];
+  if (captured == pawn) {
+    p.pawn_hash_key ^= random;
+    (W ? p.black_pawns : p.white_pawns)--;
+    return;
+  }
+  (W ? p.black_pieces : p.white_pieces) -= piece_units[captured];
+  // The slider unions keep `to` only if the piece now there belongs to them.
+  const int now = W ? p.board[to] : -p.board[to];
+  if (captured == bishop || captured == queen) {
+    if ((now & 5) == 5)
+      p.bishops_queens |= set_mask[to];
+    else
+      p.bishops_queens &= clear_mask[to];
+  }
+  if (captured == rook || captured == queen) {
+    if ((now & 6) == 6)
+      p.rooks_queens |= set_mask[to];
+    else
+      p.rooks_queens &= clear_mask[to];
+  }
+  // A rook taken on its corner takes the opponent's castling right there.
+  std::int8_t& castle = Castle<!W>(p);
+  if (captured == rook && castle) {
+    constexpr int base = W ? 56 : 0;
+    if (to == base + A1 && (castle & 2)) {
+      castle &= 1;
+      p.hash_key ^= CastleRandom<!W>()[1];
+    } else if (to == base + H1 && (castle & 1)) {
+      castle &= 2;
+      p.hash_key ^= CastleRandom<!W>()[0];
+    }
+  }
+}
+
+template <int W>
+void MakeMoveSide(int ply, Move move) {
+  // Step 1: the copy.
+  BoardState& p = position[ply + 1];
+  p = position[ply];
+  // Step 2: an en-passant chance lasts one move only.
+  if (p.enpassant_target) {
+    p.hash_key ^= enpassant_random[FirstOne(p.enpassant_target)];
+    p.enpassant_target = 0;
+  }
+  // Step 3.
+  const int from = From(move), to = To(move);
+  int captured = Captured(move);
+  const BitBoard bits = set_mask[from] | set_mask[to];
+  bit_move = bits;
+  // Step 4: the mover.
+  switch (Piece(move)) {
+    case pawn: {
+      // En passant is finished inside the pawn move.
+      const bool en_passant = captured == pawn && !p.board[to];
+      PawnMove<W>(p, from, to, captured, Promote(move), bits);
+      if (en_passant) captured = 0;
+      p.rule_50_moves = 0;
+      break;
+    }
+    case knight: MovePiece<W, knight>(p, from, to, bits); break;
+    case bishop: MovePiece<W, bishop>(p, from, to, bits); break;
+    case rook: RookMove<W>(p, from, to, bits); break;
+    case queen: MovePiece<W, queen>(p, from, to, bits); break;
+    case king: KingMove<W>(p, from, to, bits); break;
+    default: break;
+  }
+  // Step 5: the captured piece.
+  if (captured) {
+    p.rule_50_moves = 0;
+    RemoveCaptured<W>(p, ply, move, to, captured);
+  }
+  // Step 6: the counter is a byte; it stops at 127, far beyond the fifty-move
+  // limit every reader compares it with.
+  if (p.rule_50_moves < 127) p.rule_50_moves++;
+}
+
+}  // namespace
+
+void MakeMove(int ply, Move move, int side) {
+  if (side)
+    MakeMoveSide<1>(ply, move);
+  else
+    MakeMoveSide<0>(ply, move);
+}
+
+void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side) {
+  if (side)
+    PawnMove<1>(position[ply + 1], from, to, captured, promotion, bit_move);
+  else
+    PawnMove<0>(position[ply + 1], from, to, captured, promotion, bit_move);
+}
+
+void MakeMoveKing(int ply, int from, int to, int side) {
+  if (side)
+    KingMove<1>(position[ply + 1], from, to, bit_move);
+  else
+    KingMove<0>(position[ply + 1], from, to, bit_move);
+}
+
+void MakeMoveRook(int ply, int from, int to, int side) {
+  if (side)
+    RookMove<1>(position[ply + 1], from, to, bit_move);
+  else
+    RookMove<0>(position[ply + 1], from, to, bit_move);
+}
+
+void MakeMoveRoot(Move move, int side) {
+  // Step 1.
+  MakeMove(0, move, side);
+  // Step 2: an irreversible move starts the game's repetition history anew;
+  // White-to-move positions keep the even indices.
+  if (Piece(move) == pawn || Captured(move) || position[1].w_castle != position[0].w_castle ||
+      position[1].b_castle != position[0].b_castle) {
+    if (side) {
+      repetition_head = 0;
+    } else {
+      repetition_head = 1;
+      repetition_list[1] = 0;
+    }
+    position[1].rule_50_moves = 0;
+  }
+  // Step 3.
+  position[0] = position[1];
+  // Step 4.  The search appends up to MAX_PLY keys of its path beyond the
+  // head; a game that runs on past the fifty-move limit without a capture or
+  // pawn move drops its oldest pair of keys (never compared any more: the
+  // fifty-move rule is decided first) so that the list cannot overflow.
+  constexpr int max_head = REPETITION_LIST_SIZE - MAX_PLY - 1;
+  if (repetition_head >= max_head) {
+    std::memmove(repetition_list, repetition_list + 2, sizeof(repetition_list[0]) * (repetition_head - 1));
+    repetition_head -= 2;
+  }
+  repetition_head++;
+  repetition_list[repetition_head] = position[0].hash_key;
+}
