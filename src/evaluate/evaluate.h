@@ -1,11 +1,230 @@
 // The evaluation: game phase, pre-evaluation, material and piece terms, pawn
 // structure, passed pawns, king safety, development and endgame knowledge.
+//
+// Every term is computed from White's point of view in thousandths of a
+// pawn; only Evaluate() itself turns the sum round for Black.
 #ifndef PELLIK_EVALUATE_EVALUATE_H
 #define PELLIK_EVALUATE_EVALUATE_H
 
+#include <cstdint>
+
 #include "board/board.h"
 
-// Game-phase flags: exactly one is set.
+// ---------------------------------------------------------------------------
+// Game-phase flags: exactly one is set.  They describe the root of the
+// current (or last) search and are fixed by Phase() / PreEvaluate().
 extern int opening, middle_game, end_game;
+
+// Pawn advancement weights by file and the pawn piece-square tables made
+// from them; rebuilt by PreEvaluate() for every search.
+extern int pawn_advance[8];
+extern int pawn_value_w[64], pawn_value_b[64];
+
+// Per-ply cached score: 0 means none, otherwise a White-relative score s
+// stored as s + 1 when s >= 0 and as s when s < 0.
+extern int static_eval[MAX_PLY];
+extern int evaluations;          // full evaluations made
+extern int evaluations_hashed;   // evaluations answered from static_eval
+// Largest |positional part| seen so far; the quiescence search's lazy margin.
+extern int largest_positional_score;
+// Whole files without a pawn of either colour, rebuilt at each full evaluation.
+extern BitBoard open_files;
+
+// ---------------------------------------------------------------------------
+// Pawn hash table.  Entry i is pawn_hash_table[i] (key bits 16-63 in bits
+// 0-47, score + 32768 in bits 48-63) together with pawn_hash_table_x[i]
+// (b_weak, w_weak, b_passed, w_passed from the low byte up).
+extern int log_pawn_hash_table_size;
+extern int pawn_hash_table_size;
+extern BitBoard pawn_hash_mask;
+extern std::uint64_t* pawn_hash_table;
+extern std::uint32_t* pawn_hash_table_x;
+extern int pawn_hashes;
+
+// King hash table, shared by both colours: key bits 8-63 in bits 0-55 and
+// the king-safety score in bits 56-63.
+extern int log_king_hash_table_size;
+extern int king_hash_table_size;
+extern BitBoard king_hash_mask;
+extern std::uint64_t* king_hash_table;
+extern int king_hashes;
+
+// (Re)allocate a table with 2^log_size zeroed entries.  log_size 0 releases
+// the table (sizes 0, pointer null) and counts as success.  Returns 1 on
+// success; 0 when memory ran out (the table is then absent, sizes 0);
+// -1 for a log size outside 0..MAX_LOG_HASH_SIZE (nothing changes).
+inline constexpr int MAX_LOG_HASH_SIZE = 30;
+int AllocatePawnHash(int log_size);
+int AllocateKingHash(int log_size);
+// Empty every entry; absent tables are skipped.
+void ClearPawnHash();
+void ClearKingHash();
+
+// ---------------------------------------------------------------------------
+// Constant scoring tables.
+namespace evaluate_detail {
+struct Table64 {
+  int v[64];
+};
+// A table written as a diagram, rank 8 first, turned into square order.
+constexpr Table64 FromDiagram(const int (&rows)[64]) {
+  Table64 t{};
+  for (int r = 0; r < 8; r++)
+    for (int f = 0; f < 8; f++) t.v[8 * r + f] = rows[8 * (7 - r) + f];
+  return t;
+}
+// Edge squares, the next ring in, the ring c3-f6 and the four centre squares.
+constexpr Table64 Rings(int edge, int inner, int ring, int centre) {
+  Table64 t{};
+  for (int s = 0; s < 64; s++) {
+    int f = s & 7, r = s >> 3;
+    int away = f < r ? f : r;              // distance from the a-file / rank 1
+    int away2 = (7 - f) < (7 - r) ? 7 - f : 7 - r;
+    int d = away < away2 ? away : away2;   // distance to the nearest edge
+    t.v[s] = d == 0 ? edge : d == 1 ? inner : d == 2 ? ring : centre;
+  }
+  return t;
+}
+constexpr Table64 Mirror(const Table64& a) {
+  Table64 t{};
+  for (int s = 0; s < 64; s++) t.v[s] = a.v[(7 - (s >> 3)) * 8 + (s & 7)];
+  return t;
+}
+constexpr Table64 Negate(const Table64& a) {
+  Table64 t{};
+  for (int s = 0; s < 64; s++) t.v[s] = -a.v[s];
+  return t;
+}
+
+inline constexpr Table64 knight_rings = Rings(-100, 0, 20, 40);
+inline constexpr Table64 bishop_rings = Rings(-5, 0, 5, 10);
+inline constexpr Table64 queen_rings = Rings(-10, 0, 10, 20);
+
+// The white king in the end game, by rank from rank 8 down.
+inline constexpr Table64 king_w = FromDiagram({
+    -80, -40, -40, -40, -40, -40, -40, -80,  //
+    40,  80,  80,  80,  80,  80,  80,  40,   //
+    40,  80,  120, 120, 120, 120, 80,  40,   //
+    -10, 40,  80,  80,  80,  80,  40,  -10,  //
+    -20, 0,   40,  80,  80,  40,  0,   -20,  //
+    -30, 0,   0,   40,  40,  0,   0,   -30,  //
+    -40, -40, 0,   0,   0,   0,   -40, -40,  //
+    -80, -40, -40, -40, -40, -40, -40, -80});
+inline constexpr Table64 king_b = Mirror(king_w);
+
+inline constexpr Table64 outpost_w = FromDiagram({
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 1, 1, 1, 1, 1, 1, 0,  //
+    0, 2, 2, 2, 2, 2, 2, 0,  //
+    0, 0, 2, 2, 2, 2, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0});
+inline constexpr Table64 outpost_b = Mirror(outpost_w);
+
+inline constexpr Table64 mate_edges = FromDiagram({
+    4800, 4600, 4400, 4200, 4200, 4400, 4600, 4800,  //
+    4600, 3600, 3400, 3200, 3200, 3400, 3600, 4600,  //
+    4400, 3400, 2400, 2200, 2200, 2400, 3400, 4400,  //
+    4200, 3200, 2200, 1200, 1200, 2200, 3200, 4200,  //
+    4200, 3200, 2200, 1200, 1200, 2200, 3200, 4200,  //
+    4400, 3400, 2400, 2200, 2200, 2400, 3400, 4400,  //
+    4600, 3600, 3400, 3200, 3200, 3400, 3600, 4600,  //
+    4800, 4600, 4400, 4200, 4200, 4400, 4600, 4800});
+
+// King, bishop and knight against king: the light-squared bishop mates in
+// a8 or h1.
+inline constexpr Table64 bn_light = FromDiagram({
+    2000,  1500,  1000,  500,  -500, -1000, -1500, -2000,  //
+    1500,  1500,  1000,  500,  -500, -1000, -1500, -1500,  //
+    1000,  1000,  1000,  500,  -500, -1000, -1000, -1000,  //
+    500,   500,   500,   500,  -500, -500,  -500,  -500,   //
+    -500,  -500,  -500,  -500, 500,  500,   500,   500,    //
+    -1000, -1000, -1000, -500, 500,  1000,  1000,  1000,   //
+    -1500, -1500, -1000, -500, 500,  1000,  1500,  1500,   //
+    -2000, -1500, -1000, -500, 500,  1000,  1500,  2000});
+inline constexpr Table64 bn_dark = Negate(bn_light);
+}  // namespace evaluate_detail
+
+inline constexpr const int (&knight_value_w)[64] = evaluate_detail::knight_rings.v;
+inline constexpr const int (&knight_value_b)[64] = evaluate_detail::knight_rings.v;
+inline constexpr const int (&bishop_value_w)[64] = evaluate_detail::bishop_rings.v;
+inline constexpr const int (&bishop_value_b)[64] = evaluate_detail::bishop_rings.v;
+inline constexpr const int (&queen_value_w)[64] = evaluate_detail::queen_rings.v;
+inline constexpr const int (&queen_value_b)[64] = evaluate_detail::queen_rings.v;
+inline constexpr const int (&king_value_w)[64] = evaluate_detail::king_w.v;
+inline constexpr const int (&king_value_b)[64] = evaluate_detail::king_b.v;
+inline constexpr const int (&white_outpost)[64] = evaluate_detail::outpost_w.v;
+inline constexpr const int (&black_outpost)[64] = evaluate_detail::outpost_b.v;
+inline constexpr const int (&mate)[64] = evaluate_detail::mate_edges.v;
+inline constexpr const int (&b_n_mate_light_squares)[64] = evaluate_detail::bn_light.v;
+inline constexpr const int (&b_n_mate_dark_squares)[64] = evaluate_detail::bn_dark.v;
+
+// Pawn structure, by the count of own pawns on the file, by the number of
+// blocked pawn pairs, and by the rank of a connected passed pawn.
+inline constexpr int isolated[10] = {0, 100, 300, 600, 1000, 1300, 1400, 1500, 1600, 0};
+inline constexpr int pawn_ram[10] = {0, 0, 200, 400, 600, 1000, 1300, 1500, 1800, 0};
+inline constexpr int connected_passer[8] = {0, 100, 100, 100, 200, 300, 500, 0};
+// Passed pawns escorted by their king, by rank from the owner's side.
+inline constexpr int supported_passer[8] = {0, 0, 0, 0, 200, 500, 1000, 0};
+// Outside passed pawn, by the opponent's piece material in pawn units.
+namespace evaluate_detail {
+struct Table128 {
+  int v[128];
+};
+constexpr Table128 OutsidePassed() {
+  Table128 t{};
+  for (int i = 0; i < 128; i++) t.v[i] = i <= 2 ? 500 : i <= 4 ? 300 : i <= 8 ? 200 : 100;
+  return t;
+}
+inline constexpr Table128 outside = OutsidePassed();
+}  // namespace evaluate_detail
+inline constexpr const int (&outside_passed)[128] = evaluate_detail::outside.v;
+
+static_assert(knight_value_w[A1] == -100 && knight_value_w[B2] == 0 && knight_value_w[C3] == 20 &&
+              knight_value_w[E4] == 40 && knight_value_w[F6] == 20 && knight_value_w[G7] == 0);
+static_assert(king_value_w[D4] == 80 && king_value_w[A6] == 40 && king_value_b[D5] == 80 &&
+              king_value_b[A3] == 40 && king_value_b[A8] == -80);
+static_assert(mate[D4] == 1200 && mate[A1] == 4800 && mate[B7] == 3600);
+static_assert(b_n_mate_light_squares[A8] == 2000 && b_n_mate_light_squares[H1] == 2000 &&
+              b_n_mate_dark_squares[A1] == 2000 && b_n_mate_dark_squares[A8] == -2000);
+static_assert(white_outpost[B7] == 1 && white_outpost[C5] == 2 && white_outpost[B5] == 0 &&
+              black_outpost[G2] == 1 && black_outpost[F4] == 2);
+
+// Chess distance: the larger of the rank and file differences.
+constexpr int Distance(int a, int b) {
+  int df = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
+  int dr = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
+  return df > dr ? df : dr;
+}
+// Bit of file f in an 8-bit file set (file a is 0x80).
+constexpr int FileBit(int f) { return 0x80 >> f; }
+
+// ---------------------------------------------------------------------------
+// Phase and the per-search preparation.
+void Phase();
+void PreEvaluate(int wtm);
+
+// The evaluation of position[ply] for the side wtm, within the window.
+int Evaluate(int ply, int wtm, int alpha, int beta);
+int EvaluateTempo(int ply);
+int EvaluateTrades(int ply);
+int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out,
+                  int* w_weak_out);
+int EvaluatePassedPawns(int ply, int b_passed, int w_passed);
+int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed);
+int EvaluatePassedPawnRacess(int ply, int wtm, int b_passed, int w_passed);
+int EvaluateKingSafetyW(int ply, int k);
+int EvaluateKingSafetyB(int ply, int k);
+int EvaluateDevelopment(int ply);
+int EvaluateMate(int ply);
+int EvaluateDraws(int ply, int score);
+
+// Commands: "score" (the evaluation of the game position term by term) and
+// "display <piece>" (the piece-square tables of every piece name the word
+// selects).
+void OptionScore();
+void OptionDisplayPieceTables(const char* piece);
 
 #endif  // PELLIK_EVALUATE_EVALUATE_H

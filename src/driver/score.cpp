@@ -1,0 +1,57 @@
+// The "score" command (the evaluation of the game position term by term)
+// and "display <piece>" (the piece-square tables).
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
+void OptionScore() {
+  // Step 1: the game position as the root of a search, as Iterate sets it
+  // up, but seen with the opponent as the root side.
+  static_eval[1] = 0;
+  root_wtm = !wtm;
+  position[1] = position[0];
+  PreEvaluate(wtm);
+  const BoardState& p = position[1];
+  // Step 2: the terms.  Development counts only in the opening, where
+  // Evaluate adds it, so that the pieces term stays what the others leave.
+  int material = p.material_evaluation;
+  int development = opening ? EvaluateDevelopment(1) : 0;
+  int b_passed, w_passed, b_weak, w_weak;
+  int pawns = EvaluatePawns(1, &b_passed, &w_passed, &b_weak, &w_weak);
+  int passed = EvaluatePassedPawns(1, b_passed, w_passed);
+  int race = EvaluatePassedPawnRacess(1, wtm, b_passed, w_passed);
+  int outside = EvaluateOutsidePassedPawns(1, b_passed, w_passed);
+  int white_safety = 0, black_safety = 0;
+  if (p.white_pieces > 16 && p.black_pieces > 16) {
+    white_safety = EvaluateKingSafetyW(1, p.white_king) * -((p.black_pieces >> 1) + 15);
+    black_safety = EvaluateKingSafetyB(1, p.black_king) * ((p.white_pieces >> 1) + 15);
+  }
+  // The total for the real side to move (it decides races and the
+  // opposition), turned to White's point of view.
+  int total = wtm ? Evaluate(1, 1, -99999, 99999) : -Evaluate(1, 0, -99999, 99999);
+  int pieces = total - material - development - pawns - passed - race - outside - white_safety - black_safety;
+  // Step 3: the report.
+  Print(1, "note: scores are for the white side\n");
+  Print(1, "material evaluation.................%s\n", DisplayEvaluation(material));
+  Print(1, "development.........................%s\n", DisplayEvaluation(development));
+  Print(1, "pawn evaluation.....................%s\n", DisplayEvaluation(pawns));
+  Print(1, "passed pawn evaluation..............%s\n", DisplayEvaluation(passed));
+  Print(1, "passed pawn race evaluation.........%s\n", DisplayEvaluation(race));
+  Print(1, "outside passed pawn evaluation......%s\n", DisplayEvaluation(outside));
+  Print(1, "white king safety...................%s\n", DisplayEvaluation(white_safety));
+  Print(1, "black king safety...................%s\n", DisplayEvaluation(black_safety));
+  Print(1, "piece evaluation....................%s\n", DisplayEvaluation(pieces));
+  Print(1, "total evaluation....................%s\n", DisplayEvaluation(total));
+}
+
+void OptionDisplayPieceTables(const char* piece) {
+  // The tables as they stand for the game position's phase.
+  position[1] = position[0];
+  root_wtm = wtm;
+  PreEvaluate(wtm);
+  if (OptionMatch("pawn", piece)) DisplayPieceBoards(pawn_value_w, pawn_value_b);
+  if (OptionMatch("knight", piece)) DisplayPieceBoards(knight_value_w, knight_value_b);
+  if (OptionMatch("bishop", piece)) DisplayPieceBoards(bishop_value_w, bishop_value_b);
+  if (OptionMatch("queen", piece)) DisplayPieceBoards(queen_value_w, queen_value_b);
+  if (OptionMatch("king", piece)) DisplayPieceBoards(king_value_w, king_value_b);
+}

@@ -1,0 +1,234 @@
+// The evaluation driver: material, the sub-evaluations, piece placement and
+// mobility, endgame corrections, and the per-ply cache.
+#include <cstdlib>
+
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+#include "moves/moves.h"
+
+namespace {
+// The square each side's pieces aim at, and the two king-safety counts.
+struct Targets {
+  int white, black;  // squares the white / black pieces head for
+  int kw, kb;        // king-safety counts (larger = less safe), 0 when not scored
+};
+
+// A target two ranks in front of a king, kept on the board.
+int InFront(int king, int ranks) {
+  int r = Rank(king) + ranks;
+  r = r < 0 ? 0 : r > 7 ? 7 : r;
+  return 8 * r + File(king);
+}
+
+int QueenTropism(int q, int target) {
+  return 40 - 8 * std::abs(File(q) - File(target)) - 4 * std::abs(Rank(q) - Rank(target));
+}
+
+// Step 13: kings.
+int EvaluateKings(const BoardState& p) {
+  int s = 0;
+  if (end_game) s += king_value_w[p.white_king];
+  if (Rank(p.white_king) == 0 && !((king_attacks[p.white_king] & rank_mask[1]) & ~p.w_pawn) &&
+      !((p.w_rook | p.w_queen) & rank_mask[0]))
+    s -= 100;
+  if (end_game) s -= king_value_b[p.black_king];
+  if (Rank(p.black_king) == 7 && !((king_attacks[p.black_king] & rank_mask[6]) & ~p.b_pawn) &&
+      !((p.b_rook | p.b_queen) & rank_mask[7]))
+    s += 100;
+  return s;
+}
+
+// Step 14: knights, with outposts no enemy pawn can ever drive away.
+int EvaluateKnights(const BoardState& p, const Targets& t) {
+  int s = 0;
+  for (BitBoard set = p.w_knight; set; set &= set - 1) {
+    int q = LastOne(set);
+    int m = white_outpost[q];
+    if (m && !(p.b_pawn & mask_no_pawn_attacks_b[q]) && (p.w_pawn & b_pawn_attacks[q])) s += 100 * m;
+    s += knight_value_w[q] + 4 * (4 - Distance(q, t.white));
+  }
+  for (BitBoard set = p.b_knight; set; set &= set - 1) {
+    int q = LastOne(set);
+    int m = black_outpost[q];
+    if (m && !(p.w_pawn & mask_no_pawn_attacks_w[q]) && (p.b_pawn & w_pawn_attacks[q])) s -= 100 * m;
+    s -= knight_value_b[q] + 4 * (4 - Distance(q, t.black));
+  }
+  return s;
+}
+
+// Steps 15 to 19: bishops, trapped bishops, fianchettoes and the pair.
+int EvaluateBishops(int ply, const BoardState& p) {
+  int s = 0;
+  for (BitBoard set = p.w_bishop; set; set &= set - 1) {
+    int q = LastOne(set);
+    s += 10 * MobilityBishop(q, p) - 70 + bishop_value_w[q];
+    if ((q == A7 && (p.b_pawn & set_mask[B6]) && Attacked(B6, ply, 0)) ||
+        (q == H7 && (p.b_pawn & set_mask[G6]) && Attacked(G6, ply, 0)))
+      s -= 1500;
+  }
+  if (p.black_pieces > 16 && p.b_queen &&
+      ((!(p.w_pawn & set_mask[G2]) && (king_attacks[G2] & p.w_king) && (p.w_bishop & good_bishop_kw)) ||
+       (!(p.w_pawn & set_mask[B2]) && (king_attacks[B2] & p.w_king) && (p.w_bishop & good_bishop_qw))))
+    s += 200;
+  for (BitBoard set = p.b_bishop; set; set &= set - 1) {
+    int q = LastOne(set);
+    s -= 10 * MobilityBishop(q, p) - 70 + bishop_value_b[q];
+    if ((q == A2 && (p.w_pawn & set_mask[B3]) && Attacked(B3, ply, 1)) ||
+        (q == H2 && (p.w_pawn & set_mask[G3]) && Attacked(G3, ply, 1)))
+      s += 1500;
+  }
+  if (p.white_pieces > 16 && p.w_queen &&
+      ((!(p.b_pawn & set_mask[G7]) && (king_attacks[G7] & p.b_king) && (p.b_bishop & good_bishop_kb)) ||
+       (!(p.b_pawn & set_mask[B7]) && (king_attacks[B7] & p.b_king) && (p.b_bishop & good_bishop_qb))))
+    s -= 200;
+  if (Popcnt(p.w_bishop) >= 2) s += 150;
+  if (Popcnt(p.b_bishop) >= 2) s -= 150;
+  return s;
+}
+
+// Steps 20 and 21: rooks on open and half-open files, behind passed pawns,
+// near the enemy king and on the seventh rank.  Scored for White; `black`
+// turns the board round through the arguments.
+int RookTerms(const BoardState& p, int q, BitBoard own_rooks, BitBoard own_queens, BitBoard own_pawns,
+              int enemy_weak, int own_passed, int enemy_passed, int target, int seventh,
+              BitBoard enemy_pawns, int enemy_king_rank, int enemy_back_rank, int black) {
+  int s = 10 * MobilityRook(q, p);
+  int f = File(q);
+  if ((open_files & set_mask[q]) || (!(own_pawns & file_mask[f]) && (enemy_weak & FileBit(f)))) {
+    s += (AttacksFile(q, p) & own_rooks) ? 80 : 30;
+  } else {
+    s -= 70;
+    if (open_files && !(AttacksRank(q, p) & open_files)) s -= 100;
+  }
+  // Behind a passed pawn: below the own pawn's front, or above the enemy's.
+  BitBoard own_file = own_pawns & file_mask[f], enemy_file = enemy_pawns & file_mask[f];
+  int own_front = black ? FirstOne(own_file) : LastOne(own_file);
+  int enemy_front = black ? LastOne(enemy_file) : FirstOne(enemy_file);
+  if ((own_passed & FileBit(f)) && own_file && (black ? own_front < q : own_front > q)) s += 100;
+  if ((enemy_passed & FileBit(f)) && enemy_file && (black ? enemy_front > q : enemy_front < q)) s += 100;
+  s += 4 * (4 - Distance(q, target));
+  if (Rank(q) == seventh && ((enemy_pawns & rank_mask[seventh]) || enemy_king_rank == enemy_back_rank))
+    s += (AttacksRank(q, p) & (own_rooks | own_queens)) ? 300 : 200;
+  return s;
+}
+
+int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_passed, int w_weak,
+                  int b_weak) {
+  int s = 0;
+  for (BitBoard set = p.w_rook; set; set &= set - 1)
+    s += RookTerms(p, LastOne(set), p.w_rook, p.w_queen, p.w_pawn, b_weak, w_passed, b_passed, t.white,
+                   6, p.b_pawn, Rank(p.black_king), 7, 0);
+  for (BitBoard set = p.b_rook; set; set &= set - 1)
+    s -= RookTerms(p, LastOne(set), p.b_rook, p.b_queen, p.b_pawn, w_weak, b_passed, w_passed, t.black,
+                   1, p.w_pawn, Rank(p.white_king), 0, 1);
+  return s;
+}
+
+// Steps 22 and 23: queens.
+int EvaluateQueens(const BoardState& p, const Targets& t) {
+  int s = 0;
+  for (BitBoard set = p.w_queen; set; set &= set - 1) {
+    int q = LastOne(set);
+    s += queen_value_w[q];
+    if (t.kb > t.kw + 10) s += 200;
+    s += 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
+    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7) && (AttacksRank(q, p) & p.w_rook))
+      s += 130;
+    else
+      s -= 70;
+    s += QueenTropism(q, t.white);
+  }
+  for (BitBoard set = p.b_queen; set; set &= set - 1) {
+    int q = LastOne(set);
+    s -= queen_value_b[q];
+    if (t.kw > t.kb + 10) s -= 200;
+    s -= 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
+    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0) && (AttacksRank(q, p) & p.b_rook))
+      s -= 130;
+    else
+      s += 70;
+    s -= QueenTropism(q, t.black);
+  }
+  return s;
+}
+
+// Bishops of opposite colours with nothing else but pawns.
+int OppositeBishops(const BoardState& p) {
+  if (p.white_pieces != 3 || p.black_pieces != 3 || !p.w_bishop || !p.b_bishop) return 0;
+  return ((p.w_bishop & light_squares) && (p.b_bishop & dark_squares)) ||
+         ((p.w_bishop & dark_squares) && (p.b_bishop & light_squares));
+}
+}  // namespace
+
+int Evaluate(int ply, int wtm, int alpha, int beta) {
+  BoardState& p = position[ply];
+  // Step 1: tempo, not part of the cached score.
+  const int t = opening ? EvaluateTempo(ply) : 0;
+  // Step 2: a score cached for this ply (by Evaluate or the transposition
+  // table).
+  if (static_eval[ply]) {
+    evaluations_hashed++;
+    int v = static_eval[ply];
+    int cached = v > 0 ? v - 1 : v;
+    return wtm ? cached + t : -(cached + t);
+  }
+  // Step 3: material.
+  evaluations++;
+  int s = p.material_evaluation;
+  // Step 4: development.
+  if (opening) s += EvaluateDevelopment(ply);
+  // Step 5: pawns, or, without any, the mating term.
+  int b_passed = 0, w_passed = 0, b_weak = 0, w_weak = 0;
+  if (p.w_pawn | p.b_pawn)
+    s += EvaluatePawns(ply, &b_passed, &w_passed, &b_weak, &w_weak);
+  else
+    s += EvaluateMate(ply);
+  // Step 6: trades.
+  s += EvaluateTrades(ply);
+  // Steps 7 to 9: passed pawns.
+  if (b_passed | w_passed) s += EvaluatePassedPawns(ply, b_passed, w_passed);
+  if ((p.white_pieces == 0 && b_passed) || (p.black_pieces == 0 && w_passed))
+    s += EvaluatePassedPawnRacess(ply, wtm, b_passed, w_passed);
+  if (b_passed | w_passed) s += EvaluateOutsidePassedPawns(ply, b_passed, w_passed);
+  // Step 10: king safety while both sides have attacking material.
+  Targets targets{p.black_king, p.white_king, 0, 0};
+  int opposite_bishops = 0;
+  if (p.white_pieces > 16 && p.black_pieces > 16) {
+    targets.kw = EvaluateKingSafetyW(ply, p.white_king);
+    targets.kb = EvaluateKingSafetyB(ply, p.black_king);
+    s -= targets.kw * (p.black_pieces / 2 + 15);
+    s += targets.kb * (p.white_pieces / 2 + 15);
+    // An exposed own king calls the root side's pieces home.
+    if (root_wtm && targets.kw > 10)
+      targets.white = InFront(p.white_king, 2);
+    else if (!root_wtm && targets.kb > 10)
+      targets.black = InFront(p.black_king, -2);
+  } else {
+    opposite_bishops = OppositeBishops(p);
+  }
+  // Step 11: lazy exit far outside the window.
+  if (p.white_pawns && p.black_pawns) {
+    int r = wtm ? s : -s;
+    if (r < alpha - 2000 || r > beta + 2000) return r;
+  }
+  // Step 12: open files.
+  open_files = 0;
+  const BitBoard pawns = p.w_pawn | p.b_pawn;
+  for (int f = 0; f < 8; f++)
+    if (!(pawns & file_mask[f])) open_files |= file_mask[f];
+  // Steps 13 to 23: the pieces.
+  s += EvaluateKings(p);
+  s += EvaluateKnights(p, targets);
+  s += EvaluateBishops(ply, p);
+  s += EvaluateRooks(p, targets, w_passed, b_passed, w_weak, b_weak);
+  s += EvaluateQueens(p, targets);
+  // Step 24: the lazy margin of the quiescence search.
+  int positional = std::abs(s - p.material_evaluation);
+  if (positional > largest_positional_score) largest_positional_score = positional;
+  // Step 25: endgame corrections.
+  s = EvaluateDraws(ply, s);
+  if (opposite_bishops) s >>= 1;
+  // Steps 26 and 27: cache and return.
+  static_eval[ply] = s >= 0 ? s + 1 : s;
+  return wtm ? s + t : -s - t;
+}

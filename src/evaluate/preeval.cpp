@@ -1,0 +1,94 @@
+// Preparation before every search: the phase, the pawn piece-square tables
+// that depend on it, and the invalidation of cached scores made with other
+// weights.
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
+// What the caches were last filled under.  All start at 0, which no phase
+// code takes, so the first preparation always clears.
+static int hashing_pawns = 0;
+static int hashing_opening = 0;
+static int hashing_middle_game = 0;
+static int hashing_end_game = 0;
+static int last_wtm = 0;
+// The pawn-ram term and the trade and draw terms also depend on the side
+// that moves at the root as the evaluation sees it (root_wtm), which the
+// "score" command sets apart from the side to move; remember it as well so
+// that a cached score is never reused under the other root side.
+static int last_root_wtm = -1;
+
+// Advancement per file: opening, middle game, end game.
+static constexpr int advance_by_phase[3][8] = {
+    {-20, -20, 10, 10, 10, -20, -50, -50},
+    {-40, -30, -10, 10, 10, -20, -30, -40},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+// Pawn storm files: f, g, h against a king on the king side; a, b, c
+// against one on the queen side.
+static void StormWhite(int first_file) {
+  for (int f = first_file; f < first_file + 3; f++)
+    for (int r = 0; r < 8; r++) pawn_value_w[8 * r + f] = r < 2 ? 0 : 30 * (r - 1);
+}
+static void StormBlack(int first_file) {
+  for (int f = first_file; f < first_file + 3; f++)
+    for (int r = 0; r < 8; r++) pawn_value_b[8 * r + f] = r > 6 ? 0 : 30 * (6 - r);
+}
+
+// Mark every stored static evaluation and bound of both transposition
+// tables as absent; the stored moves, values and depths stay.
+static void InvalidateTranspositionTables() {
+  if (!trans_ref_w || !trans_ref_b) return;
+  Print(4, "clearing transposition table\n");
+  const std::uint64_t no_evaluation = std::uint64_t{1} << 38;
+  for (int i = 0; i < hash_table_size + 4096; i++) {
+    trans_ref_w[i].word1 = (trans_ref_w[i].word1 & mask_clear_entry) | no_evaluation;
+    trans_ref_b[i].word1 = (trans_ref_b[i].word1 & mask_clear_entry) | no_evaluation;
+  }
+}
+
+void PreEvaluate(int root_side) {
+  Phase();
+  // Step 1: the advancement weights of this phase.
+  int phase_code = opening ? 1 : middle_game ? 2 : 3;
+  for (int f = 0; f < 8; f++) pawn_advance[f] = advance_by_phase[phase_code - 1][f];
+  // Step 2: each step forward earns one more advancement weight.
+  for (int s = 0; s < 64; s++) {
+    int r = Rank(s), f = File(s);
+    pawn_value_w[s] = (r > 1 ? r - 1 : 0) * pawn_advance[f];
+    pawn_value_b[s] = (r < 6 ? 6 - r : 0) * pawn_advance[f];
+  }
+  // Step 3: with the kings settled on opposite wings, the pawns in front of
+  // the enemy king are urged forward.
+  const BoardState& root = position[1];
+  if (root.w_castle == 0 && root.b_castle == 0) {
+    int white_queen_side = File(root.white_king) <= 3;
+    int black_queen_side = File(root.black_king) <= 3;
+    if (white_queen_side && !black_queen_side) {
+      StormWhite(5);
+      StormBlack(0);
+    } else if (!white_queen_side && black_queen_side) {
+      StormWhite(0);
+      StormBlack(5);
+    }
+  }
+  // Invalidation: cached scores are exact only under the same weights and
+  // the same side to move at the root.
+  if (root_side != last_wtm || root_wtm != last_root_wtm || phase_code != hashing_pawns ||
+      opening != hashing_opening || middle_game != hashing_middle_game ||
+      end_game != hashing_end_game) {
+    InvalidateTranspositionTables();
+    if (pawn_hash_table) {
+      Print(4, "clearing pawn hash tables\n");
+      ClearPawnHash();
+    }
+    // The king-safety table depends on the pawns and the king square only.
+  }
+  last_wtm = root_side;
+  last_root_wtm = root_wtm;
+  hashing_pawns = phase_code;
+  hashing_opening = opening;
+  hashing_middle_game = middle_game;
+  hashing_end_game = end_game;
+}
