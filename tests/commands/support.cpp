@@ -1,20 +1,28 @@
 // Shared fixture and helpers of the command tests.
 #include "commands/support.h"
 
-#include <fcntl.h>
+#include "book/book.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
 #include <unistd.h>
 
 namespace {
-// Standard input comes from /dev/null in these tests: a pause reads end of
-// input and goes on instead of waiting for a key.
+// Standard input is a file of empty lines in these tests: a "more..." pause
+// takes one and goes on instead of waiting for a key.  The file is long
+// enough never to run out, because the program's reader remembers the end of
+// its input for good, and the analysis tests (run in child processes that
+// inherit this one's state) give their children input of their own.
 class QuietKeyboard : public ::testing::Environment {
  public:
   void SetUp() override {
-    int null_input = open("/dev/null", O_RDONLY);
-    if (null_input >= 0) {
-      dup2(null_input, 0);
-      close(null_input);
-    }
+    FILE* keys = std::tmpfile();
+    if (!keys) return;
+    for (int i = 0; i < 65536; i++) std::fputc('\n', keys);
+    std::fflush(keys);
+    std::rewind(keys);
+    dup2(fileno(keys), 0);
+    std::fclose(keys);
   }
 };
 const auto* const keyboard = ::testing::AddGlobalTestEnvironment(new QuietKeyboard);
@@ -38,6 +46,34 @@ void CommandTest::TearDown() {
   InitializeChessBoard(&position[0]);
   wtm = 1;
   move_number = 1;
+}
+
+void SearchCommandTest::SetUp() {
+  CommandTest::SetUp();
+  if (!trans_ref_w) {
+    ASSERT_EQ(AllocateTranspositionTables(14), 1);
+  }
+  if (!pawn_hash_table) {
+    ASSERT_EQ(AllocatePawnHash(12), 1);
+  }
+  if (!king_hash_table) {
+    ASSERT_EQ(AllocateKingHash(12), 1);
+  }
+  InitializeHashTables();
+  saved_depth_ = search_depth;
+  saved_ponder_ = do_ponder;
+  search_depth = 2;
+  do_ponder = 0;
+  book_file = nullptr;
+  books_file = nullptr;
+}
+
+void SearchCommandTest::TearDown() {
+  search_depth = saved_depth_;
+  do_ponder = saved_ponder_;
+  thinking = 0;
+  pondering = 0;
+  CommandTest::TearDown();
 }
 
 std::string StreamText(FILE* stream) {

@@ -59,6 +59,18 @@ class CommandTest : public ::testing::Test {
   FILE* saved_log_ = nullptr;
 };
 
+// Searches need the hash tables the program allocates at start-up, a small
+// fixed depth so that they are quick and repeatable, and no book.
+class SearchCommandTest : public CommandTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  int saved_depth_ = 0;
+  int saved_ponder_ = 0;
+};
+
 // Runs `body` with standard output captured and returns what it printed.
 template <typename Body>
 std::string Output(Body body) {
