@@ -1,6 +1,7 @@
 // The EPD toolkit's state: its current position, the move tree with its
 // stacks, the token list and the SAN buffer.
 #include "epd/epd.h"
+#include "epd/epdglue.h"
 
 namespace epd {
 
@@ -21,3 +22,8 @@ char lsan[san_size];
 int lsani = 0;
 
 }  // namespace epd
+
+// The bridge's tables, filled by EGInit.
+const char* egcommstrv[eg_command_count];
+const char* eghelpstrv[eg_command_count];
+int egparmcountv[eg_command_count];

@@ -1,0 +1,30 @@
+// The EPD command bridge: the "epd..." commands, which connect the EPD
+// toolkit to the engine.  The command interpreter recognises them before its
+// own commands, gathers their parameters and hands over the whole line.
+#ifndef PELLIK_EPD_EPDGLUE_H
+#define PELLIK_EPD_EPDGLUE_H
+
+inline constexpr int eg_command_count = 10;
+
+// Tables filled by EGInit: command names, one-line descriptions, and the
+// number of tokens each command line has (the command word included).
+extern const char* egcommstrv[eg_command_count];
+extern const char* eghelpstrv[eg_command_count];
+extern int egparmcountv[eg_command_count];
+
+// Starts the toolkit and fills the tables; once, at start-up.
+void EGInit();
+// Releases the toolkit's memory; at the end of the program.
+void EGTerm();
+// 1 when the first word of text names an EPD command, else 0.
+int EGCommandCheck(const char* text);
+// The token count of the named command (its word included), 0 if unknown.
+int EGCommandParmCount(const char* name);
+// Runs one command line ("name param ..."); 1 on success, 0 on failure.
+int EGCommand(const char* line);
+
+// The "ce" of an engine score (thousandths of a pawn, mates near +-65536):
+// centipawns, or 32768 - 2n for a mate in n and its negative counterpart.
+long EGEvaluationToCE(int value);
+
+#endif  // PELLIK_EPD_EPDGLUE_H

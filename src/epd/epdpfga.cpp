@@ -1,0 +1,182 @@
+// "epdpfga": the engine's search on every record of an EPD file.  Each record
+// becomes the game position, is searched under the current time and depth
+// settings, and is written back with its node count (acn), seconds (acs),
+// evaluation (ce) and principal variation (pv) as operations.
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "driver/driver.h"
+#include "epd/epd.h"
+#include "epd/epdglue.h"
+#include "search/search.h"
+
+namespace {
+
+// Engine piece codes by toolkit colour-piece (0-11, then vacant).
+constexpr int eg_engine_code[13] = {pawn,  knight,  bishop,  rook,  queen,  king, -pawn,
+                                    -knight, -bishop, -rook, -queen, -king, empty};
+
+// Whether the engine can search the toolkit's current position: one king a
+// side, the side not to move not in check, and no pawn on a first or last
+// rank.
+bool EGSearchable() {
+  const std::int16_t* rb = EPDFetchBoard();
+  int white_kings = 0, black_kings = 0;
+  for (int sq = 0; sq < 64; sq++) {
+    if (rb[sq] == epd::cp_wk) white_kings++;
+    if (rb[sq] == epd::cp_bk) black_kings++;
+    if ((rb[sq] == epd::cp_wp || rb[sq] == epd::cp_bp) && (sq < 8 || sq >= 56)) return false;
+  }
+  if (white_kings != 1 || black_kings != 1) return false;
+  const std::int16_t actc = EPDFetchACTC();
+  const std::int16_t other_king = actc == epd::c_w ? epd::ese.bksq : epd::ese.wksq;
+  return !EPDAttack(actc, other_king);
+}
+
+// Step 2: the record's position becomes the engine's game position.
+void EGSetEnginePosition() {
+  const std::int16_t* rb = EPDFetchBoard();
+  const std::int16_t cast = EPDFetchCAST();
+  const std::int16_t epsq = EPDFetchEPSQ();
+  BoardState& p = position[0];
+  for (int sq = 0; sq < 64; sq++) p.board[sq] = static_cast<std::int8_t>(eg_engine_code[rb[sq]]);
+  wtm = EPDFetchACTC() == epd::c_w ? 1 : 0;
+  p.w_castle = static_cast<std::int8_t>(((cast & epd::cf_wk) ? 1 : 0) + ((cast & epd::cf_wq) ? 2 : 0));
+  p.b_castle = static_cast<std::int8_t>(((cast & epd::cf_bk) ? 1 : 0) + ((cast & epd::cf_bq) ? 2 : 0));
+  p.enpassant_target = epsq == epd::sq_nil ? 0 : set_mask[epsq];
+  p.rule_50_moves = 0;  // a record carries no count of reversible moves
+  SetChessBitBoards(&p);
+}
+
+// Step 3: forget the game that was played before.
+void EGResetGameMemory() {
+  if (wtm) {
+    repetition_head = 0;
+  } else {
+    repetition_head = 1;
+    repetition_list[1] = 0;
+  }
+  last_mate_score = 0;
+  last_move_in_book = -100;
+  for (int i = 0; i < 4096; i++) history_w[i] = history_b[i] = 0;
+  for (int ply = 0; ply < MAX_PLY; ply++)
+    for (int k = 0; k < 2; k++) killer_move[ply][k] = killer_move_count[ply][k] = 0;
+  ponder_completed = 0;
+  ponder_move = 0;
+  pv[0].path_length = 0;
+  pv[0].path_depth = 0;
+  over = 0;
+  position[1] = position[0];
+  do_ponder = 0;
+}
+
+// Replaces an operation by one holding a single integer.
+void EGReplaceInt(EpdRecord* epd, const char* opcode, long value) {
+  EPDDropIfLocEOP(epd, opcode);
+  EopRecord* eop = EPDCreateEOP(opcode);
+  EPDAppendEOV(eop, EPDCreateEOVInt(value));
+  EPDAppendEOP(epd, eop);
+}
+
+// The toolkit move for an engine move in the toolkit's current position.
+EpdMove EGToolkitMove(Move move) {
+  EpdMove m;
+  m.flags = 0;
+  m.frsq = static_cast<std::int16_t>(From(move));
+  m.tosq = static_cast<std::int16_t>(To(move));
+  m.frcp = EPDFetchCP(m.frsq);
+  m.tocp = EPDFetchCP(m.tosq);
+  const bool king_move = m.frcp == epd::cp_wk || m.frcp == epd::cp_bk;
+  const bool pawn_move = m.frcp == epd::cp_wp || m.frcp == epd::cp_bp;
+  const bool from_home = m.frsq == epd::sq_e1 || m.frsq == epd::sq_e8;
+  if (king_move && from_home && m.tosq == m.frsq + 2) {
+    m.scmv = epd::scmv_ccs;
+  } else if (king_move && from_home && m.tosq == m.frsq - 2) {
+    m.scmv = epd::scmv_cqs;
+  } else if (pawn_move && m.tosq == EPDFetchEPSQ()) {
+    m.scmv = epd::scmv_epc;
+  } else {
+    switch (Promote(move)) {
+      case knight: m.scmv = epd::scmv_ppn; break;
+      case bishop: m.scmv = epd::scmv_ppb; break;
+      case rook: m.scmv = epd::scmv_ppr; break;
+      case queen: m.scmv = epd::scmv_ppq; break;
+      default: m.scmv = epd::scmv_reg; break;
+    }
+  }
+  return m;
+}
+
+// Step 7: the principal variation in SAN, played through in the toolkit.
+EopRecord* EGVariation() {
+  EopRecord* eop = EPDCreateEOP("pv");
+  const int length = pv[0].path_length < MAX_PLY ? pv[0].path_length : MAX_PLY - 1;
+  for (int i = 1; i <= length; i++) {
+    EPDGenMoves();
+    EpdMove m = EGToolkitMove(pv[0].path[i]);
+    EPDSetMoveFlags(&m);
+    char san[epd::san_size];
+    EPDSANEncode(&m, san);
+    EPDAppendEOV(eop, EPDCreateEOVSym(san));
+    EPDExecuteUpdate(&m);
+  }
+  EPDRetractAll();
+  return eop;
+}
+
+}  // namespace
+
+int EGProcessPFGA(const std::string& file1, const std::string& file2) {
+  std::FILE* in = std::fopen(file1.c_str(), "r");
+  if (in == nullptr) {
+    std::printf("Can't open %s for reading\n", file1.c_str());
+    return 0;
+  }
+  std::FILE* out = std::fopen(file2.c_str(), "w");
+  if (out == nullptr) {
+    std::printf("Can't open %s for writing\n", file2.c_str());
+    std::fclose(in);
+    return 0;
+  }
+  int ok = 1;
+  std::string line;
+  for (int got; (got = EPDReadLine(in, line)) != 0;) {
+    // Step 1: the record's position, in the toolkit.
+    EpdRecord* epd = got > 0 ? EPDDecode(line.c_str()) : nullptr;
+    if (epd == nullptr) {
+      ok = 0;
+      break;
+    }
+    EPDRetractAll();
+    EPDRealize(epd);
+    if (!EGSearchable()) {
+      EPDReleaseEPD(epd);
+      ok = 0;
+      break;
+    }
+    // Steps 2 and 3: the same position for the engine, with a fresh memory.
+    EGSetEnginePosition();
+    EGResetGameMemory();
+    // Step 4: a normal search.
+    const std::time_t t0 = std::time(nullptr);
+    const int value = Iterate(wtm, 1);
+    // Steps 5 and 6: the effort and the evaluation.
+    const long seconds = static_cast<long>(std::time(nullptr) - t0);
+    EGReplaceInt(epd, "acn", nodes_searched != 0 ? nodes_searched : 1);
+    EGReplaceInt(epd, "acs", seconds != 0 ? seconds : 1);
+    EGReplaceInt(epd, "ce", EGEvaluationToCE(value));
+    // Steps 7 and 8: the variation, and the record written out.
+    EPDDropIfLocEOP(epd, "pm");
+    EPDDropIfLocEOP(epd, "pv");
+    EPDAppendEOP(epd, EGVariation());
+    std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
+    std::fflush(out);  // a long run keeps what it has done so far
+    EPDReleaseEPD(epd);
+  }
+  std::fclose(in);
+  std::fclose(out);
+  return ok;
+}
