@@ -119,6 +119,9 @@ int InputBlankTest();
 // answer means a token can be read.
 int InputPending();
 // 1 once standard input has ended and everything read from it is used up.
+// InputPending() notices the end (and then answers 0): a search that runs
+// until input arrives (pondering, analysis) must stop when this becomes 1,
+// or it would never end.
 int InputAtEnd();
 
 // ---------------------------------------------------------------------------
@@ -131,6 +134,101 @@ int OptionMatch(const char* command, const char* input);
 // token of input_stream.  A carried value is cut at ';' (the rest goes to rest,
 // TOKEN_SIZE characters, and more is set).
 void OptionGet(char*& equals_value, char*& slash_value, char* rest, char* value, int& more);
+// 1 while a search runs (thinking or pondering): commands that replace what
+// the search uses must answer 2.
+int Busy();
+// Forgets the predicted move and the line it came from.
+void PredictionReset();
+
+// The command word as Option() cut it: the values carried after '=' and '/'
+// (absent when none, cleared once used).
+struct OptionValues {
+  const char* word;
+  char* equals_value;
+  char* slash_value;
+};
+
+// Commands of the interpreter; each returns Option()'s result.
+int OptionAlarm(OptionValues& values);
+int OptionAnsi(OptionValues& values);
+int OptionWhite(OptionValues& values);
+int OptionBlack(OptionValues& values);
+int OptionDraw(OptionValues& values);
+int OptionEcho(OptionValues& values);
+int OptionEnd(OptionValues& values);
+int OptionExit(OptionValues& values);
+int OptionExtension(OptionValues& values);
+int OptionIcs(OptionValues& values);
+int OptionKibitz(OptionValues& values);
+int OptionWhisper(OptionValues& values);
+int OptionNoise(OptionValues& values);
+int OptionNull(OptionValues& values);
+int OptionOtime(OptionValues& values);
+int OptionPonder(OptionValues& values);
+int OptionResign(OptionValues& values);
+int OptionSearch(OptionValues& values);
+int OptionSetboard(OptionValues& values);
+int OptionSd(OptionValues& values);
+int OptionShow(OptionValues& values);
+int OptionSt(OptionValues& values);
+int OptionTest(OptionValues& values);
+int OptionTrace(OptionValues& values);
+int OptionVerbose(OptionValues& values);
+int OptionTime(OptionValues& values);
+int OptionLevel(OptionValues& values);
+int OptionName(OptionValues& values);
+int OptionHash(OptionValues& values);
+int OptionHashk(OptionValues& values);
+int OptionHashp(OptionValues& values);
+// The game record.
+int OptionNew(OptionValues& values);
+int OptionReset(OptionValues& values);
+int OptionRead(OptionValues& values);
+int OptionReada(OptionValues& values);
+int OptionForce(OptionValues& values);
+int OptionHistory(OptionValues& values);
+int OptionSavegame(OptionValues& values);
+int OptionLog(OptionValues& values);
+int OptionInput(OptionValues& values);
+
+// ---------------------------------------------------------------------------
+// The main loop: one turn cycle after another; never returns.
+void PlayGame();
+// The transposition, pawn and king tables at their start-up sizes.
+void AllocateHashTables();
+
+// ---------------------------------------------------------------------------
+// Log and game files.  Numbers run from 1 to max_log_id; a number is used only
+// while neither log.NNN nor game.NNN exists, so no file is ever overwritten.
+inline constexpr int max_log_id = 299;
+void LogFileName(char* name, int size, int id);
+void GameFileName(char* name, int size, int id);
+int LogNumberInUse(int id);
+// The first number from `from` on whose files are both free, 0 if none is.
+int FirstFreeLogNumber(int from);
+// Creates log.NNN and game.NNN for number id (a file that cannot be created
+// is reported; the game is then kept in a scratch file).  1 when the log opened.
+int OpenLogFiles(int id);
+// Reopens the files of number id for a game being continued: the log to be
+// written after what it holds, the game file for update.  0 when either is
+// missing.
+int ReopenLogFiles(int id);
+void CloseLogFiles();
+// All numbers are taken: no log, and a scratch game file for this run.
+void RunWithoutLogFiles();
+
+// The game file holds half-move k (0 is White's first move) in the ten
+// characters at offset 10 k, right-aligned.
+// Half-moves played so far: the slot of the half-move about to be played.
+int GameLength();
+// Writes a move into slot k ("%10s", and with a blank after it when asked).
+void WriteGameMove(int half_move, const char* text, int trailing_blank);
+// Reads the move of slot k into text (at most size - 1 characters); 0 when
+// the file holds none there.
+int ReadGameMove(int half_move, char* text, int size);
+// Cuts the file after half-move count - 1: the moves beyond are no longer
+// part of the game, and must not be replayed when the game is continued.
+void TrimGameFile(int half_moves);
 
 // ---------------------------------------------------------------------------
 // Help, board editor, test suites, analysis and status reports

@@ -13,6 +13,7 @@
 //
 // Command files (any stream other than stdin) are read through stdio; nobody
 // polls them.
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -139,7 +140,16 @@ int InputPending() {
     if (stdin_head < stdin_tail) return stdin_tail - stdin_head;
     if (stdin_at_end) return 0;
     int waiting = 0;
-    if (ioctl(0, FIONREAD, &waiting) < 0 || waiting <= 0) return 0;
+    if (ioctl(0, FIONREAD, &waiting) < 0) waiting = 0;
+    if (waiting <= 0) {
+      // Nothing waits.  If the descriptor is nevertheless readable, the input
+      // has ended (the writer closed the pipe, or the file is used up); the
+      // read below then answers at once and marks the end.
+      struct pollfd descriptor = {0, POLLIN, 0};
+      if (poll(&descriptor, 1, 0) <= 0 || !(descriptor.revents & (POLLIN | POLLHUP | POLLERR)))
+        return 0;
+      waiting = 1;
+    }
     // The system holds `waiting` characters, so this read does not block.
     if (FillStdin(waiting) == 0) return 0;
   }

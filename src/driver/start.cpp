@@ -1,18 +1,67 @@
-// Start-up.
+// Start-up: every table, the initial position, the EPD toolkit, the books,
+// the log and game files (or the files of the game being continued), the
+// hash tables; then the command-line arguments, each a command; then the
+// banner and the game.
 #include <cstring>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "driver/driver.h"
+#include "epd/epdglue.h"
+#include "evaluate/evaluate.h"
+#include "search/search.h"
 
-void Initialize(int /*continuing*/) {
+// Steps 6 to 8: the files of a new game, or of the last game when it is to
+// be continued.
+static void StartLogFiles(int continuing) {
+  // Step 6: the first number whose log does not exist yet.
+  int id = 1;
+  while (id <= max_log_id && LogNumberInUse(id)) id++;
+  // Step 8: the last game is the one before that number.
+  if (continuing) {
+    if (id > 1 && ReopenLogFiles(id - 1)) {
+      char command[TOKEN_SIZE];
+      std::snprintf(command, sizeof command, "read=game.%03d", log_id);
+      Option(command);
+      return;
+    }
+    printf("\nsorry.  nothing to continue.\n");
+    id = 1;
+  }
+  // Step 7: a fresh pair of files, never over an existing one.
+  id = FirstFreeLogNumber(id);
+  if (id)
+    OpenLogFiles(id);
+  else
+    RunWithoutLogFiles();
+}
+
+void Initialize(int continuing) {
+  // Steps 1 and 2: bit scans, masks, random keys, attack tables, pawn and
+  // piece masks.
   InitializeBoardTables();
+  // Step 3: the initial position and the game phase.
   InitializeChessBoard(&position[0]);
+  // Step 4.
+  EGInit();
+  // Step 5: the books; without them the program simply plays on.
+  book_file = fopen("book.bin", "rb");
+  if (!book_file) printf("unable to open book file [book.bin].\n");
+  books_file = fopen("books.bin", "rb");
+  if (!books_file) printf("unable to open book file [books.bin].\n");
+  // Steps 6 to 8.
+  StartLogFiles(continuing);
+  // Steps 9 and 10: the hash tables at their start-up sizes.
+  AllocateHashTables();
 }
 
 int PellikMain(int argc, char** argv) {
   input_stream = stdin;
   int continuing = argc > 1 && std::strcmp(argv[1], "c") == 0;
   Initialize(continuing);
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "c") != 0) Option(argv[i]);
   Print(ics ? 1 : 0, "\nPellik v%s\n\n", version);
+  PlayGame();
   return 0;
 }

@@ -1,0 +1,222 @@
+// The log file log.NNN and the game file game.NNN, and the ten-character
+// slots of the game file.
+//
+// Half-move k of the game (0 for White's first move) lives in the ten bytes at
+// offset 10 k, right-aligned, so the file reads as the game's moves separated
+// by blanks.  The file always ends after the last half-move of the game: when
+// a game is taken back, the moves beyond are cut off, so that a program that
+// is stopped at any moment can be started again with "c" and replay the file
+// to exactly the position it left.
+//
+// No existing log or game file is ever overwritten: a number is used only
+// when neither of its files exists yet.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+
+static constexpr const char* directory = ".";
+
+static bool Exists(const char* name) {
+  struct stat status;
+  return stat(name, &status) == 0;
+}
+
+void LogFileName(char* name, int size, int id) { snprintf(name, static_cast<size_t>(size), "%s/log.%03d", directory, id); }
+void GameFileName(char* name, int size, int id) { snprintf(name, static_cast<size_t>(size), "%s/game.%03d", directory, id); }
+
+int LogNumberInUse(int id) {
+  char log_name[64], game_name[64];
+  LogFileName(log_name, sizeof log_name, id);
+  GameFileName(game_name, sizeof game_name, id);
+  return Exists(log_name) || Exists(game_name);
+}
+
+int FirstFreeLogNumber(int from) {
+  for (int id = from < 1 ? 1 : from; id <= max_log_id; id++)
+    if (!LogNumberInUse(id)) return id;
+  return 0;
+}
+
+// The game file of the session when no file can be kept: the game can still
+// be listed, taken back and saved, it just does not survive the program.
+static FILE* ScratchGameFile() {
+  FILE* scratch = tmpfile();
+  if (!scratch) printf("unable to create a scratch game file; moves are not recorded.\n");
+  return scratch;
+}
+
+void CloseLogFiles() {
+  if (log_file) fclose(log_file);
+  if (history_file) fclose(history_file);
+  log_file = nullptr;
+  history_file = nullptr;
+}
+
+int OpenLogFiles(int id) {
+  char log_name[64], game_name[64];
+  LogFileName(log_name, sizeof log_name, id);
+  GameFileName(game_name, sizeof game_name, id);
+  log_id = id;
+  log_file = fopen(log_name, "w");
+  if (!log_file) printf("unable to open log file %s.\n", log_name);
+  history_file = fopen(game_name, "w+");
+  if (!history_file) {
+    printf("unable to open game file %s.\n", game_name);
+    history_file = ScratchGameFile();
+  }
+  return log_file != nullptr;
+}
+
+void RunWithoutLogFiles() {
+  printf("all log numbers 1-%d are in use; no log or game file is written.\n", max_log_id);
+  log_file = nullptr;
+  history_file = ScratchGameFile();
+}
+
+int ReopenLogFiles(int id) {
+  char log_name[64], game_name[64];
+  LogFileName(log_name, sizeof log_name, id);
+  GameFileName(game_name, sizeof game_name, id);
+  if (!Exists(log_name)) return 0;
+  // The old log is kept and the continued game is written after it.
+  FILE* log = fopen(log_name, "a");
+  FILE* game = fopen(game_name, "r+");
+  if (!log || !game) {
+    if (log) fclose(log);
+    if (game) fclose(game);
+    return 0;
+  }
+  log_id = id;
+  log_file = log;
+  history_file = game;
+  return 1;
+}
+
+int GameLength() { return 2 * move_number - wtm - 1; }
+
+void WriteGameMove(int half_move, const char* text, int trailing_blank) {
+  if (!history_file || half_move < 0) return;
+  static bool reported = false;
+  bool ok = fseek(history_file, 10L * half_move, SEEK_SET) == 0 &&
+            fprintf(history_file, trailing_blank ? "%10s " : "%10s", text) > 0 &&
+            fflush(history_file) == 0;
+  if (!ok && !reported) {
+    reported = true;
+    printf("unable to write the game file; the game may not be continued later.\n");
+  }
+}
+
+int ReadGameMove(int half_move, char* text, int size) {
+  text[0] = 0;
+  if (!history_file || half_move < 0) return 0;
+  if (fseek(history_file, 10L * half_move, SEEK_SET) != 0) return 0;
+  char slot[11];
+  std::size_t got = fread(slot, 1, 10, history_file);
+  slot[got] = 0;
+  // The slot is the move right-aligned in blanks.
+  const char* start = slot;
+  while (*start == ' ') start++;
+  int length = 0;
+  while (start[length] && start[length] != ' ' && length < size - 1) length++;
+  std::memcpy(text, start, static_cast<std::size_t>(length));
+  text[length] = 0;
+  return length > 0;
+}
+
+void TrimGameFile(int half_moves) {
+  if (!history_file || half_moves < 0) return;
+  fflush(history_file);
+  struct stat status;
+  if (fstat(fileno(history_file), &status) != 0) return;
+  // The file may end in the blank that follows the last move.
+  long keep = 10L * half_moves + (half_moves > 0 ? 1 : 0);
+  if (status.st_size > keep && ftruncate(fileno(history_file), keep) != 0) return;
+  fseek(history_file, 0, SEEK_SET);
+}
+
+// "log on": a fresh pair of files under the first free number; the moves of
+// the game so far are carried over so that the new game file is complete.
+// "log off": no more logging.  "log n": log to log.n from now on, after
+// whatever that file already holds.
+int OptionLog(OptionValues& values) {
+  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  if (std::strcmp(value, "on") == 0) {
+    int id = FirstFreeLogNumber(1);
+    if (!id) {
+      printf("all log numbers 1-%d are in use; logging unchanged.\n", max_log_id);
+      return 1;
+    }
+    int played = GameLength();
+    char moves[1000][11];
+    int kept = 0;
+    for (int k = 0; k < played && k < 1000; k++, kept++) ReadGameMove(k, moves[k], 11);
+    CloseLogFiles();
+    OpenLogFiles(id);
+    for (int k = 0; k < kept; k++) WriteGameMove(k, moves[k], 0);
+    return 1;
+  }
+  if (std::strcmp(value, "off") == 0) {
+    if (log_file) fclose(log_file);
+    log_file = nullptr;
+    return 1;
+  }
+  char* end = nullptr;
+  long id = std::strtol(value, &end, 10);
+  if (end == value || *end || id < 1 || id > 999) {
+    puts("usage:  log on|off|n");
+    return 1;
+  }
+  char name[64];
+  LogFileName(name, sizeof name, static_cast<int>(id));
+  if (log_file) fclose(log_file);
+  log_id = static_cast<int>(id);
+  log_file = fopen(name, "a");
+  if (!log_file) printf("unable to open log file %s.\n", name);
+  return 1;
+}
+
+// "input file [title]": read commands from a file, optionally from the first
+// record whose title contains the given text.
+int OptionInput(OptionValues& values) {
+  if (Busy()) return 2;
+  char name[TOKEN_SIZE], title[TOKEN_SIZE] = "", rest[TOKEN_SIZE];
+  int more;
+  bool from_slash = values.slash_value != nullptr;
+  OptionGet(values.equals_value, values.slash_value, rest, name, more);
+  if (from_slash) {
+    // "input/file=title" carries both in one word.
+    if (values.equals_value) {
+      std::snprintf(title, sizeof title, "%s", values.equals_value);
+      values.equals_value = nullptr;
+    }
+  } else if (InputBlankTest()) {
+    ReadInputToken(title, sizeof title);
+  }
+  FILE* file = fopen(name, "r");
+  // There is one command file at a time; one being read is finished with.
+  if (input_stream != stdin) fclose(input_stream);
+  input_stream = stdin;
+  if (!file) {
+    puts("file does not exist.");
+    return 1;
+  }
+  input_stream = file;
+  if (title[0]) {
+    char word[TOKEN_SIZE];
+    while (ReadInputToken(word, sizeof word) >= 0) {
+      if (std::strcmp(word, "title") != 0) continue;
+      if (ReadInputToken(word, sizeof word) < 0) break;
+      if (std::strstr(word, title)) {
+        printf("title %s", word);
+        break;
+      }
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,259 @@
+// The game as a record: a new game, taking it back to a move, replacing the
+// last move, replaying moves from a file or the keyboard, listing it and
+// writing it out as a game score.  The moves themselves live in the game
+// file (gamefile.cpp); position[0], wtm and move_number always describe the
+// half-move about to be played.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The side to move has just played: hand the move to the other side.
+static void NextHalfMove() {
+  wtm = !wtm;
+  if (wtm) move_number++;
+}
+
+// "new": the starting position, empty tables, and a fresh pair of files under
+// the next free number (the finished game's files are kept as they are).
+int OptionNew(OptionValues&) {
+  PredictionReset();
+  InitializeChessBoard(&position[0]);
+  InitializeHashTables();
+  wtm = 1;
+  move_number = 1;
+  over = 0;
+  int id = FirstFreeLogNumber(log_id + 1);
+  CloseLogFiles();
+  if (id)
+    OpenLogFiles(id);
+  else
+    RunWithoutLogFiles();
+  return 1;
+}
+
+// Replays the first `count` half-moves of the game file from the starting
+// position.  Stops at the end of the record or at a move that is not legal.
+static void ReplayGame(int count) {
+  wtm = 1;
+  move_number = 1;
+  InitializeChessBoard(&position[0]);
+  for (int k = 0; k < count; k++) {
+    char text[TOKEN_SIZE];
+    if (!ReadGameMove(k, text, sizeof text)) break;
+    Move move = InputMove(text, 0, wtm, 0);
+    if (!move) {
+      printf("ERROR!  move %s is illegal\n", text);
+      break;
+    }
+    MakeMoveRoot(move, wtm);
+    NextHalfMove();
+  }
+  TrimGameFile(GameLength());
+}
+
+// "reset n": back to move n with the same side to move.
+int OptionReset(OptionValues& values) {
+  if (Busy()) return 2;
+  PredictionReset();
+  last_mate_score = 0;
+  over = 0;
+  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  int n = std::atoi(value);
+  if (n == 0) {
+    move_number = 1;
+    return 1;
+  }
+  // Half-moves that lead to move n with the side to move unchanged; a number
+  // beyond the game replays all of it.
+  long count = 2L * n - wtm - 1;
+  int played = GameLength();
+  ReplayGame(count < 0 ? 0 : count > played ? played : static_cast<int>(count));
+  Phase();
+  last_move_in_book = move_number;
+  return 1;
+}
+
+// "read [file]" replays moves into a new game; "reada [file]" appends them
+// to the game.  Without a file the moves come from the command input.
+static int ReadMoves(OptionValues& values, bool append) {
+  if (Busy()) return 2;
+  PredictionReset();
+  char name[TOKEN_SIZE] = "";
+  if (values.equals_value || values.slash_value) {
+    std::snprintf(name, sizeof name, "%s", values.slash_value ? values.slash_value : values.equals_value);
+    values.equals_value = values.slash_value = nullptr;
+  } else if (InputBlankTest()) {
+    ReadInputToken(name, sizeof name);
+  }
+  FILE* source = input_stream;
+  if (name[0]) {
+    source = fopen(name, "r");
+    if (!source) {
+      printf("file %s does not exist.\n", name);
+      return 1;
+    }
+  }
+  bool keyboard = source == stdin;
+  if (keyboard) puts("type \"exit\" to terminate.");
+  if (!append) {
+    InitializeChessBoard(&position[0]);
+    wtm = 1;
+    move_number = 1;
+    over = 0;
+  }
+  bool at_end = false;
+  for (;;) {
+    if (keyboard) {
+      printf(wtm ? "read.White(%d): " : "read.Black(%d): ", move_number);
+      fflush(stdout);
+    }
+    char token[TOKEN_SIZE];
+    if (ReadToken(source, token, sizeof token) < 0) {
+      at_end = true;
+      break;
+    }
+    // Move numbers, results and comments are passed over.
+    if (!std::isalpha(static_cast<unsigned char>(token[0]))) continue;
+    if (std::strcmp(token, "exit") == 0) break;
+    Move move = InputMove(token, 0, wtm, 1);
+    if (!move) {
+      if (keyboard) puts("illegal move.");
+      continue;
+    }
+    const char* text = OutputMove(&move, 0, wtm);
+    if (!keyboard) {
+      printf("%s ", text);
+      if (!wtm && move_number % 8 == 0) printf("\n");
+    }
+    WriteGameMove(GameLength(), text, 0);
+    MakeMoveRoot(move, wtm);
+    NextHalfMove();
+  }
+  // The moves written above end the game; whatever an earlier, longer game
+  // left behind them is cut off only now, because the source may be the game
+  // file itself (a game being continued).
+  TrimGameFile(GameLength());
+  if (source != input_stream) {
+    putchar('\n');
+    fclose(source);
+  } else if (at_end && source != stdin) {
+    // The moves were the rest of a command file: it is used up, and the
+    // commands come from the keyboard again.
+    fclose(source);
+    input_stream = stdin;
+  }
+  return 1;
+}
+
+int OptionRead(OptionValues& values) { return ReadMoves(values, false); }
+int OptionReada(OptionValues& values) { return ReadMoves(values, true); }
+
+// "force move": take back the last half-move and play this one instead.  From
+// a chess server the word only stops the program from replying.
+int OptionForce(OptionValues& values) {
+  PredictionReset();
+  if (ics) {
+    force = 1;
+    return 1;
+  }
+  if (Busy()) return 2;
+  if (GameLength() == 0) {
+    puts("no move to replace.");
+    return 1;
+  }
+  int saved = move_number;
+  int played = GameLength();
+  char replaced[TOKEN_SIZE];
+  ReadGameMove(played - 1, replaced, sizeof replaced);
+  int n = wtm ? move_number - 1 : move_number;
+  char command[TOKEN_SIZE];
+  std::snprintf(command, sizeof command, "reset=%d", n);
+  wtm = !wtm;
+  Option(command);
+  bool carried = values.slash_value || values.equals_value;
+  if (!carried && !InputBlankTest() && input_stream == stdin) {
+    printf(wtm ? "force.White(%d): " : "force.Black(%d): ", n);
+    fflush(stdout);
+  }
+  char text[TOKEN_SIZE], rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, text, more);
+  Move move = InputMove(text, 0, wtm, 1);
+  if (move) {
+    const char* written = OutputMove(&move, 0, wtm);
+    if (input_stream != stdin) puts(written);
+    WriteGameMove(2 * n - wtm - 1, written, 0);
+    TrimGameFile(2 * n - wtm);
+    MakeMoveRoot(move, wtm);
+    pv[0].path_length = 0;
+    pv[0].path_depth = 0;
+    move_number = saved;
+    wtm = !wtm;
+  } else {
+    if (input_stream == stdin) puts("illegal move.");
+    // Put the taken-back move back, so that the game is exactly as before.
+    WriteGameMove(played - 1, replaced, 0);
+    ReplayGame(played);
+  }
+  return 1;
+}
+
+int OptionHistory(OptionValues&) {
+  puts("    white       black");
+  int played = GameLength();
+  for (int k = 0; k < played; k++) {
+    char text[TOKEN_SIZE];
+    ReadGameMove(k, text, sizeof text);
+    if (k % 2 == 0) printf("%3d", k / 2 + 1);
+    printf("  %-10s", text);
+    if (k % 2 == 1) putchar('\n');
+  }
+  if (!wtm) puts("  ...");
+  return 1;
+}
+
+int OptionSavegame(OptionValues& values) {
+  FILE* out = stdout;
+  char name[TOKEN_SIZE] = "";
+  if (values.slash_value || values.equals_value) {
+    char rest[TOKEN_SIZE];
+    int more;
+    OptionGet(values.equals_value, values.slash_value, rest, name, more);
+  } else if (InputBlankTest()) {
+    ReadInputToken(name, sizeof name);
+  }
+  if (name[0]) {
+    out = fopen(name, "w");
+    if (!out) {
+      printf("unable to open %s for write.\n", name);
+      return 1;
+    }
+  }
+  fprintf(out, wtm ? "[ human vs Pellik ]\n" : "[ Pellik vs human ]\n");
+  char line[256] = "";
+  int played = GameLength();
+  for (int k = 0; k < played; k++) {
+    char text[TOKEN_SIZE];
+    ReadGameMove(k, text, sizeof text);
+    std::size_t length = std::strlen(line);
+    if (k % 2 == 0)
+      std::snprintf(line + length, sizeof line - length, "%d. %s ", k / 2 + 1, text);
+    else
+      std::snprintf(line + length, sizeof line - length, "%s ", text);
+    if (std::strlen(line) > 59) {
+      fprintf(out, "%s\n", line);
+      line[0] = 0;
+    }
+  }
+  if (line[0]) fprintf(out, "%s\n", line);
+  if (out != stdout) fclose(out);
+  return 1;
+}

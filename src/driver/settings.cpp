@@ -1,0 +1,273 @@
+// Commands that change one setting: switches, report levels, search limits,
+// the side to move, and the few that end the program or move the command
+// input.  Settings that the search merely reads may change while it runs;
+// the ones that replace what a running search uses answer "busy" (2).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "driver/driver.h"
+#include "epd/epdglue.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The next argument as a number; atoi semantics (text that is no number gives 0).
+static int NumberArgument(OptionValues& values) {
+  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  return std::atoi(value);
+}
+
+static void WordArgument(OptionValues& values, char* value) {
+  char rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+}
+
+// An "on"/"off" switch: 1 or 0, -1 for anything else.
+static int OnOff(const char* value) {
+  if (std::strcmp(value, "on") == 0) return 1;
+  if (std::strcmp(value, "off") == 0) return 0;
+  return -1;
+}
+
+int OptionAlarm(OptionValues& values) {
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  int on = OnOff(value);
+  if (on < 0)
+    puts("usage:  alarm on|off");
+  else
+    audible_alarm = on ? 7 : 0;
+  return 1;
+}
+
+int OptionAnsi(OptionValues& values) {
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  int on = OnOff(value);
+  if (on < 0)
+    puts("usage:  ansi on|off");
+  else
+    ansi = on;
+  return 1;
+}
+
+int OptionWhite(OptionValues&) {
+  PredictionReset();
+  wtm = 1;
+  force = 0;
+  return 1;
+}
+
+int OptionBlack(OptionValues&) {
+  PredictionReset();
+  wtm = 0;
+  force = 0;
+  return 1;
+}
+
+int OptionDraw(OptionValues& values) {
+  // Beyond a mate score a draw value would make no sense to the search.
+  default_draw_score = std::clamp(NumberArgument(values), -60000, 60000);
+  printf("draw score set to %7.3f pawns.\n", default_draw_score * 0.001);
+  return 1;
+}
+
+// A command file can put remarks on the screen and into the log.
+int OptionEcho(OptionValues&) {
+  char line[TOKEN_SIZE];
+  if (ReadInputLine(line, TOKEN_SIZE - 1) < 0) return 1;
+  if (input_stream != stdin) Print(0, "%s\n\n", line);
+  return 1;
+}
+
+int OptionEnd(OptionValues&) {
+  if (Busy()) return 2;
+  if (book_file) fclose(book_file);
+  if (books_file) fclose(books_file);
+  book_file = books_file = nullptr;
+  if (history_file) fclose(history_file);
+  history_file = nullptr;
+  EGTerm();
+  Print(0, "execution complete.\n");
+  fflush(stdout);
+  std::exit(0);
+}
+
+int OptionExit(OptionValues&) {
+  if (analyze_mode) return 0;
+  if (input_stream != stdin) fclose(input_stream);
+  input_stream = stdin;
+  return 1;
+}
+
+int OptionExtension(OptionValues& values) {
+  char keyword[TOKEN_SIZE];
+  WordArgument(values, keyword);
+  if (OptionMatch("check", keyword)) {
+    check_extensions = NumberArgument(values);
+    Print(0, check_extensions ? "check extensions enabled.\n" : "check extensions disabled.\n");
+  } else if (OptionMatch("qcheck", keyword)) {
+    quiescence_checks = NumberArgument(values);
+    if (quiescence_checks)
+      Print(0, "quiescence checks = %d.\n", quiescence_checks);
+    else
+      Print(0, "quiescence check extensions disabled.\n");
+  } else if (OptionMatch("recapture", keyword)) {
+    recapture_extensions = NumberArgument(values);
+    Print(0, recapture_extensions ? "recapture extensions enabled.\n"
+                                  : "recapture extensions disabled.\n");
+  }
+  return 1;
+}
+
+int OptionIcs(OptionValues&) {
+  puts("Chess");
+  ics = 1;
+  verbosity_level = 0;
+  show_book = 0;
+  resign = 0;
+  return 1;
+}
+
+int OptionKibitz(OptionValues& values) {
+  kibitz = NumberArgument(values);
+  return 1;
+}
+
+int OptionWhisper(OptionValues& values) {
+  whisper = NumberArgument(values);
+  return 1;
+}
+
+int OptionNoise(OptionValues& values) {
+  noise_level = NumberArgument(values);
+  Print(0, "noise level set to %d.\n", noise_level);
+  return 1;
+}
+
+int OptionNull(OptionValues& values) {
+  // A negative reduction would make a null move search deeper than the
+  // move it replaces, and the search would never end.
+  null_depth = std::clamp(NumberArgument(values), 0, 10);
+  Print(0, "null move reduces search by %d ply(s).\n", null_depth);
+  return 1;
+}
+
+// The server reports the opponent's clock in centiseconds.
+int OptionOtime(OptionValues& values) {
+  tc_time_remaining_opponent = std::max(NumberArgument(values), 0) / 100;
+  if (log_file)
+    fprintf(log_file, "time remaining: %s (opponent).\n",
+            DisplayTime(static_cast<unsigned>(tc_time_remaining_opponent) * 10));
+  return 1;
+}
+
+int OptionPonder(OptionValues& values) {
+  if (pondering) return 2;
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  int on = OnOff(value);
+  if (on == 1) {
+    do_ponder = 1;
+    Print(0, "pondering enabled.\n");
+  } else if (on == 0) {
+    do_ponder = 0;
+    Print(0, "pondering disabled.\n");
+  } else {
+    ponder_move = InputMove(value, 0, wtm, 0);
+  }
+  return 1;
+}
+
+int OptionResign(OptionValues& values) {
+  resign = std::clamp(NumberArgument(values), 0, 1000);
+  if (!ics) {
+    if (resign)
+      Print(0, "resignation threshold set to %d pawns.\n", resign);
+    else
+      Print(0, "resignations disabled.\n");
+  }
+  return 1;
+}
+
+int OptionSearch(OptionValues& values) {
+  if (pondering) return 2;
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  search_move = InputMove(value, 0, wtm, 0);
+  if (!search_move) search_move = InputMove(value, 0, !wtm, 0);
+  if (!search_move) puts("illegal move");
+  return 1;
+}
+
+int OptionSetboard(OptionValues&) {
+  if (Busy()) return 2;
+  SetBoard();
+  PredictionReset();
+  over = 0;
+  return 1;
+}
+
+int OptionSd(OptionValues& values) {
+  // The search never iterates beyond 60 plies.
+  search_depth = std::clamp(NumberArgument(values), 0, 60);
+  Print(0, "search depth set to %d.\n", search_depth);
+  return 1;
+}
+
+int OptionShow(OptionValues& values) {
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  if (OptionMatch("book", value)) {
+    show_book = !show_book;
+    Print(0, show_book ? "show book statistics\n" : "don't show book statistics\n");
+  }
+  if (OptionMatch("extensions", value)) {
+    show_extensions = !show_extensions;
+    Print(0, show_extensions ? "show search extensions\n" : "don't show search extensions\n");
+  }
+  return 1;
+}
+
+int OptionSt(OptionValues& values) {
+  // Ten days is plenty, and ten times it still fits the clock's tenths.
+  search_time_limit = std::clamp(NumberArgument(values), 0, 864000);
+  Print(0, "search time set to %d.\n", search_time_limit);
+  return 1;
+}
+
+int OptionTest(OptionValues& values) {
+  if (Busy()) return 2;
+  char name[TOKEN_SIZE];
+  WordArgument(values, name);
+  FILE* suite = fopen(name, "r");
+  if (!suite) {
+    puts("file does not exist.");
+    return 1;
+  }
+  // The suite replaces the command input; a command file that was being read
+  // is finished with.
+  if (input_stream != stdin) fclose(input_stream);
+  input_stream = suite;
+  Test();
+  if (input_stream == suite) fclose(suite);
+  input_stream = stdin;
+  PredictionReset();
+  return 1;
+}
+
+int OptionTrace(OptionValues& values) {
+  trace_level = std::clamp(NumberArgument(values), 0, MAX_PLY);
+  printf("trace=%d\n", trace_level);
+  return 1;
+}
+
+int OptionVerbose(OptionValues& values) {
+  verbosity_level = NumberArgument(values);
+  Print(0, "verbosity set to %d.\n", verbosity_level);
+  return 1;
+}
