@@ -95,8 +95,7 @@ int BookFileCheck(FILE*& file, const char* name);
 // Reads the entries of cluster `cluster` in pieces of at most `room` entries,
 // calling `visit(entries, n, context)` for each piece.  Returns the number of
 // entries in the cluster (0 for an empty cluster), or -1 when the book is
-// damaged (it is then closed).  The index must have been loaded by
-// BookFileCheck for the same handle.
+// damaged (it is then closed).
 int BookReadCluster(FILE*& file, const char* name, int cluster, BookEntry* buffer, int room,
                     void (*visit)(const BookEntry* entries, int n, void* context), void* context);
 // Looks one key up.  Returns 1 and fills *found when present.
@@ -118,5 +117,9 @@ BookEntry BookUpNextPosition(int files);
 // Builds `output_filename` from the games read from `source` (with prompts
 // when `console` is set), keeping positions up to `maxply` plies deep.
 void BookUpCreate(const char* output_filename, FILE* source, int console, int maxply);
+// Merges sort.1 to sort.files into `out` (a fresh file): the index, then the
+// clusters, duplicates combined (count 1 per game in book.bin, always 100 in
+// books.bin, flags ORed).  Returns 1 on success, with the statistics filled.
+int BookUpMerge(FILE* out, int files, int books, int* unique, int* longest, int* rare);
 
 #endif  // PELLIK_BOOK_BOOK_H

@@ -12,32 +12,25 @@
 #include "book/book.h"
 #include "driver/driver.h"
 
-// The checked index of each of the two books, with the handle it belongs to.
-// A handle may be reused by the C library after a close, so Book() reloads the
-// index on every call (a 128 KB read from the page cache); within one call the
-// copy here is trusted.
+// The checked index of a book.  It is read afresh for every cluster read:
+// a handle may have been closed and reopened on another file in between (the
+// C library reuses handles), and 128 KB from the page cache cost less than a
+// wrong book move.
 struct BookIndex {
-  FILE* file;
   long size;
   std::int32_t slot[BOOK_INDEX_SLOTS];
 };
-static BookIndex indexes[2];
-
-static BookIndex& IndexFor(FILE*& file) { return &file == &books_file ? indexes[1] : indexes[0]; }
+static BookIndex book_index;
 
 // Reports the fault once and drops the book.
 static void BookDamaged(FILE*& file, const char* name, const char* reason) {
   Print(0, "book file [%s] is damaged (%s); playing without it.\n", name, reason);
-  BookIndex& index = IndexFor(file);
-  if (index.file == file) index.file = nullptr;
   fclose(file);
   file = nullptr;
 }
 
 int BookFileCheck(FILE*& file, const char* name) {
   if (!file) return 0;
-  BookIndex& index = IndexFor(file);
-  index.file = nullptr;
   if (fseek(file, 0, SEEK_END) != 0) {
     BookDamaged(file, name, "cannot seek");
     return 0;
@@ -59,7 +52,7 @@ int BookFileCheck(FILE*& file, const char* name) {
   long previous = BOOK_CLUSTERS_START - 1;
   for (int i = 0; i < BOOK_INDEX_SLOTS; i++) {
     std::int32_t offset = static_cast<std::int32_t>(BookWordDecode(bytes + 4 * i));
-    index.slot[i] = offset;
+    book_index.slot[i] = offset;
     if (offset < 1) continue;  // no cluster
     if (offset <= previous) {
       BookDamaged(file, name, offset < BOOK_CLUSTERS_START ? "index entry inside the index"
@@ -72,23 +65,21 @@ int BookFileCheck(FILE*& file, const char* name) {
     }
     previous = offset;
   }
-  index.file = file;
-  index.size = size;
+  book_index.size = size;
   return 1;
 }
 
 int BookReadCluster(FILE*& file, const char* name, int cluster, BookEntry* buffer, int room,
                     void (*visit)(const BookEntry* entries, int n, void* context), void* context) {
   if (!file || cluster < 0 || cluster >= BOOK_INDEX_SLOTS || room < 1) return 0;
-  BookIndex& index = IndexFor(file);
-  if (index.file != file && !BookFileCheck(file, name)) return -1;
-  long offset = index.slot[cluster];
+  if (!BookFileCheck(file, name)) return -1;
+  long offset = book_index.slot[cluster];
   if (offset < 1) return 0;
   // The cluster ends where the next one begins, or at the end of the file.
-  long end = index.size;
+  long end = book_index.size;
   for (int i = cluster + 1; i < BOOK_INDEX_SLOTS; i++) {
-    if (index.slot[i] >= 1) {
-      end = index.slot[i];
+    if (book_index.slot[i] >= 1) {
+      end = book_index.slot[i];
       break;
     }
   }
@@ -112,8 +103,12 @@ int BookReadCluster(FILE*& file, const char* name, int cluster, BookEntry* buffe
     }
     for (int i = 0; i < n; i++) {
       buffer[i] = BookEntryDecode(bytes + i * BOOK_ENTRY_BYTES);
-      if (BookCluster(buffer[i].key) != cluster || buffer[i].count < 1) {
+      if (BookCluster(buffer[i].key) != cluster) {
         BookDamaged(file, name, "record does not belong to its cluster");
+        return -1;
+      }
+      if (buffer[i].count < 1) {
+        BookDamaged(file, name, "record played no times");
         return -1;
       }
     }
