@@ -1,7 +1,52 @@
-// Search state.
+// Search state, with the values the program starts with.
 #include "search/search.h"
 
 std::uint64_t repetition_list[REPETITION_LIST_SIZE];
 int repetition_head = 0;
+
 int history_w[4096], history_b[4096];
+NextStatus next_status[MAX_PLY];
+int sort_value[MOVE_LIST_SIZE];
+Move hash_move[MAX_PLY];
+int current_phase[MAX_PLY];
+
+Variation pv[MAX_PLY];
+int pv_extensions[MAX_PLY][MAX_PLY];
+
+int root_sort_value[ROOT_LIST_SIZE];
+int searched_this_root_move[ROOT_LIST_SIZE];
+int root_alpha = 0, root_beta = 0, root_value = 0, root_wtm = 1;
+int iteration_depth = 0;
 int last_mate_score = 0;
+int search_failed_high = 0, search_failed_low = 0;
+int easy_move = 0;
+int booking = 0;
+int use_book = 1;
+
+int start_time = 0, end_time = 0;
+int time_limit = 0, absolute_time_limit = 0;
+int nodes_between_time_checks = 1000, next_time_check = 1000;
+int time_abort = 0, abort_search = 0;
+int burp = 15;
+int tc_operator_time = 0, tc_safety_margin = 0;
+
+int pondering = 0, puzzling = 0;
+
+// The push extension stays off as the program plays; it is kept for
+// experiments (nonzero switches it on, like the other extension switches).
+int passed_pawn_extensions = 0;
+
+int max_search_depth = 0;
+int transposition_hashes = 0, transposition_hashes_value = 0;
+int transposition_hashes_bound = 0, transposition_hashes_cutoff = 0;
+int check_extensions_done = 0, recapture_extensions_done = 0, passed_pawn_extensions_done = 0;
+int null_moves_tried = 0, null_moves_wasted = 0;
+int nodes_searched_null_move = 0, nodes_searched_null_move_wasted = 0;
+
+int log_hash_table_size = 14, hash_table_size = 16384;
+BitBoard hash_mask = 16383;
+TransEntry* trans_ref_w = nullptr;
+TransEntry* trans_ref_b = nullptr;
+
+int draw = 5;
+int resign_counter = 0, draw_counter = 0;

@@ -7,17 +7,233 @@
 
 #include "board/board.h"
 
+// ---------------------------------------------------------------------------
+// Limits.
 inline constexpr int REPETITION_LIST_SIZE = 166;
+// Room the repetition list keeps for game positions: the search path of up
+// to MAX_PLY plies (and a ponder move) must still fit behind the head.
+inline constexpr int REPETITION_GAME_ROOM = 100;
+inline constexpr int ROOT_LIST_SIZE = 300;
+inline constexpr int MAX_ITERATION_DEPTH = 60;
+// The longest principal variation kept: a line stops one ply short of the
+// last per-ply record so that making its moves never leaves position[].
+inline constexpr int MAX_PV_LENGTH = MAX_PLY - 2;
+// Free move-list slots a node needs before it generates anything; a node
+// with less room left is scored as a leaf.  No position has more
+// pseudo-legal moves than this.
+inline constexpr int MOVE_LIST_RESERVE = 1100;
 
+// Scores.
+inline constexpr int MATE = 65536;
+inline constexpr int MATE_BOUND = 65436;  // beyond this a value is a mate score
+
+// ---------------------------------------------------------------------------
+// Records.
+struct Variation {
+  int path_hashed;      // 1: the line ends in a transposition-table hit
+  int path_length;      // ply of the last move; the line is path[1..path_length]
+  int path_depth;       // iteration depth at which the line was found
+  Move path[MAX_PLY];   // path[1] is the root move
+};
+
+struct NextStatus {
+  BitBoard target;  // captures: the opponent's pieces; evasions: interposition squares
+  int phase;
+  int generated;    // 0 nothing, 1 captures, 2 quiet moves or evasions as well
+  int remaining;
+  Move* next;
+};
+
+// One transposition-table entry: two packed words (not square sets).
+//   word1: 0-20 move, 21-40 static evaluation + 131072, 41-60 value + 131072,
+//          61-62 type (0 none, 1 exact, 2 upper, 3 lower), 63 old
+//   word2: 0-47 key bits 16-63, 48-55 depth
+struct TransEntry {
+  std::uint64_t word1;
+  std::uint64_t word2;
+};
+
+// ---------------------------------------------------------------------------
 // Game history for repetition detection: keys since the last irreversible
 // move, then the keys of the current search path.
 extern std::uint64_t repetition_list[REPETITION_LIST_SIZE];
 extern int repetition_head;
 
-// History heuristic counters, by the low 12 bits of a move.
+// Move ordering.
 extern int history_w[4096], history_b[4096];
+extern NextStatus next_status[MAX_PLY];
+extern int sort_value[MOVE_LIST_SIZE];
+extern Move hash_move[MAX_PLY];
+extern int current_phase[MAX_PLY];
 
-// Mate score remembered from the last search.
+// Principal variations.
+extern Variation pv[MAX_PLY];
+extern int pv_extensions[MAX_PLY][MAX_PLY];
+
+// Root.
+extern int root_sort_value[ROOT_LIST_SIZE];
+extern int searched_this_root_move[ROOT_LIST_SIZE];
+extern int root_alpha, root_beta, root_value, root_wtm;
+extern int iteration_depth;
 extern int last_mate_score;
+extern int search_failed_high, search_failed_low;
+extern int easy_move;
+extern int booking;
+extern int use_book;  // 0 keeps Iterate away from the book (the bench)
+
+// Search control.
+extern int start_time, end_time;
+extern int time_limit, absolute_time_limit;
+extern int nodes_between_time_checks, next_time_check;
+extern int time_abort, abort_search;
+extern int burp;
+extern int tc_operator_time, tc_safety_margin;
+
+// Pondering and input during a search.
+// (analyze_mode and analyze_move_read belong to the driver.)
+extern int pondering, puzzling;
+
+// Extensions.
+extern int passed_pawn_extensions;  // nonzero enables the passed-pawn push extension
+inline constexpr int push_extensions[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Statistics of the current search.
+extern int max_search_depth;
+extern int transposition_hashes, transposition_hashes_value;
+extern int transposition_hashes_bound, transposition_hashes_cutoff;
+extern int check_extensions_done, recapture_extensions_done, passed_pawn_extensions_done;
+extern int null_moves_tried, null_moves_wasted;
+extern int nodes_searched_null_move, nodes_searched_null_move_wasted;
+
+// Transposition tables.
+extern int log_hash_table_size, hash_table_size;
+extern BitBoard hash_mask;
+extern TransEntry* trans_ref_w;
+extern TransEntry* trans_ref_b;
+
+// Field access and the probe sequence shared by the table routines.
+inline constexpr int TRANS_BIAS = 131072;  // added to stored values and evaluations
+inline constexpr std::uint64_t TRANS_FIELD_20 = (1u << 20) - 1;
+inline constexpr std::uint64_t TRANS_KEY_BITS = (std::uint64_t{1} << 48) - 1;
+inline constexpr int TRANS_PROBES = 4;
+constexpr Move TransMove(const TransEntry& e) { return static_cast<Move>(e.word1 & 0x1FFFFF); }
+constexpr int TransEval(const TransEntry& e) { return static_cast<int>((e.word1 >> 21) & TRANS_FIELD_20); }
+constexpr int TransValue(const TransEntry& e) { return static_cast<int>((e.word1 >> 41) & TRANS_FIELD_20); }
+constexpr int TransType(const TransEntry& e) { return static_cast<int>((e.word1 >> 61) & 3); }
+constexpr int TransOld(const TransEntry& e) { return static_cast<int>(e.word1 >> 63); }
+constexpr int TransDepth(const TransEntry& e) { return static_cast<int>((e.word2 >> 48) & 255); }
+constexpr std::uint64_t TransWord1(Move move, int eval_code, int value_code, int type) {
+  return (move & 0x1FFFFF) | (static_cast<std::uint64_t>(eval_code) & TRANS_FIELD_20) << 21 |
+         (static_cast<std::uint64_t>(value_code) & TRANS_FIELD_20) << 41 |
+         static_cast<std::uint64_t>(type & 3) << 61;
+}
+constexpr std::uint64_t TransWord2(std::uint64_t key, int depth) {
+  return (key >> 16) | static_cast<std::uint64_t>(depth & 255) << 48;
+}
+// Slot k (0..3) of the probe sequence of key: index0 + k * step.
+inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
+  std::uint64_t index0 = key & hash_mask;
+  std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
+  return table + index0 + static_cast<std::uint64_t>(k) * step;
+}
+inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
+  return (e.word2 & TRANS_KEY_BITS) == key >> 16;
+}
+
+// Resignation and draw offers.
+extern int draw;
+extern int resign_counter, draw_counter;
+
+// ---------------------------------------------------------------------------
+// Iterative deepening and the root.
+int Iterate(int wtm, int search_type);
+void RootMoveList(int wtm);
+void SearchOutput(int wtm, int value, int bound);
+
+// The searches.
+int Search(int alpha, int beta, int wtm, int depth, int ply, int do_null, int node_type);
+int Quiesce(int alpha, int beta, int wtm, int depth, int ply);
+int QuiesceFull(int alpha, int beta, int wtm, int depth, int ply);
+// The score of a node that cannot go deeper (last ply, or no room left in
+// the move list): its static evaluation inside the window.
+int SearchHorizon(int alpha, int beta, int wtm, int ply);
+// pv[target] becomes the current path current_move[1..length].
+void PathFromCurrentMoves(int target, int length, int hashed);
+// A node at ply hands its line pv[ply] up to its parent's pv[ply - 1].
+void BackUpVariation(int ply);
+// True when ply may generate moves: the per-ply records and the move list
+// have room for another ply.
+bool RoomToGenerate(int ply);
+// The trace line of a move about to be searched: "[s-%d] nt=%d" for the
+// full-width search (node_type >= 0), "[<tag>-%d]" for the quiescence search.
+void SearchTrace(int ply, int depth, int wtm, int alpha, int beta, const char* tag, int phase,
+                 int node_type);
+
+// Move ordering.
+int NextMove(int depth, int ply, int wtm);
+int NextCapture(int ply, int wtm, int depth);
+int NextEvasion(int ply, int wtm);
+BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int direction,
+                                     int king_square, int checker_square);
+// Shared by the pickers: hands out hash_move[ply] as the move of `phase`
+// when ValidMove accepts it (returns phase), else logs it and returns 0.
+int NextHashMove(int ply, int wtm, int phase);
+// Keys the moves of ply by expected material gain (the table move's slot is
+// cleared and keyed hash_key), sorts them stably, best first, and sets
+// `remaining` (keys of 0 or more) and `next`.
+void NextSortCaptures(int ply, int wtm, int hash_key);
+// Hands out the move of ply with the largest positive history value;
+// returns 0 when no move has any.
+int NextHistoryMove(int ply, int wtm);
+void HistoryBest(int ply, int depth, int wtm);
+void HistoryRefutation(int ply, int depth, int wtm);
+
+// Transposition tables.
+int Lookup(int ply, int depth, int wtm, int* value, int alpha, int beta);
+void StoreBest(int ply, int depth, int wtm, int value, int alpha);
+void StoreRefutation(int ply, int depth, int wtm, int value);
+void StorePV(int ply, int wtm);
+void InitializeHashTables();
+void AgeTranspositionTables();
+// Frees and (re)allocates both transposition tables with 2^log_size entries
+// plus the overflow room, zeroed, and sets the sizes and hash_mask.
+// log_size 0 removes them (sizes 0) and counts as success.  Returns 1 on
+// success; on failure prints "malloc() failed, not enough memory.", leaves
+// no tables (sizes 0) and returns 0; returns -1 without changing anything
+// for a log size outside 0..MAX_LOG_HASH_SIZE.
+int AllocateTranspositionTables(int log_size);
+
+// Repetition and draw rules.
+int RepetitionCheck(int ply);
+int RepetitionDraw();
+// RepetitionDraw's test for a record whose key is the one at repetition_head.
+int RepetitionDrawOf(const BoardState& p);
+// Keeps the game part of the repetition list short enough that the search
+// path still fits: drops the oldest entries (never needed, as the fifty-move
+// count then decides) when the head is past REPETITION_GAME_ROOM.  Call
+// before the head is advanced.
+void RepetitionMakeRoom();
+int DrawScore();
+int Drawn(int ply, int value);
+
+// Time control.
+void TimeSet(int search_type);
+int TimeCheck();
+void TimeAdjust(int time_used);
+
+// Pondering and input during a search.
+int Ponder(int wtm);
+void Interrupt(int ply);
+int CheckInput();
+
+// Resignation and draw offers.
+void ResignOrDraw(int value);
+
+// The bench: a fixed set of positions searched to a fixed depth; prints and
+// returns the total node count.
+std::int64_t Bench();
 
 #endif  // PELLIK_SEARCH_SEARCH_H

@@ -1,0 +1,33 @@
+// The history table and the killer moves.
+#include "search/search.h"
+
+// Credits a quiet move that was best or refuted the opponent's last move:
+// its history value grows with the depth, and it becomes a killer of the ply.
+static void Credit(int ply, int depth, int wtm, Move move) {
+  // Step 1: captures and promotions are ordered by their material already.
+  if (Captured(move) || Promote(move)) return;
+  // Step 2.
+  int* history = wtm ? history_w : history_b;
+  history[move & 4095] += depth > 0 ? 7 * depth : 7;
+  // Step 3: slot 0 holds the killer used more often.
+  if (move == killer_move[ply][0]) {
+    killer_move_count[ply][0]++;
+  } else if (move == killer_move[ply][1]) {
+    int count = killer_move_count[ply][1] + 1;
+    if (count > killer_move_count[ply][0]) {
+      killer_move[ply][1] = killer_move[ply][0];
+      killer_move_count[ply][1] = killer_move_count[ply][0];
+      killer_move[ply][0] = move;
+      killer_move_count[ply][0] = count;
+    } else {
+      killer_move_count[ply][1] = count;
+    }
+  } else {
+    killer_move[ply][1] = move;
+    killer_move_count[ply][1] = 1;
+  }
+}
+
+void HistoryBest(int ply, int depth, int wtm) { Credit(ply, depth, wtm, pv[ply].path[ply]); }
+
+void HistoryRefutation(int ply, int depth, int wtm) { Credit(ply, depth, wtm, current_move[ply]); }

@@ -1,0 +1,52 @@
+// Probing the transposition table.
+#include "evaluate/evaluate.h"
+#include "search/search.h"
+
+int Lookup(int ply, int depth, int wtm, int* value, int alpha, int beta) {
+  // Step 1: no tables, no answer.
+  TransEntry* table = wtm ? trans_ref_w : trans_ref_b;
+  if (!trans_ref_w || !trans_ref_b) {
+    static_eval[ply] = 0;
+    hash_move[ply] = 0;
+    return 0;
+  }
+  // Step 2: the four probe slots, in order.
+  std::uint64_t key = position[ply].hash_key;
+  const TransEntry* found = nullptr;
+  for (int k = 0; k < TRANS_PROBES && !found; k++) {
+    const TransEntry* slot = TransSlot(table, key, k);
+    if (TransMatches(*slot, key)) found = slot;
+  }
+  if (!found) {
+    static_eval[ply] = 0;
+    hash_move[ply] = 0;
+    return 0;
+  }
+  // Step 3: the move and the evaluation are useful whatever the depth.
+  transposition_hashes++;
+  static_eval[ply] = TransEval(*found) - TRANS_BIAS;
+  hash_move[ply] = TransMove(*found);
+  // Step 4: too shallow to decide anything.
+  if (TransDepth(*found) < (depth < 0 ? 0 : depth)) return 0;
+  // Step 5: the stored value by its type.  Mate scores were stored as the
+  // distance from the stored node; turn them back into distances from the root.
+  int v = TransValue(*found) - TRANS_BIAS;
+  switch (TransType(*found)) {
+    case 1:
+      transposition_hashes_value++;
+      if (v > MATE_BOUND)
+        v = v - ply + 1;
+      else if (v < -MATE_BOUND)
+        v = v + ply - 1;
+      *value = v < beta ? v : beta;
+      return 1;
+    case 2:
+      transposition_hashes_bound++;
+      return v <= alpha ? 2 : 0;
+    case 3:
+      transposition_hashes_cutoff++;
+      return v >= beta ? 3 : 0;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,209 @@
+// The move picker of the full-width search, and what the pickers share.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+int NextHashMove(int ply, int side, int phase) {
+  Move move = hash_move[ply];
+  if (!move) return 0;
+  current_move[ply] = move;
+  if (ValidMove(ply, side, move)) return phase;
+  Print(1, "bad move from hash table, ply=%d\n", ply);
+  if (log_file) {
+    DisplayChessBoard(log_file, position[ply]);
+    fprintf(log_file, "bad move: %s\n", OutputMove(&move, ply, side));
+  }
+  return 0;
+}
+
+// Expected gain of a capture: the plain difference when a cheaper piece takes
+// a dearer one, else the static exchange.
+static int CaptureKey(int ply, Move move, int side) {
+  int a = piece_values[Piece(move)];
+  int v = piece_values[Captured(move)];
+  return a < v ? v - a : Swap(ply, From(move), To(move), side);
+}
+
+void NextSortCaptures(int ply, int side, int hash_key) {
+  NextStatus& status = next_status[ply];
+  Move* list = first[ply];
+  int n = static_cast<int>(last[ply] - first[ply]);
+  status.remaining = 0;
+  for (int i = 0; i < n; i++) {
+    if (list[i] == hash_move[ply] && hash_move[ply]) {
+      list[i] = 0;
+      sort_value[i] = hash_key;
+    } else {
+      sort_value[i] = CaptureKey(ply, list[i], side);
+    }
+    if (sort_value[i] >= 0) status.remaining++;
+  }
+  // A bubble sort that swaps only strictly out-of-order neighbours keeps
+  // equal keys in generation order.
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < n; i++) {
+      if (sort_value[i] < sort_value[i + 1]) {
+        int key = sort_value[i];
+        sort_value[i] = sort_value[i + 1];
+        sort_value[i + 1] = key;
+        Move move = list[i];
+        list[i] = list[i + 1];
+        list[i + 1] = move;
+        swapped = true;
+      }
+    }
+  }
+  status.next = first[ply];
+}
+
+int NextHistoryMove(int ply, int side) {
+  const int* history = side ? history_w : history_b;
+  Move* best = nullptr;
+  int best_value = 0;
+  for (Move* slot = first[ply]; slot < last[ply]; slot++) {
+    if (*slot && history[*slot & 4095] > best_value) {
+      best_value = history[*slot & 4095];
+      best = slot;
+    }
+  }
+  if (!best) return 0;
+  current_move[ply] = *best;
+  *best = 0;
+  return 1;
+}
+
+// Hands out the next sorted capture with a non-negative key.
+static int NextSortedMove(int ply) {
+  NextStatus& status = next_status[ply];
+  if (status.remaining <= 0) return 0;
+  current_move[ply] = *status.next;
+  *status.next = 0;
+  status.next++;
+  status.remaining--;
+  return 1;
+}
+
+// The first move not handed out yet, in list order.
+static int NextRemainingMove(int ply) {
+  NextStatus& status = next_status[ply];
+  while (status.next < last[ply]) {
+    Move move = *status.next++;
+    if (move) {
+      current_move[ply] = move;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Whether the root restriction of "search" applies: only when the move is
+// in the root list, so that a stale restriction cannot empty the search.
+static bool RootMoveRestricted() {
+  if (!search_move) return false;
+  for (Move* slot = first[1]; slot < last[1]; slot++)
+    if (*slot == search_move) return true;
+  return false;
+}
+
+static int NextRootMove(int side) {
+  int n = static_cast<int>(last[1] - first[1]);
+  if (n > ROOT_LIST_SIZE) n = ROOT_LIST_SIZE;
+  // Step 1: after a first move that failed low, stop so that the window can
+  // be widened.
+  int searched = 0;
+  for (int i = 0; i < n; i++) searched += searched_this_root_move[i] != 0;
+  if (searched == 1 && searched_this_root_move[0] && root_value == root_alpha && !search_failed_high)
+    return 0;
+  // Step 2.
+  if (n == 0) return 0;
+  // Step 3.
+  bool restricted = RootMoveRestricted();
+  for (int i = 0; i < n; i++) {
+    if (searched_this_root_move[i]) continue;
+    if (restricted && first[1][i] != search_move) {
+      searched_this_root_move[i] = 1;
+      continue;
+    }
+    searched_this_root_move[i] = 1;
+    current_move[1] = first[1][i];
+    // Step 4: the progress line, overwritten by the next one.
+    if (nodes_searched > noise_level && verbosity_level > 8) {
+      end_time = static_cast<int>(GetTime(time_type));
+      char count[32];
+      snprintf(count, sizeof count, "%ld/%ld", static_cast<long>(i + 1), static_cast<long>(n));
+      printf("               %2i   %s %7s   ", iteration_depth,
+             DisplayTime(static_cast<unsigned>(end_time - start_time)), count);
+      printf(" %s      \r", OutputMove(&current_move[1], 1, side));
+      fflush(stdout);
+    }
+    return 10;
+  }
+  // Step 5.
+  return 0;
+}
+
+int NextMove(int depth, int ply, int side) {
+  // Step 1: a turn in check has its own picker.
+  if (ply > 1 && in_check[ply]) return NextEvasion(ply, side);
+  NextStatus& status = next_status[ply];
+  switch (status.phase) {
+    case 2:  // Step 3: the transposition-table move.
+      status.phase = 4;
+      if (NextHashMove(ply, side, 2)) return 2;
+      [[fallthrough]];
+    case 4:  // Step 4: captures, best first.
+      if (status.generated != 1) {
+        const BoardState& p = position[ply];
+        status.target = side ? p.b_occupied : p.w_occupied;
+        last[ply] = GenerateMoves(ply, depth, side, status.target, 1, first[ply]);
+        status.generated = 1;
+        status.remaining = 0;
+        NextSortCaptures(ply, side, -999999);
+      }
+      if (NextSortedMove(ply)) {
+        if (status.remaining == 0) status.phase = 5;
+        return 4;
+      }
+      status.phase = 5;
+      [[fallthrough]];
+    case 5:  // Step 5: the killers.
+      if (status.remaining == 0 && killer_move[ply][0] != hash_move[ply] &&
+          ValidMove(ply, side, killer_move[ply][0])) {
+        status.remaining = 1;
+        current_move[ply] = killer_move[ply][0];
+        return 5;
+      }
+      status.phase = 6;
+      if (killer_move[ply][1] != hash_move[ply] && ValidMove(ply, side, killer_move[ply][1])) {
+        current_move[ply] = killer_move[ply][1];
+        return 5;
+      }
+      [[fallthrough]];
+    case 6:  // Step 6: the quiet moves by history.
+      if (status.generated != 2) {
+        const BoardState& p = position[ply];
+        BitBoard own = side ? p.w_occupied : p.b_occupied;
+        last[ply] = GenerateMoves(ply, depth, side, ~(own | status.target), 0, last[ply]);
+        status.generated = 2;
+        for (Move* slot = first[ply]; slot < last[ply]; slot++) {
+          if (*slot && (*slot == hash_move[ply] || *slot == killer_move[ply][0] ||
+                        *slot == killer_move[ply][1]))
+            *slot = 0;
+        }
+      }
+      if (NextHistoryMove(ply, side)) return 6;
+      status.phase = 9;
+      status.next = first[ply];
+      [[fallthrough]];
+    case 9:  // Step 7: whatever is left, in list order.
+      return NextRemainingMove(ply) ? 9 : 0;
+    case 10:  // Step 8: the root.
+      return NextRootMove(side);
+    default:
+      printf("oops!  next_status.phase is bad! [normal %d]\n", status.phase);
+      return 0;
+  }
+}

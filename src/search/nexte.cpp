@@ -1,0 +1,92 @@
+// The move picker for a side in check.
+#include <cstdio>
+
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The ray from `square` in direction `direction` (strictly beyond it).
+static BitBoard Ray(int square, int direction) {
+  switch (direction) {
+    case 1: return mask_plus1dir[square];
+    case 7: return mask_plus7dir[square];
+    case 8: return mask_plus8dir[square];
+    case 9: return mask_plus9dir[square];
+    case -1: return mask_minus1dir[square];
+    case -7: return mask_minus7dir[square];
+    case -8: return mask_minus8dir[square];
+    case -9: return mask_minus9dir[square];
+    default: return 0;
+  }
+}
+
+BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int direction, int king_square,
+                                     int checker_square) {
+  if (checkers != 1 || !direction) return 0;
+  const BoardState& p = position[ply];
+  int code = p.board[checker_square];
+  if (code == pawn || code == -pawn) return 0;
+  BitBoard knights = wtm ? p.b_knight : p.w_knight;
+  if (knights & knight_attacks[king_square]) return 0;
+  // The ray from the checker through the king, without the king's square
+  // and what lies beyond it.
+  return Ray(checker_square, direction) & ~Ray(king_square, direction) & ~set_mask[king_square];
+}
+
+int NextEvasion(int ply, int wtm) {
+  NextStatus& status = next_status[ply];
+  switch (status.phase) {
+    case 2:  // Step 2: the transposition-table move.
+      status.phase = 4;
+      if (NextHashMove(ply, wtm, 2)) return 2;
+      [[fallthrough]];
+    case 4:  // Step 3: every evasion, those that keep the material first.
+      if (status.generated != 2) {
+        const BoardState& p = position[ply];
+        status.remaining = 0;
+        int king_square = wtm ? p.white_king : p.black_king;
+        BitBoard checking = AttacksTo(king_square, ply) & (wtm ? p.b_occupied : p.w_occupied);
+        int checkers = Popcnt(checking);
+        int checker_square = FirstOne(checking);
+        int direction = 0;
+        if (checkers == 1) {
+          int code = p.board[checker_square];
+          BitBoard knights = wtm ? p.b_knight : p.w_knight;
+          if (code != pawn && code != -pawn && !(knights & knight_attacks[king_square]))
+            direction = directions[checker_square][king_square];
+        }
+        status.target =
+            NextEvasionInterposeSquares(ply, wtm, checkers, direction, king_square, checker_square);
+        last[ply] = GenerateCheckEvasions(ply, wtm, status.target, checkers, direction, king_square,
+                                          first[ply]);
+        status.generated = 2;
+        NextSortCaptures(ply, wtm, -999999);
+      }
+      if (status.remaining > 0) {
+        current_move[ply] = *status.next;
+        *status.next++ = 0;
+        if (--status.remaining == 0) status.phase = 6;
+        return 4;
+      }
+      status.phase = 6;
+      [[fallthrough]];
+    case 6:  // Step 4: the rest by history.
+      for (Move* slot = first[ply]; slot < last[ply]; slot++)
+        if (*slot && *slot == hash_move[ply]) *slot = 0;
+      if (NextHistoryMove(ply, wtm)) return 6;
+      status.phase = 9;
+      status.next = first[ply];
+      [[fallthrough]];
+    case 9:  // Step 5: whatever is left, in list order.
+      while (status.next < last[ply]) {
+        Move move = *status.next++;
+        if (move) {
+          current_move[ply] = move;
+          return 9;
+        }
+      }
+      return 0;
+    default:
+      printf("oops!  next_status.phase is bad! [evasion %d]\n", status.phase);
+      return 0;
+  }
+}

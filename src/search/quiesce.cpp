@@ -1,0 +1,164 @@
+// The quiescence search: stand pat or capture until the position is quiet;
+// a turn in check near the start of it searches every reply.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// True when the king of `turn` is attacked in position[ply].
+static bool KingAttacked(int ply, int turn) {
+  const BoardState& p = position[ply];
+  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
+}
+
+int Quiesce(int alpha, int beta, int side, int depth, int ply) {
+  // Step 1: node entry and the polling of clock and input.
+  nodes_searched++;
+  in_check[ply] = 0;
+  extended_reason[ply] = 0;
+  static_eval[ply] = 0;
+  if (nodes_searched > next_time_check) {
+    next_time_check = nodes_searched + nodes_between_time_checks;
+    if (CheckInput()) Interrupt(ply);
+    time_abort += TimeCheck();
+    if (time_abort) {
+      abort_search = 1;
+      return 0;
+    }
+  }
+  if (abort_search) return 0;
+  int incoming_alpha = alpha;
+  if (ply > max_search_depth) max_search_depth = ply;
+  // The deepest ply, or a move list without room, ends the line here.
+  if (!RoomToGenerate(ply)) return SearchHorizon(alpha, beta, side, ply);
+
+  // Step 2: the transposition table.
+  int r = Lookup(ply, depth, side, &alpha, alpha, beta);
+  if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
+  if (r == 2) {
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    return alpha;
+  }
+  if (r == 1) {
+    if (alpha >= beta) return beta;
+    PathFromCurrentMoves(ply - 1, ply - 1, 1);
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    return alpha;
+  }
+  if (r == 3) return beta;
+
+  // Step 3: checks are looked for only near the start of the quiescence
+  // search, or right after an earlier check of the same turn.
+  if ((depth > -2 || in_check[ply - 2]) && KingAttacked(ply, side)) {
+    in_check[ply] = 1;
+    return QuiesceFull(alpha, beta, side, depth, ply);
+  }
+
+  // Step 4: the key for repetitions found further down the path.
+  int slot = repetition_head + ply - 1;
+  if (slot >= 0 && slot < REPETITION_LIST_SIZE) repetition_list[slot] = position[ply].hash_key;
+
+  // Step 5: stand pat, without evaluating when the material alone decides.
+  int material = side ? position[ply].material_evaluation : -position[ply].material_evaluation;
+  if (material - largest_positional_score >= beta) return beta;
+  int value = alpha < material + largest_positional_score ? Evaluate(ply, side, alpha, beta) : alpha;
+  if (value > alpha) {
+    if (value >= beta) return beta;
+    alpha = value;
+    PathFromCurrentMoves(ply, ply - 1, 0);
+  }
+
+  // Step 6: the picker.
+  NextStatus& status = next_status[ply];
+  status.phase = 3;
+  status.generated = 0;
+  first[ply] = last[ply] = last[ply - 1] + 1;
+
+  // Step 7: the captures (and the checks the allowance permits).
+  while ((current_phase[ply] = NextCapture(ply, side, depth))) {
+    if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "q", current_phase[ply], -1);
+    MakeMove(ply, current_move[ply], side);
+    if (KingAttacked(ply + 1, side)) continue;
+    value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);
+    if (abort_search) return 0;
+    if (value > alpha) {
+      if (value >= beta) {
+        StoreRefutation(ply, depth, side, beta);
+        return beta;
+      }
+      alpha = value;
+    }
+  }
+
+  // Step 8.
+  if (alpha != incoming_alpha) BackUpVariation(ply);
+  if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+  StoreBest(ply, depth, side, alpha, incoming_alpha);
+  return alpha;
+}
+
+int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
+  int incoming_alpha = alpha;
+  // Step 1: a repetition scores as a draw, not bounded by the window.
+  if (RepetitionCheck(ply)) {
+    int value = side == root_wtm ? DrawScore() : -DrawScore();
+    if (value < beta) {
+      PathFromCurrentMoves(ply - 1, ply - 1, 0);
+      if (ply == 2) SearchOutput(side, -value, -alpha);
+    }
+    if (ply <= trace_level) printf("draw by repetition detected, ply=%d.\n", ply);
+    return value;
+  }
+  // Step 2: every evasion, through the evasion picker.
+  NextStatus& status = next_status[ply];
+  status.phase = 2;
+  status.generated = 0;
+  first[ply] = last[ply] = last[ply - 1] + 1;
+
+  // Step 3.
+  int legal = 0;
+  while ((current_phase[ply] = NextMove(depth, ply, side))) {
+    if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "qf", current_phase[ply], -1);
+    MakeMove(ply, current_move[ply], side);
+    if (KingAttacked(ply + 1, side)) continue;
+    legal++;
+    int value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);
+    if (abort_search) return 0;
+    if (value > alpha) {
+      if (value >= beta) {
+        HistoryRefutation(ply, depth, side);
+        StoreRefutation(ply, depth, side, beta);
+        return beta;
+      }
+      alpha = value;
+    }
+  }
+
+  // Step 4.
+  if (legal) {
+    if (alpha > incoming_alpha) BackUpVariation(ply);
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    if (alpha > incoming_alpha) HistoryBest(ply, depth, side);
+    StoreBest(ply, depth, side, alpha, incoming_alpha);
+    return alpha;
+  }
+  // Step 5: checkmate.
+  if (in_check[ply]) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, MATE - 2, -alpha);
+    if (ply <= trace_level) printf("QuiesceFull() checkmate!  ply=%d\n", ply);
+    return ply - MATE;
+  }
+  // Step 6: stalemate, inside the window.
+  int value = side == root_wtm ? DrawScore() : -DrawScore();
+  if (value > beta) value = beta;
+  if (value < alpha) value = alpha;
+  if (alpha <= value && value < beta) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, -value, -alpha);
+  }
+  if (ply <= trace_level) printf("stalemate!  ply=%d.\n", ply);
+  return value;
+}

@@ -1,0 +1,240 @@
+// The full-width alpha-beta search with a null-window scheme, null move,
+// internal iterative deepening and the check and recapture extensions.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+static bool KingAttacked(int ply, int turn) {
+  const BoardState& p = position[ply];
+  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
+}
+
+// The value of a draw for the turn to move at this node.
+static int DrawValue(int side) { return side == root_wtm ? DrawScore() : -DrawScore(); }
+
+// Step 8.3: a capture that takes back on the square of the opponent's capture
+// and restores the material balance from before it.
+static bool IsRecapture(int ply, Move move, int side) {
+  if (ply < 2) return false;
+  Move previous = current_move[ply - 1];
+  if (!Captured(previous) || !Captured(move) || To(previous) != To(move)) return false;
+  if (extended_reason[ply - 1] & 2) return false;
+  int gain = piece_values[Captured(move)] + piece_values[Promote(move)];
+  int balance = position[ply].material_evaluation + (side ? gain : -gain);
+  return balance == position[ply - 1].material_evaluation;
+}
+
+int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int node_type) {
+  // Step 1: node entry, the node type, and the polling of clock and input.
+  nodes_searched++;
+  node_type = node_type == 1 ? 1 : (node_type == 2 ? 3 : 2);
+  if (nodes_searched > next_time_check) {
+    next_time_check = nodes_searched + nodes_between_time_checks;
+    if (CheckInput()) Interrupt(ply);
+    time_abort += TimeCheck();
+    if (time_abort) {
+      abort_search = 1;
+      return 0;
+    }
+  }
+  if (abort_search) return 0;
+  in_check[ply] = 0;
+  extended_reason[ply] = 0;
+  static_eval[ply] = 0;
+  int incoming_alpha = alpha;
+  // The deepest ply, or a move list without room, ends the line here.
+  if (!RoomToGenerate(ply)) return SearchHorizon(alpha, beta, side, ply);
+
+  // Step 2: repetitions, the fifty-move rule and bare minor pieces.
+  if (RepetitionCheck(ply)) {
+    int value = DrawValue(side);
+    if (value < beta) {
+      PathFromCurrentMoves(ply - 1, ply - 1, 0);
+      if (ply == 2) SearchOutput(side, -value, -alpha);
+    }
+    if (ply <= trace_level) printf("draw by repetition detected, ply=%d.\n", ply);
+    return value;
+  }
+
+  // Step 3: the picker.
+  NextStatus& status = next_status[ply];
+  status.generated = 0;
+  if (ply == 1) {
+    status.phase = 10;
+  } else {
+    status.phase = 2;
+    first[ply] = last[ply] = last[ply - 1] + 1;
+  }
+
+  // Step 4: a turn in check is searched one ply deeper, while the line is
+  // no longer than twice the iteration depth.
+  if (KingAttacked(ply, side)) {
+    in_check[ply] = 1;
+    if (check_extensions && ply > 1 && ply + depth <= 2 * iteration_depth) {
+      extended_reason[ply] |= 1;
+      check_extensions_done++;
+      depth++;
+    }
+  }
+
+  // Step 5: the transposition table (never at the root).
+  if (ply > 1) {
+    int r = Lookup(ply, depth, side, &alpha, alpha, beta);
+    if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
+    if (r == 2) {
+      if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+      return alpha;
+    }
+    if (r == 1) {
+      if (alpha >= beta) return beta;
+      PathFromCurrentMoves(ply - 1, ply - 1, 1);
+      if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+      return alpha;
+    }
+    if (r == 3) return beta;
+  }
+
+  // Step 6: the null move, off the principal variation, not in check, not
+  // after a capture, and only with pieces on the board (zugzwang).
+  const BoardState& here = position[ply];
+  if (ply > 1 && do_null && !in_check[ply] && (side ? here.white_pieces : here.black_pieces) &&
+      !Captured(current_move[ply - 1]) && node_type != 1) {
+    current_move[ply] = 0;
+    current_phase[ply] = 1;
+    if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "s", 1, node_type);
+    null_moves_tried++;
+    int nodes_before = nodes_searched;
+    BoardState& next = position[ply + 1];
+    next = here;
+    if (next.enpassant_target) {
+      next.hash_key ^= enpassant_random[FirstOne(next.enpassant_target)];
+      next.enpassant_target = 0;
+    }
+    int null_depth_left = depth <= 3 ? depth - 2 : depth - null_depth - 1;
+    int value = null_depth_left <= 0
+                    ? -Quiesce(-beta, -alpha, !side, null_depth_left, ply + 1)
+                    : -Search(-beta, -alpha, !side, null_depth_left, ply + 1, 0, node_type);
+    if (abort_search) return 0;
+    int spent = nodes_searched - nodes_before;
+    nodes_searched_null_move += spent;
+    if (value < beta) {
+      nodes_searched_null_move_wasted += spent;
+      null_moves_wasted++;
+    } else {
+      StoreRefutation(ply, depth, side, beta);
+      return beta;
+    }
+  }
+
+  // Step 7: internal iterative deepening finds a first move for a
+  // principal-variation node the table knows nothing about.
+  if (node_type == 1 && ply > 2 && !hash_move[ply] && depth > 2) {
+    int value = Search(alpha, beta, side, depth - 2, ply, 1, node_type);
+    if (abort_search) return 0;
+    if (value <= alpha) {
+      value = Search(-MATE, beta, side, depth - 2, ply, 1, node_type);
+      if (abort_search) return 0;
+    }
+    if (value >= beta)
+      hash_move[ply] = current_move[ply];
+    else if (pv[ply - 1].path_length >= ply)
+      hash_move[ply] = pv[ply - 1].path[ply];
+    status.phase = 2;
+    status.generated = 0;
+    last[ply] = first[ply];
+  }
+
+  // Step 8: the moves.
+  int node_depth = depth;
+  int d = depth;
+  int legal = 0;
+  int child_type = node_type;
+  while ((current_phase[ply] = NextMove(d, ply, side))) {
+    Move move = current_move[ply];
+    // Step 8.1.
+    extended_reason[ply] &= 1;
+    // Step 8.2.
+    if (ply <= trace_level) SearchTrace(ply, node_depth, side, alpha, beta, "s", current_phase[ply], node_type);
+    // Step 8.3: the recapture extension.
+    int move_depth = node_depth;
+    if (recapture_extensions && ply + node_depth <= 2 * iteration_depth && IsRecapture(ply, move, side)) {
+      extended_reason[ply] |= 2;
+      recapture_extensions_done++;
+      move_depth++;
+    }
+    // Step 8.4: the passed-pawn push extension, behind its switch.
+    if (passed_pawn_extensions && ply + move_depth <= 2 * iteration_depth && end_game && Piece(move) == pawn &&
+        push_extensions[To(move)] && Swap(ply, From(move), To(move), side) >= 0) {
+      extended_reason[ply] |= 4;
+      passed_pawn_extensions_done++;
+      move_depth++;
+    }
+    d = move_depth;
+    // Step 8.5: an illegal move is skipped and does not count.
+    MakeMove(ply, move, side);
+    if (KingAttacked(ply + 1, side)) continue;
+    // Step 8.6: the first move with the full window, the others with a null
+    // window first.
+    int left = move_depth - 1;
+    int value;
+    if (!legal) {
+      value = left <= 0 ? -Quiesce(-beta, -alpha, !side, left, ply + 1)
+                        : -Search(-beta, -alpha, !side, left, ply + 1, 1, child_type);
+    } else {
+      value = left <= 0 ? -Quiesce(-alpha - 1, -alpha, !side, left, ply + 1)
+                        : -Search(-alpha - 1, -alpha, !side, left, ply + 1, 1, child_type);
+      if (!abort_search && value > alpha && value < beta)
+        value = left <= 0 ? -Quiesce(-beta, -alpha, !side, left, ply + 1)
+                          : -Search(-beta, -alpha, !side, left, ply + 1, 1, child_type);
+    }
+    if (abort_search) return 0;
+    legal++;
+    // Step 8.7.
+    if (value > alpha) {
+      if (value >= beta) {
+        HistoryRefutation(ply, move_depth, side);
+        StoreRefutation(ply, move_depth, side, beta);
+        return beta;
+      }
+      alpha = value;
+      if (ply == 1) {
+        root_value = value;
+        search_failed_high = 0;
+        search_failed_low = 0;
+      }
+    }
+    // Step 8.8.
+    child_type = 3;
+  }
+
+  // Step 9: the node's result.
+  if (legal || ply == 1) {
+    if (alpha > incoming_alpha) {
+      BackUpVariation(ply);
+      HistoryBest(ply, d, side);
+    }
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    StoreBest(ply, d, side, alpha, incoming_alpha);
+    return alpha;
+  }
+  // Step 10: checkmate.
+  if (in_check[ply]) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, MATE - 2, -incoming_alpha);
+    if (ply <= trace_level) printf("search() checkmate!  ply=%d\n", ply);
+    return ply - MATE;
+  }
+  // Step 11: stalemate, inside the window.
+  int value = DrawValue(side);
+  if (value > beta) value = beta;
+  if (value < alpha) value = alpha;
+  if (alpha <= value && value < beta) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, -value, -alpha);
+  }
+  if (ply <= trace_level) printf("stalemate!  ply=%d.\n", ply);
+  return value;
+}

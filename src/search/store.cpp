@@ -1,0 +1,122 @@
+// Writing results into the transposition table.
+#include <cstdio>
+
+#include "driver/driver.h"
+#include "evaluate/evaluate.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The slot to write for key: the one holding the position, else the first
+// old or empty one, else the one searched least deep (the earlier on ties).
+static TransEntry* ChooseSlot(TransEntry* table, std::uint64_t key, bool* matched) {
+  *matched = false;
+  for (int k = 0; k < TRANS_PROBES; k++) {
+    TransEntry* slot = TransSlot(table, key, k);
+    if (TransMatches(*slot, key)) {
+      *matched = true;
+      return slot;
+    }
+  }
+  for (int k = 0; k < TRANS_PROBES; k++) {
+    TransEntry* slot = TransSlot(table, key, k);
+    if (TransOld(*slot) || TransType(*slot) == 0) return slot;
+  }
+  TransEntry* shallowest = TransSlot(table, key, 0);
+  for (int k = 1; k < TRANS_PROBES; k++) {
+    TransEntry* slot = TransSlot(table, key, k);
+    if (TransDepth(*slot) < TransDepth(*shallowest)) shallowest = slot;
+  }
+  return shallowest;
+}
+
+// The 20-bit code of the evaluation cached at ply; "none" when there is none
+// or it would not fit the field (a board full of queens can score beyond it).
+static int EvalCode(int ply) {
+  int code = static_eval[ply] + TRANS_BIAS;
+  if (static_eval[ply] == 0 || code <= 0 || code > static_cast<int>(TRANS_FIELD_20)) return TRANS_BIAS;
+  return code;
+}
+
+static bool ValueFits(int code) { return code >= 0 && code <= static_cast<int>(TRANS_FIELD_20); }
+
+void StoreBest(int ply, int depth, int side, int value, int alpha) {
+  // Step 1.
+  if (!trans_ref_w || !trans_ref_b) return;
+  if (depth < 0) depth = 0;
+  int eval_code = EvalCode(ply);
+  // Step 2: a deeper exact result of the same position stays.
+  std::uint64_t key = position[ply].hash_key;
+  bool matched;
+  TransEntry* slot = ChooseSlot(side ? trans_ref_w : trans_ref_b, key, &matched);
+  Move remembered = 0;
+  if (matched) {
+    if (static_eval[ply] == 0) eval_code = TransEval(*slot);
+    if (depth < TransDepth(*slot) && TransType(*slot) == 1) return;
+    remembered = TransMove(*slot);
+  }
+  // Step 3: mate scores count the distance from this node.
+  int code;
+  if (value > -MATE_BOUND && value < MATE_BOUND) {
+    code = value + TRANS_BIAS;
+  } else if (value > 0) {
+    code = value + ply - 1 + TRANS_BIAS;
+  } else {
+    code = value - ply + 1 + TRANS_BIAS;
+  }
+  if (!ValueFits(code)) return;
+  // Steps 4 and 5.
+  int type = value > alpha ? 1 : 2;
+  Move move = (value == alpha || pv[ply].path_length < ply) ? remembered : pv[ply].path[ply];
+  // Step 6.
+  slot->word1 = TransWord1(move, eval_code, code, type);
+  slot->word2 = TransWord2(key, depth);
+}
+
+void StoreRefutation(int ply, int depth, int side, int value) {
+  // Step 1.
+  if (!trans_ref_w || !trans_ref_b) return;
+  if (depth < 0) depth = 0;
+  int eval_code = EvalCode(ply);
+  // Step 2: an entry searched deeper, or an exact one as deep, stays.
+  std::uint64_t key = position[ply].hash_key;
+  bool matched;
+  TransEntry* slot = ChooseSlot(side ? trans_ref_w : trans_ref_b, key, &matched);
+  if (matched) {
+    if (static_eval[ply] == 0) eval_code = TransEval(*slot);
+    if (depth < TransDepth(*slot) || (depth == TransDepth(*slot) && TransType(*slot) == 1)) return;
+  }
+  // Step 3: a lower bound; a null move leaves no move.
+  int code = value + TRANS_BIAS;
+  if (!ValueFits(code)) return;
+  Move move = Piece(current_move[ply]) ? current_move[ply] : 0;
+  slot->word1 = TransWord1(move, eval_code, code, 3);
+  slot->word2 = TransWord2(key, depth);
+}
+
+void StorePV(int ply, int side) {
+  // Step 1: never install a move that does not fit the position.
+  Move m = pv[ply].path[ply];
+  if (!ValidMove(ply, side, m)) {
+    if (log_file) {
+      fprintf(log_file, "\ninstalling bogus move...ply=%d  len=%d\n", ply, pv[ply].path_length);
+      fprintf(log_file, "installing %s\n", OutputMove(&m, ply, side));
+    }
+    return;
+  }
+  // Step 2.
+  if (!trans_ref_w || !trans_ref_b) return;
+  // Step 3: only the move of an entry of the position changes; otherwise the
+  // first probe slot gets a move-only entry.
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
+  std::uint64_t key = position[ply].hash_key;
+  for (int k = 0; k < TRANS_PROBES; k++) {
+    TransEntry* slot = TransSlot(table, key, k);
+    if (TransMatches(*slot, key)) {
+      slot->word1 = (slot->word1 & ~std::uint64_t{0x1FFFFF}) | (m & 0x1FFFFF);
+      return;
+    }
+  }
+  TransEntry* slot = TransSlot(table, key, 0);
+  slot->word1 = TransWord1(m, TRANS_BIAS, 0, 0);
+  slot->word2 = TransWord2(key, 0);
+}
