@@ -4,6 +4,8 @@
 #ifndef PELLIK_EPD_EPDGLUE_H
 #define PELLIK_EPD_EPDGLUE_H
 
+#include <cstdint>
+
 inline constexpr int eg_command_count = 10;
 
 // Tables filled by EGInit: command names, one-line descriptions, and the
@@ -22,6 +24,12 @@ int EGCommandCheck(const char* text);
 int EGCommandParmCount(const char* name);
 // Runs one command line ("name param ..."); 1 on success, 0 on failure.
 int EGCommand(const char* line);
+
+// A "pv" operation spelling the engine moves path[1..length] in SAN, played
+// through from the toolkit's current position (which is restored).  Fatal
+// when a move is not legal there.
+struct EopRecord;
+EopRecord* EGVariation(const std::uint32_t* path, int length);
 
 // The "ce" of an engine score (thousandths of a pawn, mates near +-65536):
 // centipawns, or 32768 - 2n for a mate in n and its negative counterpart.

@@ -110,13 +110,14 @@ EpdMove EGToolkitMove(Move move) {
   return m;
 }
 
+}  // namespace
+
 // Step 7: the principal variation in SAN, played through in the toolkit.
-EopRecord* EGVariation() {
+EopRecord* EGVariation(const std::uint32_t* path, int length) {
   EopRecord* eop = EPDCreateEOP("pv");
-  const int length = pv[0].path_length < MAX_PLY ? pv[0].path_length : MAX_PLY - 1;
   for (int i = 1; i <= length; i++) {
     EPDGenMoves();
-    EpdMove m = EGToolkitMove(pv[0].path[i]);
+    EpdMove m = EGToolkitMove(path[i]);
     EPDSetMoveFlags(&m);
     char san[epd::san_size];
     EPDSANEncode(&m, san);
@@ -126,8 +127,6 @@ EopRecord* EGVariation() {
   EPDRetractAll();
   return eop;
 }
-
-}  // namespace
 
 int EGProcessPFGA(const std::string& file1, const std::string& file2) {
   std::FILE* in = std::fopen(file1.c_str(), "r");
@@ -171,7 +170,8 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     // Steps 7 and 8: the variation, and the record written out.
     EPDDropIfLocEOP(epd, "pm");
     EPDDropIfLocEOP(epd, "pv");
-    EPDAppendEOP(epd, EGVariation());
+    const int length = pv[0].path_length < MAX_PLY ? pv[0].path_length : MAX_PLY - 1;
+    EPDAppendEOP(epd, EGVariation(pv[0].path, length));
     std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
     std::fflush(out);  // a long run keeps what it has done so far
     EPDReleaseEPD(epd);

@@ -1,0 +1,388 @@
+// The epd commands of the command bridge, run as the command interpreter
+// runs them: one line with the command word and its parameters.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "board/board.h"
+#include "book/book.h"
+#include "driver/driver.h"
+#include "epd/epdglue.h"
+#include "epd_support.h"
+#include "evaluate/evaluate.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+namespace {
+
+using epdtest::ReadFile;
+using epdtest::ScratchDir;
+using epdtest::WriteFile;
+
+template <typename Body>
+std::string Output(Body body) {
+  ::testing::internal::CaptureStdout();
+  body();
+  std::fflush(stdout);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+// Runs one command line; returns what it printed, and its result in *result.
+std::string RunCommand(const std::string& line, int* result = nullptr) {
+  int r = 0;
+  std::string out = Output([&]() { r = EGCommand(line.c_str()); });
+  if (result != nullptr) *result = r;
+  return out;
+}
+
+class GlueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EGInit();
+    ASSERT_TRUE(dir_.ok());
+    saved_log_ = log_file;
+    log_file = nullptr;
+    InitializeChessBoard(&position[0]);
+    wtm = 1;
+  }
+  void TearDown() override {
+    log_file = saved_log_;
+    InitializeChessBoard(&position[0]);
+    wtm = 1;
+  }
+  std::string File(const char* name) const { return dir_.File(name); }
+  ScratchDir dir_;
+  FILE* saved_log_ = nullptr;
+};
+
+TEST_F(GlueTest, CommandNamesAndCounts) {
+  EXPECT_EQ(EGCommandCheck("epdhelp"), 1);
+  EXPECT_EQ(EGCommandCheck("  epdpfga in.epd out.epd"), 1);
+  EXPECT_EQ(EGCommandCheck("epdhel"), 0);
+  EXPECT_EQ(EGCommandCheck("EPDHELP"), 0);
+  EXPECT_EQ(EGCommandCheck("help"), 0);
+  EXPECT_EQ(EGCommandCheck(""), 0);
+  const std::pair<const char*, int> counts[] = {
+      {"epdbfix", 3}, {"epdhelp", 1}, {"epdnoop", 1}, {"epdpfdn", 3}, {"epdpfdr", 3},
+      {"epdpfga", 3}, {"epdpfop", 4}, {"epdscor", 2}, {"epdshow", 1}, {"epdtest", 1},
+      {"epdfoo", 0},  {"", 0}};
+  for (auto [name, count] : counts) EXPECT_EQ(EGCommandParmCount(name), count) << name;
+}
+
+TEST_F(GlueTest, HelpListsEveryCommand) {
+  int result = 0;
+  EXPECT_EQ(RunCommand("epdhelp", &result),
+            "Available EPD glue command list\n"
+            "-------------------------------\n"
+            "epdbfix: Fix <file1> data for Bookup input <file2>\n"
+            "epdhelp: Display EPD glue command descriptions\n"
+            "epdnoop: No operation\n"
+            "epdpfdn: Normalize EPD data from <file1> to <file2>\n"
+            "epdpfdr: Repair EPD data from <file1> to <file2>\n"
+            "epdpfga: Analyze EPD data from <file1> to <file2>\n"
+            "epdpfop: Purge EPD <opcode> from <file1> to <file2>\n"
+            "epdscor: Score benchmark EPD results from <file>\n"
+            "epdshow: Show EPD four fields for the current position\n"
+            "epdtest: EPD glue developer testing\n");
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(GlueTest, FaultsAndUsageMessages) {
+  struct Case {
+    const char* line;
+    const char* output;
+    int result;
+  };
+  const Case cases[] = {
+      {"epdfoo a b", "EG fault: can't locate valid EG command\n", 0},
+      {"", "EG fault: can't locate valid EG command\n", 0},
+      {"epdhelp x",
+       "This command takes no parameters\nEG fault: a problem occurred during epdhelp processing\n",
+       0},
+      {"epdshow x y",
+       "This command takes no parameters\nEG fault: a problem occurred during epdshow processing\n",
+       0},
+      {"epdscor",
+       "This command takes one parameter\nEG fault: a problem occurred during epdscor processing\n",
+       0},
+      {"epdpfdn a",
+       "This command takes two parameters\nEG fault: a problem occurred during epdpfdn processing\n",
+       0},
+      {"epdpfga a b c",
+       "This command takes two parameters\nEG fault: a problem occurred during epdpfga processing\n",
+       0},
+      {"epdpfop a b",
+       "This command takes three parameters\n"
+       "EG fault: a problem occurred during epdpfop processing\n",
+       0},
+      {"epdtest",
+       "This command is not yet implemented\n"
+       "EG fault: a problem occurred during epdtest processing\n",
+       0},
+      {"epdtest 1 2 3 4 5",
+       "This command is not yet implemented\n"
+       "EG fault: a problem occurred during epdtest processing\n",
+       0},
+      {"epdnoop", "", 1},
+      {"epdnoop with words", "", 1},
+  };
+  for (const Case& c : cases) {
+    int result = -1;
+    EXPECT_EQ(RunCommand(c.line, &result), c.output) << c.line;
+    EXPECT_EQ(result, c.result) << c.line;
+  }
+}
+
+TEST_F(GlueTest, FileCommandsReportUnopenableFiles) {
+  const std::string missing = File("missing.epd");
+  const std::string nowhere = File("no/dir/out.epd");
+  const std::string in = File("in.epd");
+  WriteFile(in, "8/8/8/8/8/8/8/K6k w - -\n");
+  struct Case {
+    std::string line;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"epdbfix " + missing + " " + nowhere,
+       "Can't open " + missing + " for reading\n" +
+           "EG fault: a problem occurred during epdbfix processing\n"},
+      {"epdbfix " + in + " " + nowhere,
+       "Can't open " + nowhere + " for writing\n" +
+           "EG fault: a problem occurred during epdbfix processing\n"},
+      {"epdpfga " + missing + " " + nowhere,
+       "Can't open " + missing + " for reading\n" +
+           "EG fault: a problem occurred during epdpfga processing\n"},
+      {"epdpfga " + in + " " + nowhere,
+       "Can't open " + nowhere + " for writing\n" +
+           "EG fault: a problem occurred during epdpfga processing\n"},
+      {"epdpfdn " + missing + " " + File("o"), "EG fault: a problem occurred during epdpfdn processing\n"},
+      {"epdpfdr " + in + " " + nowhere, "EG fault: a problem occurred during epdpfdr processing\n"},
+      {"epdpfop id " + missing + " " + File("o"),
+       "EG fault: a problem occurred during epdpfop processing\n"},
+      {"epdscor " + missing, "EG fault: a problem occurred during epdscor processing\n"},
+  };
+  for (const Case& c : cases) {
+    int result = -1;
+    EXPECT_EQ(RunCommand(c.line, &result), c.output) << c.line;
+    EXPECT_EQ(result, 0) << c.line;
+  }
+}
+
+TEST_F(GlueTest, NormaliseRepairAndPurgeFiles) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+  WriteFile(in, start + " id x; bm ng1f3 e2e4; c0 \"c\"; id y;\n");
+  int result = 0;
+  EXPECT_EQ(RunCommand("epdpfdn " + in + " " + out, &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(out), start + " bm e2e4 ng1f3; c0 \"c\"; id x; id y;\n");
+  EXPECT_EQ(RunCommand("epdpfdr " + in + " " + out, &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(out), start + " bm Nf3 e4; c0 \"c\"; id x; id y;\n");
+  EXPECT_EQ(RunCommand("epdpfop id " + in + " " + out, &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(out), start + " bm e2e4 ng1f3; c0 \"c\"; id y;\n");
+  // A bad line ends the command; what came before stays written.
+  WriteFile(in, start + " id x;\n" + start + " id \"open;\n" + start + " id z;\n");
+  EXPECT_EQ(RunCommand("epdpfdn " + in + " " + out, &result),
+            "EG fault: a problem occurred during epdpfdn processing\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(out), start + " id x;\n");
+}
+
+TEST_F(GlueTest, BookupFixKeepsOnlyEvaluationAndVariation) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  WriteFile(in,
+            "8/8/8/8/8/8/8/K6k w - - pv Kb2 Kg2; id x; ce 12; acn 5;\n"
+            "8/8/8/8/8/8/8/K6k b - - id y;\n"
+            "8/8/8/8/8/8/8/K6k b - - ce -3;\n");
+  int result = 0;
+  EXPECT_EQ(RunCommand("epdbfix " + in + " " + out, &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(out),
+            "8/8/8/8/8/8/8/K6k w - - ce 12; pv Kb2 Kg2;\n"
+            "8/8/8/8/8/8/8/K6k b - -\n"
+            "8/8/8/8/8/8/8/K6k b - - ce -3;\n");
+}
+
+TEST_F(GlueTest, ScoreReport) {
+  const std::string in = File("in.epd");
+  const std::string k = "8/8/8/8/8/8/8/K6k w - - ";
+  WriteFile(in, k + "acn 1000; acs 2; bm e4; pv e4 e5;\n" + k + "acn 600; acs 3; am e4; pv e4;\n" +
+                    k + "acn 200; acs 5; bm e4 d4; pm d4;\n" + k + "bm e4;\n");
+  int result = 0;
+  EXPECT_EQ(RunCommand("epdscor " + in, &result),
+            "total: 3\n"
+            "total acn: 1800   mean total acn: 600\n"
+            "total acs: 10   mean total acs: 3\n"
+            "total mean node frequency: 180 Hz\n"
+            "solve: 2\n"
+            "solve acn: 1200   mean solve acn: 600\n"
+            "solve acs: 7   mean solve acs: 3\n"
+            "solve mean node frequency: 171 Hz\n"
+            "unsol: 1\n"
+            "unsol acn: 600   mean unsol acn: 600\n"
+            "unsol acs: 3   mean unsol acs: 3\n"
+            "unsol mean node frequency: 200 Hz\n");
+  EXPECT_EQ(result, 1);
+  // Without acs there are no acs lines and no frequencies.
+  WriteFile(in, k + "acn 10; bm e4; pv e4;\n" + k + "acn 20; bm e4; pv d4;\n");
+  EXPECT_EQ(RunCommand("epdscor " + in),
+            "total: 2\n"
+            "total acn: 30   mean total acn: 15\n"
+            "solve: 1\n"
+            "solve acn: 10   mean solve acn: 10\n"
+            "unsol: 1\n"
+            "unsol acn: 20   mean unsol acn: 20\n");
+  // Nothing scored: only the total.
+  WriteFile(in, k + "id x;\n");
+  EXPECT_EQ(RunCommand("epdscor " + in, &result), "total: 0\n");
+  EXPECT_EQ(result, 1);
+}
+
+TEST_F(GlueTest, ShowPrintsTheGamePosition) {
+  EXPECT_EQ(RunCommand("epdshow"), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n");
+  // A game position with an en-passant square (the engine keeps one only
+  // when a pawn could take there, or when a set-up names it).
+  Output([]() { SetBoardFromText("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"); });
+  EXPECT_EQ(RunCommand("epdshow"), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3\n");
+  Output([]() { SetBoardFromText("r3k3/8/8/8/8/8/8/4K2R w Kq"); });
+  EXPECT_EQ(RunCommand("epdshow"), "r3k3/8/8/8/8/8/8/4K2R w Kq -\n");
+  // After moves played on the game position.
+  Output([]() { SetBoardFromText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq"); });
+  for (const char* text : {"e4", "d5", "e5", "f5"}) {
+    const Move move = InputMove(text, 0, wtm, 1);
+    ASSERT_NE(move, 0u) << text;
+    MakeMoveRoot(move, wtm);
+    wtm = !wtm;
+  }
+  EXPECT_EQ(RunCommand("epdshow"), "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6\n");
+}
+
+TEST(GlueEvaluation, CentipawnsAndMates) {
+  const std::pair<int, long> cases[] = {
+      {1234, 123},      {-1234, -123},    {9, 0},          {-9, 0},        {0, 0},
+      {64000, 6400},    {-64000, -6400},  {65534, 32766},  {65533, 32766}, {65532, 32764},
+      {65531, 32764},   {64001, 31234},   {-65535, -32767}, {-65534, -32765}, {-65533, -32765},
+      {-65532, -32763},
+  };
+  for (auto [value, ce] : cases) EXPECT_EQ(EGEvaluationToCE(value), ce) << value;
+}
+
+// Searches need the hash tables, a small fixed depth and no book.
+class AnalysisTest : public GlueTest {
+ protected:
+  void SetUp() override {
+    GlueTest::SetUp();
+    if (trans_ref_w == nullptr) {
+      ASSERT_EQ(AllocateTranspositionTables(14), 1);
+    }
+    if (pawn_hash_table == nullptr) {
+      ASSERT_EQ(AllocatePawnHash(12), 1);
+    }
+    if (king_hash_table == nullptr) {
+      ASSERT_EQ(AllocateKingHash(12), 1);
+    }
+    InitializeHashTables();
+    saved_depth_ = search_depth;
+    saved_ponder_ = do_ponder;
+    saved_stdin_ = dup(0);
+    const int null_input = open("/dev/null", O_RDONLY);  // nothing typed during the search
+    dup2(null_input, 0);
+    close(null_input);
+    search_depth = 5;
+    book_file = nullptr;
+    books_file = nullptr;
+  }
+  void TearDown() override {
+    search_depth = saved_depth_;
+    do_ponder = saved_ponder_;
+    dup2(saved_stdin_, 0);
+    close(saved_stdin_);
+    thinking = 0;
+    pondering = 0;
+    GlueTest::TearDown();
+  }
+  int saved_depth_ = 0, saved_ponder_ = 0, saved_stdin_ = -1;
+};
+
+// The operations of an output record, or "" when it does not decode.
+std::string Operation(const std::string& line, const char* opcode) {
+  EpdRecord* epd = EPDDecode(line.c_str());
+  if (epd == nullptr) return "";
+  std::string text;
+  if (const EopRecord* eop = EPDLocateEOP(epd, opcode))
+    for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next)
+      text += (text.empty() ? "" : " ") + std::string(eov->eov_text);
+  EPDReleaseEPD(epd);
+  return text;
+}
+
+TEST_F(AnalysisTest, MateInTwoIsFoundAndWritten) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  // 1. Qd8+ Bxd8 2. Re8#.
+  const std::string position = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - -";
+  WriteFile(in, position + " bm Qd8+; id \"mate in 2\"; pm Qb3;\n");
+  int result = 0;
+  RunCommand("epdpfga " + in + " " + out, &result);
+  EXPECT_EQ(result, 1);
+  const std::string line = ReadFile(out);
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(line.rfind(position + " acn ", 0), 0u) << line;
+  EXPECT_EQ(Operation(line, "ce"), "32764") << line;
+  EXPECT_EQ(Operation(line, "pm"), "") << line;
+  EXPECT_EQ(Operation(line, "id"), "mate in 2") << line;
+  EXPECT_EQ(Operation(line, "bm"), "Qd8+") << line;
+  EXPECT_EQ(Operation(line, "pv"), "Qd8+ Bxd8 Re8#") << line;
+  EXPECT_NE(Operation(line, "acn"), "");
+  EXPECT_NE(Operation(line, "acs"), "");
+  EXPECT_EQ(do_ponder, 0);
+  // The engine's game position is the record's.
+  EXPECT_EQ(RunCommand("epdshow"), position + "\n");
+}
+
+TEST_F(GlueTest, EngineMovesAreSpelledInSan) {
+  struct Case {
+    const char* position;
+    std::vector<Move> path;
+    const char* pv;
+  };
+  const Case cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
+       {MakeMoveWord(E1, G1, king), MakeMoveWord(E8, C8, king), MakeMoveWord(A1, A7, rook)},
+       "O-O O-O-O Ra7"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", {MakeMoveWord(E5, D6, pawn, pawn)}, "exd6"},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - -",
+       {MakeMoveWord(E2, E4, pawn), MakeMoveWord(D4, E3, pawn, pawn), MakeMoveWord(E1, E2, king)},
+       "e4 dxe3 Ke2"},
+      {"3r2k1/4P3/8/8/8/8/8/4K3 w - -",
+       {MakeMoveWord(E7, D8, pawn, rook, knight), MakeMoveWord(G8, F8, king),
+        MakeMoveWord(D8, B7, knight)},
+       "exd8=N Kf8 Nb7"},
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ -", {MakeMoveWord(A1, A8, rook)}, "Ra8+"},
+      {"6k1/5ppp/8/8/8/8/1Q6/6K1 w - -", {MakeMoveWord(B2, B8, queen)}, "Qb8#"},
+  };
+  for (const Case& c : cases) {
+    EpdRecord* epd = EPDDecode(c.position);
+    ASSERT_NE(epd, nullptr);
+    EPDRealize(epd);
+    std::vector<std::uint32_t> path = {0};
+    path.insert(path.end(), c.path.begin(), c.path.end());
+    EopRecord* eop = EGVariation(path.data(), static_cast<int>(c.path.size()));
+    EPDAppendEOP(epd, eop);
+    EXPECT_EQ(EPDEncode(epd), std::string(c.position) + " pv " + c.pv + ";");
+    EXPECT_EQ(EPDGenBasicCurrent(), c.position);  // the toolkit is back at the record
+    EPDReleaseEPD(epd);
+  }
+}
+
+TEST_F(AnalysisTest, UnsearchableRecordsEndTheCommand) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  WriteFile(in, "8/8/8/8/8/8/8/K7 w - - id \"no black king\";\n");
+  int result = 1;
+  EXPECT_EQ(RunCommand("epdpfga " + in + " " + out, &result),
+            "EG fault: a problem occurred during epdpfga processing\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(out), "");
+}
+
+}  // namespace
