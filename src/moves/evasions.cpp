@@ -28,7 +28,7 @@ Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, 
 
   // Step 2: the checker itself joins the interposition squares; every other
   // piece moves only there.
-  target |= AttacksTo(king_square, ply) & enemy;
+  target = (target & ~own) | (AttacksTo(king_square, ply) & enemy);
   list = PieceMoves<W, knight>(p, W ? p.w_knight : p.b_knight, target, list,
                                [](int s, const BoardState&) { return knight_attacks[s]; });
   list = PieceMoves<W, bishop>(p, W ? p.w_bishop : p.b_bishop, target, list,

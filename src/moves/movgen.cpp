@@ -14,6 +14,8 @@ Move* GenerateSide(int ply, int depth, BitBoard target, int pawn_captures, Move*
   const BoardState& p = position[ply];
   const BitBoard occupied = Occupied(p);
   const BitBoard empty = ~occupied;
+  // A move onto an own piece is no move; such squares never count as targets.
+  target &= ~(W ? p.w_occupied : p.b_occupied);
 
   // Step 1: castling.  The rights are kept exact by MakeMove; the king and
   // rook are still looked at so that a set-up with rights that do not fit
