@@ -36,11 +36,33 @@ bool EGSearchable() {
   return !EPDAttack(actc, other_king);
 }
 
+// The castling rights the board backs: king and rook on their squares.  A
+// record may claim more, and the engine would then castle where the toolkit
+// (which checks the board) cannot follow.
+std::int16_t EGSoundCastling(const std::int16_t* rb, std::int16_t cast) {
+  using namespace epd;
+  std::int16_t sound = 0;
+  if (rb[sq_e1] == cp_wk && rb[sq_h1] == cp_wr) sound |= cast & cf_wk;
+  if (rb[sq_e1] == cp_wk && rb[sq_a1] == cp_wr) sound |= cast & cf_wq;
+  if (rb[sq_e8] == cp_bk && rb[sq_h8] == cp_br) sound |= cast & cf_bk;
+  if (rb[sq_e8] == cp_bk && rb[sq_a8] == cp_br) sound |= cast & cf_bq;
+  return sound;
+}
+
+// The en-passant square only when a pawn has just passed it: vacant, on the
+// right rank, with the enemy pawn in front of it.
+std::int16_t EGSoundEnPassant(const std::int16_t* rb, std::int16_t actc, std::int16_t epsq) {
+  using namespace epd;
+  if (epsq < 0 || epsq > 63 || rb[epsq] != cp_v0) return sq_nil;
+  if (actc == c_w) return ((epsq >> 3) == 5 && rb[epsq - 8] == cp_bp) ? epsq : sq_nil;
+  return ((epsq >> 3) == 2 && rb[epsq + 8] == cp_wp) ? epsq : sq_nil;
+}
+
 // Step 2: the record's position becomes the engine's game position.
 void EGSetEnginePosition() {
   const std::int16_t* rb = EPDFetchBoard();
-  const std::int16_t cast = EPDFetchCAST();
-  const std::int16_t epsq = EPDFetchEPSQ();
+  const std::int16_t cast = EGSoundCastling(rb, EPDFetchCAST());
+  const std::int16_t epsq = EGSoundEnPassant(rb, EPDFetchACTC(), EPDFetchEPSQ());
   BoardState& p = position[0];
   for (int sq = 0; sq < 64; sq++) p.board[sq] = static_cast<std::int8_t>(eg_engine_code[rb[sq]]);
   wtm = EPDFetchACTC() == epd::c_w ? 1 : 0;

@@ -375,6 +375,21 @@ TEST_F(GlueTest, EngineMovesAreSpelledInSan) {
   }
 }
 
+TEST_F(AnalysisTest, TheEngineGetsOnlyRightsTheBoardBacks) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  // White claims castling rights without rooks and an en-passant square no
+  // pawn has passed; the record is written back as it came, with results.
+  const std::string position = "r3k2r/8/8/8/8/8/8/4K3 w KQkq d6";
+  WriteFile(in, position + "\n");
+  int result = 0;
+  RunCommand("epdpfga " + in + " " + out, &result);
+  EXPECT_EQ(result, 1);
+  const std::string line = ReadFile(out);
+  EXPECT_EQ(line.rfind(position + " acn ", 0), 0u) << line;
+  EXPECT_NE(Operation(line, "pv"), "") << line;
+  EXPECT_EQ(RunCommand("epdshow"), "r3k2r/8/8/8/8/8/8/4K3 w kq -\n");
+}
+
 TEST_F(AnalysisTest, UnsearchableRecordsEndTheCommand) {
   const std::string in = File("in.epd"), out = File("out.epd");
   WriteFile(in, "8/8/8/8/8/8/8/K7 w - - id \"no black king\";\n");
