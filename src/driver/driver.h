@@ -123,6 +123,9 @@ int InputPending();
 // until input arrives (pondering, analysis) must stop when this becomes 1,
 // or it would never end.
 int InputAtEnd();
+// Forgets everything read from standard input, after descriptor 0 has been
+// replaced by another file.
+void InputRestart();
 
 // ---------------------------------------------------------------------------
 // Command interpreter.  Option() answers 0 (not a command), 1 (done) or 2

@@ -101,7 +101,13 @@ int GameLength() { return 2 * move_number - wtm - 1; }
 void WriteGameMove(int half_move, const char* text, int trailing_blank) {
   if (!history_file || half_move < 0) return;
   static bool reported = false;
-  bool ok = fseek(history_file, 10L * half_move, SEEK_SET) == 0 &&
+  // A game set up with Black to move starts at slot 1: the slots before the
+  // first move are left blank, so that the file still reads as moves.
+  long offset = 10L * half_move;
+  if (fseek(history_file, 0, SEEK_END) == 0) {
+    for (long end = ftell(history_file); end >= 0 && end < offset; end++) fputc(' ', history_file);
+  }
+  bool ok = fseek(history_file, offset, SEEK_SET) == 0 &&
             fprintf(history_file, trailing_blank ? "%10s " : "%10s", text) > 0 &&
             fflush(history_file) == 0;
   if (!ok && !reported) {

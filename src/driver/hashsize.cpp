@@ -40,9 +40,12 @@ static int LogSizeArgument(OptionValues& values, const char* command, int larges
   OptionGet(values.equals_value, values.slash_value, rest, value, more);
   char* end = nullptr;
   long n = std::strtol(value, &end, 10);
-  if (end == value || *end || n < 0 || n > largest) {
-    printf("usage:  %s n   (table of 2^n entries, n from 0 to %d; 0 removes it)\n", command,
-           largest);
+  if (end == value || *end || n < 0) {
+    printf("usage:  %s n   (2^n entries; 0 removes the table)\n", command);
+    return -1;
+  }
+  if (n > largest) {
+    printf("not enough memory for a table of 2^%s entries.\n", value);
     return -1;
   }
   return static_cast<int>(n);

@@ -156,3 +156,8 @@ int InputPending() {
 }
 
 int InputAtEnd() { return stdin_at_end && stdin_head == stdin_tail; }
+
+void InputRestart() {
+  stdin_head = stdin_tail = 0;
+  stdin_at_end = false;
+}

@@ -76,6 +76,9 @@ int OptionReset(OptionValues& values) {
   long count = 2L * n - wtm - 1;
   int played = GameLength();
   ReplayGame(count < 0 ? 0 : count > played ? played : static_cast<int>(count));
+  // The phase is judged on the root of the coming search.
+  position[1] = position[0];
+  root_wtm = wtm;
   Phase();
   last_move_in_book = move_number;
   return 1;
@@ -159,12 +162,13 @@ int OptionReada(OptionValues& values) { return ReadMoves(values, true); }
 // "force move": take back the last half-move and play this one instead.  From
 // a chess server the word only stops the program from replying.
 int OptionForce(OptionValues& values) {
-  PredictionReset();
   if (ics) {
+    PredictionReset();
     force = 1;
     return 1;
   }
   if (Busy()) return 2;
+  PredictionReset();
   if (GameLength() == 0) {
     puts("no move to replace.");
     return 1;
