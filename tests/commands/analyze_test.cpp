@@ -104,12 +104,19 @@ struct GameState {
   int side;
   int number;
 };
+// The game position is left as it was.
 GameState After(const std::vector<const char*>& moves) {
+  GameState before{position[0], wtm, move_number};
+  int saved_head = repetition_head;
   FILE* saved = history_file;
   history_file = nullptr;
   PlayGame(moves);
   history_file = saved;
   GameState state{position[0], wtm, move_number};
+  position[0] = before.record;
+  wtm = before.side;
+  move_number = before.number;
+  repetition_head = saved_head;
   return state;
 }
 
@@ -159,7 +166,6 @@ TEST_F(AnalyzeTest, BackTakesMovesBack) {
   for (const Case& c : cases) {
     PlayGame({});
     GameState expected = After(c.result);
-    PlayGame({});
     AnalyzeWithKeyboard(c.keyboard, [&](const std::string&) { return Differences(expected); });
   }
 }
@@ -180,7 +186,6 @@ TEST_F(AnalyzeTest, CommandsAndIllegalWords) {
 TEST_F(AnalyzeTest, AnalysisContinuesTheGame) {
   PlayGame({"e4", "c5"});
   GameState expected = After({"e4", "c5", "Nf3", "d6"});
-  PlayGame({"e4", "c5"});
   AnalyzeWithKeyboard("Nf3\nd6\nexit\n", [&](const std::string&) {
     std::string error = Differences(expected);
     std::vector<std::string> slots = Slots();
@@ -245,7 +250,6 @@ TEST_F(AnnotateTest, ColoursAndRanges) {
   for (const Case& c : cases) {
     PlayGame(game);
     GameState expected = After(c.reached);
-    PlayGame(game);
     std::string out = Output([&] { AnnotateGame(c.colours, c.from, c.to); });
     SCOPED_TRACE(std::string(c.colours) + " " + std::to_string(c.from) + "-" + std::to_string(c.to));
     EXPECT_EQ(Searches(out), c.searches) << out;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "book/book.h"
@@ -63,10 +64,34 @@ TEST_F(EditTest, EditingTheStartingArrayGivesTheStartingPosition) {
       "# white Ra1 Nb1 Bc1 Qd1 Ke1 Bf1 Ng1 Rh1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2\n"
       "black ra8 nb8 bc8 qd8 ke8 bf8 ng8 rh8 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7\n"
       "end\n");
-  BoardState expected;
+  BoardState expected{};
   InitializeChessBoard(&expected);
-  EXPECT_EQ(std::memcmp(&position[0], &expected, sizeof expected), 0);
-  EXPECT_EQ(position[0].hash_key, expected.hash_key);
+  const BoardState& p = position[0];
+  const BitBoard sets[][2] = {
+      {p.w_pawn, expected.w_pawn},           {p.w_knight, expected.w_knight},
+      {p.w_bishop, expected.w_bishop},       {p.w_rook, expected.w_rook},
+      {p.w_queen, expected.w_queen},         {p.w_king, expected.w_king},
+      {p.w_occupied, expected.w_occupied},   {p.b_pawn, expected.b_pawn},
+      {p.b_knight, expected.b_knight},       {p.b_bishop, expected.b_bishop},
+      {p.b_rook, expected.b_rook},           {p.b_queen, expected.b_queen},
+      {p.b_king, expected.b_king},           {p.b_occupied, expected.b_occupied},
+      {p.occupied_rl90, expected.occupied_rl90}, {p.occupied_rl45, expected.occupied_rl45},
+      {p.occupied_rr45, expected.occupied_rr45}, {p.hash_key, expected.hash_key},
+      {p.pawn_hash_key, expected.pawn_hash_key}, {p.rooks_queens, expected.rooks_queens},
+      {p.bishops_queens, expected.bishops_queens}, {p.enpassant_target, expected.enpassant_target},
+  };
+  for (std::size_t i = 0; i < std::size(sets); i++) EXPECT_EQ(sets[i][0], sets[i][1]) << "field " << i;
+  EXPECT_EQ(std::memcmp(p.board, expected.board, sizeof p.board), 0);
+  EXPECT_EQ(p.material_evaluation, expected.material_evaluation);
+  EXPECT_EQ(p.w_castle, expected.w_castle);
+  EXPECT_EQ(p.b_castle, expected.b_castle);
+  EXPECT_EQ(p.white_pieces, expected.white_pieces);
+  EXPECT_EQ(p.black_pieces, expected.black_pieces);
+  EXPECT_EQ(p.white_pawns, expected.white_pawns);
+  EXPECT_EQ(p.black_pawns, expected.black_pawns);
+  EXPECT_EQ(p.white_king, expected.white_king);
+  EXPECT_EQ(p.black_king, expected.black_king);
+  EXPECT_EQ(p.rule_50_moves, expected.rule_50_moves);
 }
 
 TEST_F(EditTest, LetterCaseDoesNotChooseTheColour) {
@@ -92,7 +117,7 @@ TEST_F(EditTest, XEmptiesASquareInEitherColour) {
   EXPECT_EQ(position[0].board[D1], 0);
   EXPECT_EQ(position[0].white_pawns, 7);
   EXPECT_EQ(position[0].black_pawns, 7);
-  EXPECT_EQ(position[0].white_pieces, 39 - 9);
+  EXPECT_EQ(position[0].white_pieces, 31 - 9);  // the queen is gone
   EXPECT_EQ(PositionConsistent(position[0], 1), 1);
 }
 
