@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "book/book.h"
 #include "driver/driver.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
@@ -41,6 +42,8 @@ class SearchTest : public ::testing::Test {
     move_number = 30;
     whisper = kibitz = 0;
     easy_move = 0;
+    search_failed_low = search_failed_high = 0;
+    abort_search = time_abort = 0;
   }
   void TearDown() override {
     search_depth = 0;
