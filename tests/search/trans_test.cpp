@@ -1,0 +1,246 @@
+// The transposition table: probing, storing, replacement and ageing.
+#include "search/support.h"
+
+namespace {
+
+class TransTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    Setup("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq");
+    for (int ply = 0; ply < MAX_PLY; ply++) {
+      position[ply] = position[0];
+      pv[ply].path_length = 0;
+      static_eval[ply] = 0;
+    }
+    key = position[0].hash_key;
+  }
+  // Probes position[ply] with the given window; the value through the pointer.
+  int Probe(int ply, int depth, int alpha, int beta, int* value) {
+    *value = alpha;
+    return Lookup(ply, depth, 1, value, alpha, beta);
+  }
+  // An entry of another position (its key bits differ) in probe slot k.
+  void Foreign(int k, int depth) {
+    TransEntry* slot = TransSlot(trans_ref_w, key, k);
+    slot->word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS, 1);
+    slot->word2 = TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth);
+  }
+  std::uint64_t key;
+};
+
+TEST_F(TransTest, MateScoresKeepTheirDistanceFromTheNode) {
+  // Mate in 65536 - 65530 plies from the root, found at ply 3: the table
+  // stores the distance from that node, and a probe at ply 5 is two plies
+  // further from the root.
+  StoreBest(3, 4, 1, 65530, 0);
+  int value;
+  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, 65528);
+  StoreBest(3, 6, 1, -65530, -MATE);
+  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, -65528);
+}
+
+TEST_F(TransTest, ExactValueIsCappedAtBeta) {
+  StoreBest(2, 3, 1, 500, 0);
+  int value;
+  EXPECT_EQ(Probe(2, 3, 0, 300, &value), 1);
+  EXPECT_EQ(value, 300);
+  EXPECT_EQ(Probe(2, 3, 0, 1000, &value), 1);
+  EXPECT_EQ(value, 500);
+}
+
+TEST_F(TransTest, UpperBoundDecidesOnlyAtOrBelowAlpha) {
+  Move move = Parse("Bb5", 1);
+  pv[2].path_length = 0;
+  StoreBest(2, 3, 1, -100, -100);  // nothing beat alpha: an upper bound
+  // Give the entry a move to see that a probe hands it out.
+  TransSlot(trans_ref_w, key, 0)->word1 |= move;
+  int value;
+  EXPECT_EQ(Probe(2, 3, -50, 100, &value), 2);
+  hash_move[2] = 0;
+  EXPECT_EQ(Probe(2, 3, -200, 100, &value), 0);
+  EXPECT_EQ(hash_move[2], move);
+}
+
+TEST_F(TransTest, LowerBoundDecidesOnlyAtOrAboveBeta) {
+  current_move[2] = Parse("Nc3", 1);
+  StoreRefutation(2, 4, 1, 250);
+  int value;
+  EXPECT_EQ(Probe(2, 4, 0, 200, &value), 3);
+  EXPECT_EQ(Probe(2, 4, 0, 300, &value), 0);
+  EXPECT_EQ(hash_move[2], current_move[2]);
+}
+
+TEST_F(TransTest, ShallowEntryStillGivesMoveAndEvaluation) {
+  current_move[2] = Parse("d4", 1);
+  static_eval[2] = -37;
+  StoreRefutation(2, 4, 1, 250);
+  static_eval[2] = 0;
+  hash_move[2] = 0;
+  int value;
+  EXPECT_EQ(Probe(2, 5, 0, 200, &value), 0);
+  EXPECT_EQ(hash_move[2], current_move[2]);
+  EXPECT_EQ(static_eval[2], -37);
+}
+
+TEST_F(TransTest, MissClearsMoveAndEvaluation) {
+  hash_move[2] = 77;
+  static_eval[2] = 5;
+  int value;
+  EXPECT_EQ(Probe(2, 0, 0, 1, &value), 0);
+  EXPECT_EQ(hash_move[2], 0u);
+  EXPECT_EQ(static_eval[2], 0);
+}
+
+TEST_F(TransTest, DeeperExactResultSurvivesAShallowerStore) {
+  StoreBest(2, 6, 1, 400, 0);
+  StoreBest(2, 3, 1, 100, 0);
+  int value;
+  ASSERT_EQ(Probe(2, 6, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, 400);
+}
+
+TEST_F(TransTest, UpperBoundIsOverwrittenByAShallowerStore) {
+  StoreBest(2, 6, 1, 0, 0);  // upper bound at depth 6
+  StoreBest(2, 3, 1, 100, 0);
+  int value;
+  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, 100);
+}
+
+TEST_F(TransTest, RefutationReplacesOnlyWhenDeeper) {
+  StoreBest(2, 4, 1, 400, 0);  // exact at depth 4
+  current_move[2] = Parse("d4", 1);
+  StoreRefutation(2, 4, 1, 900);
+  int value;
+  ASSERT_EQ(Probe(2, 4, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, 400);
+  StoreRefutation(2, 5, 1, 900);
+  EXPECT_EQ(Probe(2, 5, 0, 800, &value), 3);
+}
+
+TEST_F(TransTest, NullMoveRefutationStoresNoMove) {
+  current_move[2] = 0;
+  StoreRefutation(2, 4, 1, 900);
+  int value;
+  Probe(2, 4, 0, 800, &value);
+  EXPECT_EQ(hash_move[2], 0u);
+}
+
+TEST_F(TransTest, ShallowestOfFourForeignEntriesIsReplaced) {
+  Foreign(0, 9);
+  Foreign(1, 5);
+  Foreign(2, 3);
+  Foreign(3, 3);
+  StoreBest(2, 1, 1, 10, 0);
+  EXPECT_TRUE(TransMatches(*TransSlot(trans_ref_w, key, 2), key));
+  EXPECT_FALSE(TransMatches(*TransSlot(trans_ref_w, key, 3), key));
+  EXPECT_EQ(TransDepth(*TransSlot(trans_ref_w, key, 0)), 9);
+}
+
+TEST_F(TransTest, OldEntryIsReplacedFirst) {
+  Foreign(0, 9);
+  Foreign(1, 5);
+  Foreign(2, 1);
+  Foreign(3, 8);
+  TransSlot(trans_ref_w, key, 1)->word1 |= std::uint64_t{1} << 63;
+  StoreBest(2, 1, 1, 10, 0);
+  EXPECT_TRUE(TransMatches(*TransSlot(trans_ref_w, key, 1), key));
+  EXPECT_FALSE(TransMatches(*TransSlot(trans_ref_w, key, 2), key));
+}
+
+TEST_F(TransTest, AgeingMarksEveryEntryOld) {
+  StoreBest(2, 1, 1, 10, 0);
+  EXPECT_FALSE(TransOld(*TransSlot(trans_ref_w, key, 0)));
+  AgeTranspositionTables();
+  EXPECT_TRUE(TransOld(*TransSlot(trans_ref_w, key, 0)));
+  int value;
+  EXPECT_EQ(Probe(2, 1, -MATE, MATE, &value), 1);  // old entries still answer
+}
+
+TEST_F(TransTest, StorePVTakesTheFirstSlotOfAnUnknownPosition) {
+  Foreign(0, 20);
+  Move move = Parse("Bc4", 1);
+  pv[2].path[2] = move;
+  pv[2].path_length = 2;
+  StorePV(2, 1);
+  const TransEntry& slot = *TransSlot(trans_ref_w, key, 0);
+  EXPECT_TRUE(TransMatches(slot, key));
+  EXPECT_EQ(TransMove(slot), move);
+  EXPECT_EQ(TransType(slot), 0);
+  int value;
+  EXPECT_EQ(Probe(2, 0, -MATE, MATE, &value), 0);  // a move but never a value
+  EXPECT_EQ(hash_move[2], move);
+}
+
+TEST_F(TransTest, StorePVChangesOnlyTheMoveOfAKnownPosition) {
+  StoreBest(2, 5, 1, 321, 0);
+  Move move = Parse("Bc4", 1);
+  pv[2].path[2] = move;
+  pv[2].path_length = 2;
+  StorePV(2, 1);
+  int value;
+  ASSERT_EQ(Probe(2, 5, -MATE, MATE, &value), 1);
+  EXPECT_EQ(value, 321);
+  EXPECT_EQ(hash_move[2], move);
+}
+
+TEST_F(TransTest, StorePVRefusesAMoveThatDoesNotFit) {
+  Move bogus = MakeMoveWord(B1, D2, knight);  // d2 holds a white pawn
+  pv[2].path[2] = bogus;
+  pv[2].path_length = 2;
+  StorePV(2, 1);
+  int value;
+  Probe(2, 0, -MATE, MATE, &value);
+  EXPECT_EQ(hash_move[2], 0u);
+}
+
+TEST_F(TransTest, SidesHaveTablesOfTheirOwn) {
+  StoreBest(2, 3, 1, 500, 0);
+  int value = 0;
+  EXPECT_EQ(Lookup(2, 3, 0, &value, -MATE, MATE), 0);
+  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), 1);
+}
+
+TEST_F(TransTest, WithoutTablesEverythingIsAMiss) {
+  ASSERT_EQ(AllocateTranspositionTables(0), 1);
+  EXPECT_EQ(hash_table_size, 0);
+  StoreBest(2, 3, 1, 500, 0);
+  current_move[2] = Parse("d4", 1);
+  StoreRefutation(2, 3, 1, 500);
+  int value = 0;
+  hash_move[2] = 9;
+  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), 0);
+  EXPECT_EQ(hash_move[2], 0u);
+  AgeTranspositionTables();
+  InitializeHashTables();
+  // A search runs without the tables.
+  Setup("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w");
+  EXPECT_EQ(SearchTo(3), MATE - 2);
+}
+
+TEST_F(TransTest, AllocationRejectsSizesOutOfRange) {
+  EXPECT_EQ(AllocateTranspositionTables(-1), -1);
+  EXPECT_EQ(AllocateTranspositionTables(MAX_LOG_HASH_SIZE + 1), -1);
+  EXPECT_EQ(hash_table_size, 16384);  // unchanged
+  ASSERT_EQ(AllocateTranspositionTables(10), 1);
+  EXPECT_EQ(hash_table_size, 1024);
+  EXPECT_EQ(hash_mask, 1023u);
+}
+
+TEST_F(TransTest, ScoresBeyondTheFieldAreNotStored) {
+  // A board full of queens can score beyond what the 20-bit fields hold;
+  // such a result is dropped rather than stored wrapped round.
+  StoreBest(2, 3, 1, -200000, -300000);
+  int value;
+  EXPECT_EQ(Probe(2, 3, -MATE, MATE, &value), 0);
+  static_eval[2] = -150000;
+  StoreBest(2, 3, 1, 100, 0);
+  static_eval[2] = 0;
+  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), 1);
+  EXPECT_EQ(static_eval[2], 0);  // no evaluation stored
+}
+
+}  // namespace
