@@ -194,7 +194,9 @@ TEST_F(OrderingTest, SingleSliderCheckInterposesBetweenOnly) {
   EXPECT_EQ(next_status[2].target, between);
   EXPECT_NE(IndexOf(picked, Parse("Re2", 1)), -1);
   for (auto& [m, phase] : picked) {
-    if (Piece(m) != king) EXPECT_TRUE(between & set_mask[To(m)]) << OutputMove(&m, 2, 1);
+    if (Piece(m) != king) {
+      EXPECT_TRUE(between & set_mask[To(m)]) << OutputMove(&m, 2, 1);
+    }
   }
 }
 
