@@ -4,7 +4,9 @@
 FILE* book_file = nullptr;
 FILE* books_file = nullptr;
 
-int last_move_in_book = -100;
+// A new game starts in the book (0 + 3 >= move 1); set-up positions put it
+// at -100, far out of book.
+int last_move_in_book = 0;
 
 int book_random = 3;
 float book_min_percent_played = 0.05f;

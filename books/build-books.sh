@@ -1,0 +1,53 @@
+#!/bin/sh
+# Builds Pellik's two opening books with the program itself:
+#   books.bin  from the hand-made repertoire books/books.txt
+#   book.bin   from the ECO collection eco.pgn of the pgn-extract package
+#
+# usage: books/build-books.sh PELLIK OUTPUT_DIR [ECO_PGN]
+#   PELLIK      the built program, e.g. build/pellik
+#   OUTPUT_DIR  where book.bin and books.bin are put (created if needed)
+#   ECO_PGN     the game collection for book.bin; by default the one
+#               installed by "apt-get install -y pgn-extract"
+set -eu
+
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 PELLIK OUTPUT_DIR [ECO_PGN]" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+output=$2
+eco=${3:-}
+if [ -z "$eco" ]; then
+  eco=/usr/share/pgn-extract/eco.pgn
+  if [ ! -r "$eco" ] && command -v dpkg >/dev/null 2>&1; then
+    eco=$(dpkg -L pgn-extract 2>/dev/null | grep '/eco\.pgn$' | head -n 1 || true)
+  fi
+fi
+if [ ! -x "$program" ]; then
+  echo "$0: no program at $1" >&2
+  exit 1
+fi
+if [ -z "$eco" ] || [ ! -r "$eco" ]; then
+  echo "$0: eco.pgn not found; install it with: apt-get install -y pgn-extract" >&2
+  exit 1
+fi
+eco=$(cd "$(dirname "$eco")" && pwd)/$(basename "$eco")
+
+mkdir -p "$output"
+output=$(cd "$output" && pwd)
+# The program writes a log and a game file, and the builder its sort.N files,
+# into the working directory: run it in a folder of its own.
+work=$(mktemp -d "$output/.build-books.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf 'verbose 0\nbooks create %s\nbook create %s\nquit\n' "$here/books.txt" "$eco" |
+  "$program" >build.log 2>&1 || true
+if ! grep -q 'book contains' build.log || [ ! -s books.bin ] || [ ! -s book.bin ]; then
+  cat build.log >&2
+  echo "$0: building the books failed" >&2
+  exit 1
+fi
+grep -E '^(parsed|found|discarded|book contains|deepest|longest)' build.log
+mv books.bin book.bin "$output/"
+echo "books written to $output: book.bin, books.bin"
