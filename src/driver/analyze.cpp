@@ -80,8 +80,10 @@ int Analyze() {
   analyze_mode = 1;
   puts("Analyze Mode: type \"exit\" to terminate.");
   for (;;) {
-    // Step 2.1: search until something is typed (or a depth or time limit
-    // set by the user ends the search).
+    // Step 2.1: search until something is typed (or a depth limit set by the
+    // user ends the search).  Once standard input has ended nothing can stop
+    // a search without a depth limit, nor follow it: the analysis is over.
+    if (!search_depth && !InputPending() && InputAtEnd()) break;
     pv[0].path_length = 0;
     pv[0].path_depth = 0;
     analyze_move_read = 0;
@@ -155,6 +157,9 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
   // The record ends with the half-move before the game position; slots
   // beyond it may hold an older, longer line and are not part of this game.
   int recorded = HalfMovesPlayed();
+  // Without a game file there is no record to replay, and the game position
+  // is kept.
+  if (!history_file) return;
   bool white = std::strchr(colours, 'w') != nullptr;
   bool black = std::strchr(colours, 'b') != nullptr;
   // Step 7: replay from the initial position.

@@ -83,6 +83,7 @@ void AnalyzeWithKeyboard(const std::string& keyboard, Check check) {
         std::fputs(keyboard.c_str(), keys);
         std::rewind(keys);
         dup2(fileno(keys), 0);
+        InputRestart();
         int result = 0;
         std::string out = Output([&] { result = Analyze(); });
         std::string error = check(out);
@@ -135,6 +136,14 @@ TEST_F(AnalyzeTest, EndOfInputEndsTheLoop) {
     if (out.find("analyze.White(1): ") == std::string::npos) error += "no prompt\n";
     return error;
   });
+}
+
+TEST_F(AnalyzeTest, WithoutADepthLimitEndOfInputStillEndsTheLoop) {
+  // Nothing could interrupt another unlimited search: the loop must not
+  // start one.
+  search_depth = 0;
+  GameState expected = After({"e4"});
+  AnalyzeWithKeyboard("e4\n", [&](const std::string&) { return Differences(expected); });
 }
 
 TEST_F(AnalyzeTest, AMoveIsPlayedAndRecorded) {
@@ -289,6 +298,15 @@ TEST_F(AnnotateTest, SlotsBeyondTheGameAreNotPartOfIt) {
   EXPECT_EQ(Searches(out), 3);
   EXPECT_EQ(out.find("Nc6"), std::string::npos);
   EXPECT_EQ(Differences(After({"e4", "e5", "Nf3"})), "");
+}
+
+TEST_F(AnnotateTest, WithoutAGameFileTheGameIsKept) {
+  FILE* file = history_file;
+  history_file = nullptr;
+  std::string out = Output([] { AnnotateGame("bw", 1, 9); });
+  history_file = file;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(Differences(After(game)), "");
 }
 
 TEST_F(AnnotateTest, ArgumentsFromTheCommandLine) {

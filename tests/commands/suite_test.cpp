@@ -144,6 +144,13 @@ TEST_F(SuiteTest, ALongSolutionLineIsCut) {
   EXPECT_NE(out.find(incorrect), std::string::npos);
 }
 
+TEST_F(SuiteTest, AnOverlongTitleIsCut) {
+  std::string title = " " + std::string(79, 't');
+  std::string out = RunSuite("title" + title + std::string(300, 'u') + "\nend\n");
+  EXPECT_NE(out.find("!  " + title + " !\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("tu"), std::string::npos);
+}
+
 TEST_F(SuiteTest, TheLargeBookIsClosed) {
   book_file = std::tmpfile();
   RunSuite("end\n");
