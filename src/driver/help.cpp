@@ -176,6 +176,7 @@ constexpr Text command_text = {
     "word may be shortened to any leading part of it; the first",
     "command in the list that begins with what was typed is the",
     "one chosen, so \"d\" is display and \"s\" is savegame.",
+    "only \"book\" and \"books\" must be typed in full.",
 };
 
 constexpr Text edit_text = {
