@@ -128,10 +128,15 @@ int Iterate(int side, int search_type) {
   // Step 2.
   if (!booking) RootMoveList(side);
 
-  // A single generated move may still leave the king in check.
+  // A single generated move may still leave the king in check (or take a
+  // king in a set-up position).
   if (last[1] - first[1] == 1) {
-    MakeMove(1, first[1][0], side);
-    if (KingAttacked(2, side)) last[1] = first[1];
+    if (Captured(first[1][0]) == king) {
+      last[1] = first[1];
+    } else {
+      MakeMove(1, first[1][0], side);
+      if (KingAttacked(2, side)) last[1] = first[1];
+    }
   }
   int root_moves = RootMoveCount();
 

@@ -79,6 +79,7 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   // Step 7: the captures (and the checks the allowance permits).
   while ((current_phase[ply] = NextCapture(ply, side, depth))) {
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "q", current_phase[ply], -1);
+    if (Captured(current_move[ply]) == king) continue;  // only in a set-up position
     MakeMove(ply, current_move[ply], side);
     if (KingAttacked(ply + 1, side)) continue;
     value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);
@@ -121,6 +122,7 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
   int legal = 0;
   while ((current_phase[ply] = NextMove(depth, ply, side))) {
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "qf", current_phase[ply], -1);
+    if (Captured(current_move[ply]) == king) continue;  // only in a set-up position
     MakeMove(ply, current_move[ply], side);
     if (KingAttacked(ply + 1, side)) continue;
     legal++;

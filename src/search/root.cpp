@@ -15,7 +15,9 @@ static bool KingAttacked(int ply, int turn) {
 // The score that orders a root move: the evaluation after it, less what it
 // leaves hanging, with the previous principal move first.
 static int RootScore(Move move, int side) {
-  // Step 2.1: an illegal move sinks to the end and is dropped.
+  // Step 2.1: an illegal move sinks to the end and is dropped, and so does
+  // the capture of a king (possible only in a set-up position).
+  if (Captured(move) == king) return -4000000;
   MakeMove(1, move, side);
   static_eval[2] = 0;
   if (KingAttacked(2, side)) return -4000000;

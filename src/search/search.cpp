@@ -173,7 +173,10 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       move_depth++;
     }
     d = move_depth;
-    // Step 8.5: an illegal move is skipped and does not count.
+    // Step 8.5: an illegal move is skipped and does not count.  Taking the
+    // king is possible only in a set-up position where the side not to move
+    // is in check; such a move is never made.
+    if (Captured(move) == king) continue;
     MakeMove(ply, move, side);
     if (KingAttacked(ply + 1, side)) continue;
     // Step 8.6: the first move with the full window, the others with a null
