@@ -119,9 +119,9 @@ int InputBlankTest();
 // answer means a token can be read.
 int InputPending();
 // 1 once standard input has ended and everything read from it is used up.
-// InputPending() notices the end (and then answers 0): a search that runs
-// until input arrives (pondering, analysis) must stop when this becomes 1,
-// or it would never end.
+// InputPending() notices the end and answers 0 from then on; a search that
+// runs until input arrives (pondering, analysis) would never end, so
+// InputPending() then sets abort_search while pondering or analysing.
 int InputAtEnd();
 // Forgets everything read from standard input, after descriptor 0 has been
 // replaced by another file.

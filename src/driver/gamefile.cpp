@@ -193,11 +193,16 @@ int OptionInput(OptionValues& values) {
   if (Busy()) return 2;
   char name[TOKEN_SIZE], title[TOKEN_SIZE] = "", rest[TOKEN_SIZE];
   int more;
+  bool carried = values.slash_value || values.equals_value;
   bool from_slash = values.slash_value != nullptr;
   OptionGet(values.equals_value, values.slash_value, rest, name, more);
-  if (from_slash) {
-    // "input/file=title" carries both in one word.
-    if (values.equals_value) {
+  if (carried) {
+    // A name carried in the word ("input=suite", as on the command line)
+    // carries its title too, after ';' ("input=suite;wac") or after '='
+    // ("input/suite=wac"); nothing is read from the keyboard for it.
+    if (more) {
+      std::snprintf(title, sizeof title, "%s", rest);
+    } else if (from_slash && values.equals_value) {
       std::snprintf(title, sizeof title, "%s", values.equals_value);
       values.equals_value = nullptr;
     }

@@ -20,6 +20,7 @@
 #include <cerrno>
 
 #include "driver/driver.h"
+#include "search/search.h"
 
 static char stdin_buffer[8192];
 static int stdin_head = 0;  // next character to hand out
@@ -138,7 +139,13 @@ int InputPending() {
     while (stdin_head < stdin_tail && IsSpace(static_cast<unsigned char>(stdin_buffer[stdin_head])))
       stdin_head++;
     if (stdin_head < stdin_tail) return stdin_tail - stdin_head;
-    if (stdin_at_end) return 0;
+    if (stdin_at_end) {
+      // A search that waits for input (pondering, analysis) would wait for
+      // ever once the input has ended: it is stopped here, and its caller
+      // then finds the end of the input where it looks for the next token.
+      if (pondering || analyze_mode) abort_search = 1;
+      return 0;
+    }
     int waiting = 0;
     if (ioctl(0, FIONREAD, &waiting) < 0) waiting = 0;
     if (waiting <= 0) {

@@ -22,7 +22,7 @@ CommandInput::CommandInput(const std::string& text) : saved_(input_stream) {
 }
 
 CommandInput::~CommandInput() {
-  if (input_stream == file_) input_stream = saved_;
+  if (file_ && input_stream == file_) input_stream = saved_;
   if (file_) std::fclose(file_);
 }
 

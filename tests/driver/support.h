@@ -19,6 +19,8 @@ class CommandInput {
   ~CommandInput();
   // What is left unread.
   std::string Rest();
+  // The stream now belongs to a command that closes it.
+  void release() { file_ = nullptr; }
   FILE* stream() const { return file_; }
   CommandInput(const CommandInput&) = delete;
   CommandInput& operator=(const CommandInput&) = delete;

@@ -1,0 +1,355 @@
+// Whole games against the built program: at the console and in server mode
+// through pipes, to checkmate, with the log and game files checked after;
+// a game continued with "c" after the program was killed; the numbering of
+// the files at start-up; the end of the input.
+//
+// The opponent is this test: it keeps the game on its own board (the
+// program's library linked in), plays a legal move chosen by a fixed seed,
+// and reads the program's replies from its output.
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/child.h"
+#include "driver/support.h"
+#include "moves/moves.h"
+
+namespace {
+
+// The game as this side sees it.
+class Referee {
+ public:
+  Referee() {
+    InitializeChessBoard(&position[0]);
+    side_ = 1;
+  }
+  int side() const { return side_; }
+  // The legal moves of the side to move.
+  std::vector<Move> LegalMoves() {
+    std::vector<Move> legal;
+    const BoardState& p = position[0];
+    first[0] = move_list;
+    Move* end = GenerateMoves(0, 1, side_, ~(side_ ? p.w_occupied : p.b_occupied), 1, move_list);
+    for (Move* m = move_list; m < end; m++) {
+      MakeMove(0, *m, side_);
+      const BoardState& after = position[1];
+      if (!Attacked(side_ ? after.white_king : after.black_king, 1, !side_)) legal.push_back(*m);
+    }
+    return legal;
+  }
+  bool InCheck() {
+    const BoardState& p = position[0];
+    return Attacked(side_ ? p.white_king : p.black_king, 0, !side_);
+  }
+  // Plays a move given in any notation the program reads; its SAN, or ""
+  // when it is not legal.
+  std::string Play(const std::string& text) {
+    Move move = InputMove(text.c_str(), 0, side_, 1);
+    if (!move) return "";
+    return Play(move);
+  }
+  std::string PlayCoordinate(const std::string& text) {
+    Move move = InputMoveICS(text.c_str(), 0, side_, 1);
+    if (!move) return "";
+    return Play(move);
+  }
+  std::string Play(Move move) {
+    std::string san = OutputMove(&move, 0, side_);
+    played_.push_back(san);
+    MakeMoveRoot(move, side_);
+    side_ = !side_;
+    return san;
+  }
+  const std::vector<std::string>& played() const { return played_; }
+  int move_number() const { return static_cast<int>(played_.size()) / 2 + 1; }
+
+ private:
+  int side_;
+  std::vector<std::string> played_;
+};
+
+// The moves of a game file: ten-character slots, right-aligned.
+std::vector<std::string> GameFileMoves(const std::string& text) {
+  std::vector<std::string> moves;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) moves.push_back(word);
+  return moves;
+}
+
+// The moves of a game score as "savegame" writes it: the lines after the
+// title, up to the next prompt.
+std::vector<std::string> ScoreMoves(const std::string& text) {
+  std::vector<std::string> moves;
+  std::istringstream lines(text.substr(text.find("]\n") + 2));
+  std::string line;
+  while (std::getline(lines, line) && !line.empty() && line.rfind("White(", 0) != 0 &&
+         line.rfind("Black(", 0) != 0) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+      if (std::isalpha(static_cast<unsigned char>(word[0]))) moves.push_back(word);
+  }
+  return moves;
+}
+
+std::string Prompt(int white, int move_number) {
+  return std::string(white ? "White(" : "Black(") + std::to_string(move_number) + "): ";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::vector<std::string> quiet = {"ansi=off", "alarm=off", "ponder=off", "sd=2", "verbose=0"};
+
+// Console: the program plays Black; the test White.  The program's move
+// shows as "\nBlack(n): move \n", and the next prompt follows.
+TEST(Game, AtTheConsoleToCheckmate) {
+  ScratchFolder folder;
+  Program program(folder.path(), quiet);
+  Referee referee;
+  std::mt19937 random(20261222);
+  ASSERT_TRUE(program.ReadUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
+  bool mate = false;
+  for (int half_moves = 0; half_moves < 400 && !mate; half_moves += 2) {
+    std::vector<Move> legal = referee.LegalMoves();
+    ASSERT_FALSE(legal.empty()) << "the test's side has no move (stalemate)";
+    std::string ours = referee.Play(legal[random() % legal.size()]);
+    std::size_t from = program.output().size();
+    program.Send(ours + "\n");
+    // Black answers at this move number, and then it is White's turn at the
+    // next, whether Black could move or not.
+    int n = referee.move_number();
+    ASSERT_TRUE(program.ReadUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
+        << program.Since(from);
+    std::string reply = program.Since(from);
+    std::smatch m;
+    static const std::regex shown(R"(\nBlack\((\d+)\): (\S+) \n)");
+    if (!std::regex_search(reply, m, shown)) {
+      // No answer: the test's move mated the program.
+      EXPECT_NE(reply.find("checkmate\n"), std::string::npos) << reply;
+      EXPECT_TRUE(referee.LegalMoves().empty() && referee.InCheck()) << reply;
+      mate = true;
+      break;
+    }
+    EXPECT_EQ(std::stoi(m[1]), n);
+    ASSERT_NE(referee.Play(m[2].str()), "") << "the program played " << m[2];
+    if (reply.find("checkmate\n") != std::string::npos) {
+      EXPECT_TRUE(referee.LegalMoves().empty() && referee.InCheck()) << reply;
+      mate = true;
+    }
+  }
+  ASSERT_TRUE(mate) << "no checkmate in 200 moves";
+  RecordProperty("half_moves", static_cast<int>(referee.played().size()));
+  program.Send("quit\n");
+  EXPECT_EQ(program.Finish(), 0);
+  EXPECT_TRUE(EndsWith(program.output(), "execution complete.\n"));
+  // The game file holds every half-move in its slot, and nothing else.
+  std::string game = FileText(folder.File("game.001"));
+  EXPECT_EQ(GameFileMoves(game), referee.played());
+  EXPECT_EQ(game.size(), 10 * referee.played().size() + 1);
+  for (std::size_t k = 0; k < referee.played().size(); k++) {
+    std::string slot = game.substr(10 * k, 10);
+    EXPECT_EQ(slot, std::string(10 - referee.played()[k].size(), ' ') + referee.played()[k]) << k;
+  }
+  // The log holds the typed moves, the replies, a board after every reply,
+  // and the last words.
+  std::string log = FileText(folder.File("log.001"));
+  EXPECT_NE(log.find("White(1): " + referee.played()[0] + "\n"), std::string::npos);
+  EXPECT_NE(log.find("Black(1): " + referee.played()[1] + " "), std::string::npos);
+  EXPECT_NE(log.find("         a   b   c   d   e   f   g   h\n"), std::string::npos);
+  EXPECT_NE(log.find("checkmate\n"), std::string::npos);
+  EXPECT_TRUE(EndsWith(log, "execution complete.\n"));
+}
+
+// Server mode: moves in coordinate notation, echoed as "n. move", replies as
+// "n. ... move", no prompts.
+TEST(Game, InServerModeToCheckmate) {
+  ScratchFolder folder;
+  std::vector<std::string> arguments = {"ics", "ponder=off", "sd=2"};
+  Program program(folder.path(), arguments);
+  // The arguments are done when the last one has answered.
+  ASSERT_TRUE(program.ReadUntilText("search depth set to 2.\n", 60));
+  Referee referee;
+  std::mt19937 random(7);
+  std::string first_move;
+  bool mate = false;
+  for (int half_moves = 0; half_moves < 400 && !mate; half_moves += 2) {
+    std::vector<Move> legal = referee.LegalMoves();
+    ASSERT_FALSE(legal.empty()) << "the test's side has no move (stalemate)";
+    Move move = legal[random() % legal.size()];
+    std::string coordinate = OutputMoveICS(&move);
+    if (first_move.empty()) first_move = coordinate;
+    int n = referee.move_number();
+    referee.Play(move);
+    std::size_t from = program.output().size();
+    program.Send(coordinate + "\n");
+    std::string echo = std::to_string(n) + ". " + coordinate + "\n";
+    static const std::regex reply_line(R"((\d+)\. \.\.\. (\S+)\n)");
+    ASSERT_TRUE(program.ReadUntil(
+        [&](const std::string& out) {
+          std::string since = out.substr(from);
+          return std::regex_search(since, reply_line) || since.find("mates\n") != std::string::npos;
+        },
+        60))
+        << program.Since(from);
+    // A mate is followed by the line that names the winner.
+    if (program.Since(from).find("checkmate\n") != std::string::npos)
+      ASSERT_TRUE(program.ReadUntil(
+          [&](const std::string& out) { return out.find("mates\n", from) != std::string::npos; }, 60));
+    std::string reply = program.Since(from);
+    EXPECT_EQ(reply.rfind(echo, 0), 0u) << reply;
+    std::smatch m;
+    if (!std::regex_search(reply, m, reply_line)) {
+      // The test mated the program.
+      EXPECT_NE(reply.find("checkmate\nWhite mates\n"), std::string::npos) << reply;
+      mate = true;
+      break;
+    }
+    EXPECT_EQ(std::stoi(m[1]), n);
+    ASSERT_NE(referee.PlayCoordinate(m[2].str()), "") << "the program played " << m[2];
+    if (reply.find("checkmate\n") != std::string::npos) {
+      EXPECT_NE(reply.find("checkmate\nBlack mates\n"), std::string::npos) << reply;
+      EXPECT_TRUE(referee.LegalMoves().empty() && referee.InCheck());
+      mate = true;
+    }
+  }
+  ASSERT_TRUE(mate) << "no checkmate in 200 moves";
+  RecordProperty("half_moves", static_cast<int>(referee.played().size()));
+  program.Send("quit\n");
+  EXPECT_EQ(program.Finish(), 0);
+  EXPECT_EQ(GameFileMoves(FileText(folder.File("game.001"))), referee.played());
+  std::string log = FileText(folder.File("log.001"));
+  // The server's lines reach the log; the program's moves too.
+  EXPECT_NE(log.find("White(1): " + first_move + "\n"), std::string::npos);
+  EXPECT_NE(log.find("Black(1): " + referee.played()[1] + "\n"), std::string::npos);
+}
+
+// After the program is killed, "c" replays the game file to the position it
+// had reached.
+TEST(Game, ContinuedAfterTheProgramWasKilled) {
+  ScratchFolder folder;
+  Referee referee;
+  std::mt19937 random(99);
+  std::vector<std::string> before_kill;
+  {
+    Program program(folder.path(), quiet);
+    ASSERT_TRUE(program.ReadUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
+    for (int i = 0; i < 6; i++) {
+      std::vector<Move> legal = referee.LegalMoves();
+      std::string ours = referee.Play(legal[random() % legal.size()]);
+      std::size_t from = program.output().size();
+      program.Send(ours + "\n");
+      std::string next_prompt = Prompt(1, referee.move_number() + 1);
+      ASSERT_TRUE(program.ReadUntil([&](const std::string& out) { return EndsWith(out, next_prompt); }, 60));
+      std::smatch m;
+      std::string reply = program.Since(from);
+      static const std::regex shown(R"(\nBlack\((\d+)\): (\S+) \n)");
+      ASSERT_TRUE(std::regex_search(reply, m, shown)) << reply;
+      ASSERT_NE(referee.Play(m[2].str()), "");
+    }
+    before_kill = referee.played();
+    // One more move sent, and the program killed while it may be thinking.
+    std::vector<Move> legal = referee.LegalMoves();
+    referee.Play(legal[random() % legal.size()]);
+    program.Send(referee.played().back() + "\n");
+    program.Kill();
+  }
+  std::vector<std::string> arguments = {"c", "ansi=off", "ponder=off", "verbose=0"};
+  Program program(folder.path(), arguments);
+  program.Send("savegame\nquit\n");
+  EXPECT_EQ(program.Finish(), 0);
+  std::string out = program.output();
+  std::size_t score = out.find("[ ");
+  ASSERT_NE(score, std::string::npos) << out;
+  std::vector<std::string> replayed = ScoreMoves(out.substr(score));
+  // Everything played before the kill is there; the move sent just before it
+  // and the program's answer may be there as well.
+  ASSERT_GE(replayed.size(), before_kill.size()) << out;
+  ASSERT_LE(replayed.size(), before_kill.size() + 2) << out;
+  EXPECT_TRUE(std::equal(before_kill.begin(), before_kill.end(), replayed.begin())) << out;
+  if (replayed.size() > before_kill.size()) EXPECT_EQ(replayed[before_kill.size()], referee.played().back());
+  // Both files were reopened, not replaced by new ones.
+  EXPECT_FALSE(FileExists(folder.File("log.002")));
+  EXPECT_FALSE(FileExists(folder.File("game.002")));
+}
+
+TEST(StartUp, TheFirstFreeNumberNamesTheFiles) {
+  ScratchFolder folder;
+  for (const char* name : {"log.001", "log.002", "log.003", "log.004"}) folder.Create(name, "old\n");
+  int status = 0;
+  RunProgram(folder.path(), {}, "quit\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(FileExists(folder.File("log.005")));
+  EXPECT_TRUE(FileExists(folder.File("game.005")));
+  EXPECT_EQ(FileText(folder.File("log.004")), "old\n");
+  // A game file without its log keeps its number taken too.
+  folder.Create("game.006", "kept\n");
+  RunProgram(folder.path(), {}, "quit\n", &status);
+  EXPECT_TRUE(FileExists(folder.File("log.007")));
+  EXPECT_EQ(FileText(folder.File("game.006")), "kept\n");
+}
+
+TEST(StartUp, WithEveryNumberTakenTheProgramRunsWithoutALog) {
+  ScratchFolder folder;
+  for (int id = 1; id <= max_log_id; id++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "log.%03d", id);
+    folder.Create(name, "taken\n");
+  }
+  int status = 0;
+  std::string out = RunProgram(folder.path(), {"sd=2", "ponder=off"}, "e4\nquit\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("all log numbers 1-299 are in use; no log or game file is written.\n"), std::string::npos);
+  EXPECT_FALSE(FileExists(folder.File("log.300")));
+  EXPECT_FALSE(FileExists(folder.File("game.001")));
+  EXPECT_EQ(FileText(folder.File("log.001")), "taken\n");
+}
+
+TEST(StartUp, ContinuingTheNewestGame) {
+  ScratchFolder folder;
+  folder.Create("log.001", "first\n");
+  folder.Create("game.001", "        d4 ");
+  folder.Create("log.002", "second\n");
+  folder.Create("game.002", "        c4 ");
+  folder.Create("log.003", "third\n");
+  folder.Create("game.003", "        e4        c5 ");
+  int status = 0;
+  std::string out = RunProgram(folder.path(), {"c"}, "history\nquit\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("e4 c5 \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("White(2):     white       black\n  1  e4          c5        \n"), std::string::npos) << out;
+  // The log goes on after what it held.
+  EXPECT_EQ(FileText(folder.File("log.003")).rfind("third\n", 0), 0u);
+  EXPECT_FALSE(FileExists(folder.File("log.004")));
+}
+
+TEST(StartUp, TheEndOfTheInputEndsTheProgramAsQuitDoes) {
+  ScratchFolder folder;
+  int status = 0;
+  std::string out = RunProgram(folder.path(), {}, "sd 2\n", &status, 30);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(EndsWith(out, "White(1): execution complete.\n")) << out;
+}
+
+TEST(StartUp, AtTheEndOfACommandFileTheKeyboardTakesOver) {
+  ScratchFolder folder;
+  folder.Create("commands", "sd 3\nd");
+  int status = 0;
+  std::string out = RunProgram(folder.path(), {"input=commands"}, "sd 4\nquit\n", &status, 30);
+  EXPECT_EQ(status, 0);
+  std::size_t three = out.find("search depth set to 3.\n");
+  std::size_t board = out.find("       +---+");
+  std::size_t four = out.find("search depth set to 4.\n");
+  ASSERT_NE(three, std::string::npos) << out;
+  ASSERT_NE(four, std::string::npos) << out;
+  EXPECT_LT(three, board);
+  EXPECT_LT(board, four);
+}
+
+}  // namespace

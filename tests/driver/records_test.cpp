@@ -1,0 +1,314 @@
+// The game record: the game file's slots, taking back, replacing the last
+// move, replaying moves, listing and saving the game, the command input from
+// a file, and the log numbers.
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/support.h"
+#include "moves/moves.h"
+
+namespace {
+
+using RecordTest = DriverTest;
+
+// The position after playing `moves` from the start, for comparison.
+BoardState After(std::initializer_list<const char*> moves) {
+  BoardState saved = position[0];
+  InitializeChessBoard(&position[0]);
+  int side = 1;
+  for (const char* text : moves) {
+    Move move = InputMove(text, 0, side, 1);
+    EXPECT_NE(move, 0u) << text;
+    MakeMoveRoot(move, side);
+    side = !side;
+  }
+  BoardState result = position[0];
+  position[0] = saved;
+  return result;
+}
+
+bool SamePosition(const BoardState& a, const BoardState& b) {
+  return std::memcmp(a.board, b.board, sizeof a.board) == 0 && a.hash_key == b.hash_key &&
+         a.w_castle == b.w_castle && a.b_castle == b.b_castle &&
+         a.enpassant_target == b.enpassant_target;
+}
+
+TEST_F(RecordTest, TheGameFileHoldsTenCharacterSlots) {
+  Play({"e4", "e5", "Nf3"});
+  EXPECT_EQ(GameFileText(), "        e4        e5       Nf3 ");
+  EXPECT_EQ(GameLength(), 3);
+  char text[TOKEN_SIZE];
+  EXPECT_EQ(ReadGameMove(2, text, sizeof text), 1);
+  EXPECT_STREQ(text, "Nf3");
+  EXPECT_EQ(ReadGameMove(3, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(RecordTest, HistoryListsTheGameInTwoColumns) {
+  Play({"e4", "e5", "Nf3"});
+  EXPECT_EQ(RunOption("history"),
+            "    white       black\n"
+            "  1  e4          e5        \n"
+            "  2  Nf3         ...\n");
+  Play({"Nc6"});
+  EXPECT_EQ(RunOption("history"),
+            "    white       black\n"
+            "  1  e4          e5        \n"
+            "  2  Nf3         Nc6       \n");
+}
+
+TEST_F(RecordTest, ResetTakesTheGameBackWithTheSameSideToMove) {
+  Play({"e4", "e5", "Nf3"});
+  int result = 0;
+  RunOption("reset=2", &result);
+  EXPECT_EQ(result, 1);
+  // Black to move at move 2: all three half-moves are replayed.
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 0);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3"})));
+  Play({"Nc6"});
+  RunOption("reset=2");
+  // White to move at move 3, back to move 2: two half-moves.
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5"})));
+  // The moves taken back are no longer part of the record.
+  EXPECT_EQ(GameFileText(), "        e4        e5 ");
+  RunOption("reset=0");
+  EXPECT_EQ(move_number, 1);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5"})));
+}
+
+TEST_F(RecordTest, ResetBeyondTheGameReplaysAllOfIt) {
+  Play({"d4", "d5"});
+  RunOption("reset=40");
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"d4", "d5"})));
+  RunOption("reset=-3");
+  EXPECT_EQ(move_number, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({})));
+}
+
+TEST_F(RecordTest, ResetStopsAtAMoveThatIsNotLegal) {
+  Play({"e4", "e5"});
+  WriteGameMove(1, "Ke2", 0);
+  std::string out = RunOption("reset=2");
+  EXPECT_NE(out.find("ERROR!  move Ke2 is illegal\n"), std::string::npos) << out;
+  EXPECT_EQ(wtm, 0);
+  EXPECT_EQ(move_number, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4"})));
+}
+
+TEST_F(RecordTest, ForceReplacesTheLastMove) {
+  Play({"e4", "e5", "Nf3"});
+  {
+    CommandInput typed(" d4\n");
+    int result = 0;
+    RunOption("force", &result);
+    EXPECT_EQ(result, 1);
+  }
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 0);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "d4"})));
+  EXPECT_EQ(GameFileText(), "        e4        e5        d4");
+  // Black's move is replaced as well.
+  Play({"exd4"});
+  RunOption("force=Nc6");
+  EXPECT_EQ(move_number, 3);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "d4", "Nc6"})));
+}
+
+TEST_F(RecordTest, ForceWithAnIllegalMoveLeavesTheGameAsItWas) {
+  Play({"e4", "e5", "Nf3"});
+  std::string out;
+  {
+    CommandInput typed(" Ke3\n");
+    out = RunOption("force");
+  }
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 0);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3"})));
+  char text[TOKEN_SIZE];
+  ReadGameMove(2, text, sizeof text);
+  EXPECT_STREQ(text, "Nf3");
+}
+
+TEST_F(RecordTest, ForceWithoutAMoveToReplace) {
+  EXPECT_EQ(RunOption("force=e4"), "no move to replace.\n");
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({})));
+}
+
+TEST_F(RecordTest, ForceFromAServerOnlyStopsTheReplies) {
+  ics = 1;
+  force = 0;
+  EXPECT_EQ(RunOption("force"), "");
+  EXPECT_EQ(force, 1);
+}
+
+TEST_F(RecordTest, ReadReplaysAFileIntoANewGame) {
+  ScratchFolder folder;
+  folder.Create("game.txt", "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6 1-0\n");
+  Play({"d4"});
+  EXPECT_EQ(RunOption("read=game.txt"), "e4 e5 Nf3 Nc6 \n");
+  EXPECT_EQ(move_number, 3);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nc6"})));
+  EXPECT_EQ(GameFileText(), "        e4        e5       Nf3       Nc6");
+  // "reada" goes on from the game position.
+  folder.Create("more.txt", "3. Bb5 a6\n");
+  {
+    CommandInput typed(" more.txt\n");
+    EXPECT_EQ(RunOption("reada"), "Bb5 a6 \n");
+  }
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"})));
+  EXPECT_EQ(RunOption("read=missing.txt"), "file missing.txt does not exist.\n");
+  EXPECT_EQ(move_number, 4);
+}
+
+TEST_F(RecordTest, ReadBreaksTheEchoAfterEveryEighthMove) {
+  ScratchFolder folder;
+  // Knights out and back: legal forever.
+  std::string moves;
+  for (int i = 0; i < 8; i++) moves += "Nf3 Nf6 Ng1 Ng8 ";
+  folder.Create("knights.txt", moves);
+  std::string out = RunOption("read=knights.txt");
+  std::string line = "Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 ";
+  EXPECT_EQ(out, line + "\n" + line + "\n\n");
+}
+
+TEST_F(RecordTest, ReadFromTheCommandFileEndsWithIt) {
+  // "read" ends its line; the moves follow in the command file.
+  CommandInput file("\n1. e4 e5 2. Qh5 Ke7");
+  file.release();
+  EXPECT_EQ(RunOption("read"), "e4 e5 Qh5 Ke7 ");
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Qh5", "Ke7"})));
+  // The file is used up and closed: commands come from the keyboard again.
+  EXPECT_EQ(input_stream, stdin);
+}
+
+TEST_F(RecordTest, SavegameWritesANumberedScoreInLinesOfAboutSixtyCharacters) {
+  // Sixty-four moves of knights going out and back.
+  std::vector<const char*> knights = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  for (int i = 0; i < 64; i++) Play({knights[i % 4]});
+  std::string out = RunOption("s");
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "[ human vs Pellik ]");
+  std::string all;
+  std::vector<std::string> text;
+  while (std::getline(lines, line)) text.push_back(line);
+  ASSERT_GT(text.size(), 2u);
+  EXPECT_EQ(text[0].rfind("1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 ", 0), 0u);
+  for (std::size_t i = 0; i < text.size(); i++) {
+    all += text[i];
+    if (i + 1 < text.size()) {
+      // A line is written as soon as it passes 59 characters, so without its
+      // last move it had not.
+      EXPECT_GT(text[i].size(), 59u) << text[i];
+      std::string shorter = text[i].substr(0, text[i].size() - 1);
+      shorter = shorter.substr(0, shorter.rfind(' ') + 1);
+      EXPECT_LE(shorter.size(), 59u) << text[i];
+    }
+  }
+  EXPECT_NE(all.find("32. Ng1 Ng8 "), std::string::npos);
+  // Black to move names the program as White.
+  Play({"Nf3"});
+  EXPECT_EQ(RunOption("s").rfind("[ Pellik vs human ]\n", 0), 0u);
+}
+
+TEST_F(RecordTest, SavegameToAFile) {
+  ScratchFolder folder;
+  Play({"e4", "c5"});
+  {
+    CommandInput typed(" score.txt\n");
+    EXPECT_EQ(RunOption("savegame"), "");
+  }
+  EXPECT_EQ(FileText(folder.File("score.txt")), "[ human vs Pellik ]\n1. e4 c5 \n");
+  EXPECT_EQ(RunOption("savegame=/nonexistent/folder/x"),
+            "unable to open /nonexistent/folder/x for write.\n");
+}
+
+TEST_F(RecordTest, InputReadsCommandsFromAFileFromATitledRecord) {
+  ScratchFolder folder;
+  folder.Create("suite.txt", "title first-1\nsd 3\ntitle wac-002\nsd 4\nend\n");
+  {
+    // The title follows the command on its line; the command file that line
+    // came from is finished with once the new one is opened.
+    CommandInput typed(" wac\n");
+    typed.release();
+    EXPECT_EQ(RunOption("input=suite.txt"), "title wac-002");
+  }
+  ASSERT_NE(input_stream, stdin);
+  char token[TOKEN_SIZE];
+  ReadInputToken(token, sizeof token);
+  EXPECT_STREQ(token, "sd");
+  EXPECT_EQ(RunOption("exit"), "");
+  EXPECT_EQ(input_stream, stdin);
+  EXPECT_EQ(RunOption("input=nosuch.txt"), "file does not exist.\n");
+  EXPECT_EQ(input_stream, stdin);
+}
+
+TEST_F(RecordTest, LogOnTakesTheFirstFreeNumberAndKeepsTheGame) {
+  ScratchFolder folder;
+  for (const char* name : {"log.001", "log.002", "log.003"}) folder.Create(name, "old\n");
+  folder.Create("game.004", "someone else's\n");
+  Play({"e4", "e5"});
+  EXPECT_EQ(RunOption("log=on"), "");
+  EXPECT_EQ(log_id, 5);
+  EXPECT_TRUE(FileExists(folder.File("log.005")));
+  EXPECT_EQ(FileText(folder.File("game.005")), "        e4        e5");
+  // Nothing that was there is touched.
+  EXPECT_EQ(FileText(folder.File("log.001")), "old\n");
+  EXPECT_EQ(FileText(folder.File("game.004")), "someone else's\n");
+  EXPECT_EQ(RunOption("log=off"), "");
+  EXPECT_EQ(log_file, nullptr);
+  // "log n" goes on after what the log already holds.
+  EXPECT_EQ(RunOption("log=2"), "");
+  Output([] { Print(0, "more\n"); });
+  EXPECT_EQ(FileText(folder.File("log.002")), "old\nmore\n");
+}
+
+TEST_F(RecordTest, NewStartsAFreshPairOfFiles) {
+  ScratchFolder folder;
+  CloseLogFiles();
+  ASSERT_EQ(OpenLogFiles(1), 1);
+  Play({"e4", "e5"});
+  folder.Create("log.002", "kept\n");
+  RunOption("new");
+  EXPECT_EQ(log_id, 3);
+  EXPECT_TRUE(FileExists(folder.File("log.003")));
+  EXPECT_TRUE(FileExists(folder.File("game.003")));
+  EXPECT_EQ(FileText(folder.File("game.001")), "        e4        e5 ");
+  EXPECT_EQ(FileText(folder.File("log.002")), "kept\n");
+  EXPECT_EQ(move_number, 1);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({})));
+}
+
+TEST_F(RecordTest, WithEveryNumberTakenNoFileIsOverwritten) {
+  ScratchFolder folder;
+  for (int id = 1; id <= max_log_id; id++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "log.%03d", id);
+    folder.Create(name, "taken\n");
+  }
+  EXPECT_EQ(FirstFreeLogNumber(1), 0);
+  EXPECT_EQ(RunOption("log=on"), "all log numbers 1-299 are in use; logging unchanged.\n");
+  std::string out = RunOption("new");
+  EXPECT_EQ(out, "all log numbers 1-299 are in use; no log or game file is written.\n");
+  EXPECT_EQ(log_file, nullptr);
+  // The game is still recorded, for this run.
+  ASSERT_NE(history_file, nullptr);
+  Play({"e4"});
+  EXPECT_EQ(RunOption("history"), "    white       black\n  1  e4          ...\n");
+  EXPECT_EQ(FileText(folder.File("log.001")), "taken\n");
+}
+
+}  // namespace
