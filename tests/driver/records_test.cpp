@@ -239,18 +239,34 @@ TEST_F(RecordTest, InputReadsCommandsFromAFileFromATitledRecord) {
   ScratchFolder folder;
   folder.Create("suite.txt", "title first-1\nsd 3\ntitle wac-002\nsd 4\nend\n");
   {
-    // The title follows the command on its line; the command file that line
-    // came from is finished with once the new one is opened.
-    CommandInput typed(" wac\n");
+    // Typed: the name and the title follow the command on its line.  The
+    // command file that line came from is finished with once the new one is
+    // open.
+    CommandInput typed(" suite.txt wac\n");
     typed.release();
-    EXPECT_EQ(RunOption("input=suite.txt"), "title wac-002");
+    EXPECT_EQ(RunOption("input"), "title wac-002");
   }
   ASSERT_NE(input_stream, stdin);
   char token[TOKEN_SIZE];
   ReadInputToken(token, sizeof token);
   EXPECT_STREQ(token, "sd");
+  ReadInputToken(token, sizeof token);
+  EXPECT_STREQ(token, "4");
   EXPECT_EQ(RunOption("exit"), "");
   EXPECT_EQ(input_stream, stdin);
+  // Carried in the word, as on the command line: nothing is read from the
+  // keyboard for the title.
+  EXPECT_EQ(RunOption("input=suite.txt;first"), "title first-1");
+  ReadInputToken(token, sizeof token);
+  EXPECT_STREQ(token, "sd");
+  ReadInputToken(token, sizeof token);
+  EXPECT_STREQ(token, "3");
+  EXPECT_EQ(RunOption("input/suite.txt=wac"), "title wac-002");
+  RunOption("exit");
+  EXPECT_EQ(RunOption("input=suite.txt"), "");
+  ReadInputToken(token, sizeof token);
+  EXPECT_STREQ(token, "title");
+  RunOption("exit");
   EXPECT_EQ(RunOption("input=nosuch.txt"), "file does not exist.\n");
   EXPECT_EQ(input_stream, stdin);
 }
