@@ -176,6 +176,8 @@ int Book(int side, int mode) {
         book_status[found] = s;
         book_order[found] = pending[i].entry.count;
         book_development[found] = development;
+        // The evaluation keeps one value per ply: forget the last move's.
+        static_eval[2] = 0;
         book_evaluations[found] = Evaluate(2, side, -999999, 999999) - material;
         total += pending[i].entry.count;
         found++;

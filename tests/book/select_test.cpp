@@ -224,6 +224,16 @@ TEST_F(SelectTest, ShowBookListsEveryMoveFound) {
   EXPECT_TRUE(std::regex_search(printed, e4_line)) << printed;
   EXPECT_TRUE(std::regex_search(printed, d4_line)) << printed;
   EXPECT_NE(printed.find("              book moves(d4)\n"), std::string::npos) << printed;
+  // Each line shows the positional score of the move's own position, from
+  // the mover's side: a fresh evaluation less the material.
+  for (const char* text : {"e4", "d4"}) {
+    Move m = InputMove(text, 1, 1, 1);
+    MakeMove(1, m, 1);
+    static_eval[2] = 0;
+    int score = Evaluate(2, 1, -999999, 999999) - position[2].material_evaluation;
+    std::string shown = std::string(DisplayEvaluation(score)) + " " + std::string(6 - strlen(text), ' ') + text;
+    EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+  }
 }
 
 // "book random 0" in the large book searches the candidates that were played
