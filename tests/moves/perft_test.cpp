@@ -3,6 +3,7 @@
 // published leaf counts of depths 1 to N.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,32 @@ TEST_F(PerftTest, TracePrintsTheFirstPliesIndented) {
   EXPECT_EQ(other, 0);
   EXPECT_EQ(first_line, "Na3");
   EXPECT_EQ(last_line, "total moves=9322");
+}
+
+TEST_F(PerftTest, PerfTimesTheInitialPosition) {
+  // 20 moves generated 100000 times, then generated and made.
+  SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
+  const BoardState before = position[0];
+  testing::internal::CaptureStdout();
+  PerfCommand();
+  const std::string said = testing::internal::GetCapturedStdout();
+  std::istringstream lines(said);
+  std::string line[4];
+  for (std::string& l : line) std::getline(lines, l);
+  long total = 0, microseconds = -1;
+  int rate = -1;
+  EXPECT_EQ(std::sscanf(line[0].c_str(), "generated %ld moves, time=%ld microseconds", &total, &microseconds), 2)
+      << said;
+  EXPECT_EQ(total, 2000000);
+  EXPECT_GE(microseconds, 0);
+  EXPECT_EQ(std::sscanf(line[1].c_str(), "generated %d moves per second", &rate), 1) << said;
+  EXPECT_GE(rate, 0);
+  EXPECT_EQ(std::sscanf(line[2].c_str(), "generated/made %ld moves, time=%ld microseconds", &total, &microseconds),
+            2)
+      << said;
+  EXPECT_EQ(total, 2000000);
+  EXPECT_EQ(std::sscanf(line[3].c_str(), "generated/made %d moves per second", &rate), 1) << said;
+  EXPECT_EQ(std::memcmp(&before, &position[0], sizeof before), 0) << "perf must leave the game alone";
 }
 
 TEST_F(PerftTest, LeavesTheGamePositionAlone) {
