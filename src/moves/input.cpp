@@ -66,17 +66,17 @@ bool Fits(const Pattern& want, Move move) {
 
 // The legal moves of position[65] that fit, stored in `found` (at most
 // kListSize); returns how many.
-int LegalMatches(const Pattern& want, int wtm, Move* found) {
+int LegalMatches(const Pattern& want, int side, Move* found) {
   if (want.unparseable) return 0;
   Move moves[kListSize];
   const BoardState& p = position[65];
-  const Move* end = GenerateMoves(65, 1, wtm, ~(wtm ? p.w_occupied : p.b_occupied), 1, moves);
+  const Move* end = GenerateMoves(65, 1, side, ~(side ? p.w_occupied : p.b_occupied), 1, moves);
   int count = 0;
   for (const Move* m = moves; m < end; m++) {
     if (!Fits(want, *m)) continue;
-    MakeMove(65, *m, wtm);
+    MakeMove(65, *m, side);
     const BoardState& after = position[66];
-    if (Attacked(wtm ? after.white_king : after.black_king, 66, !wtm)) continue;
+    if (Attacked(side ? after.white_king : after.black_king, 66, !side)) continue;
     found[count++] = *m;
   }
   return count;
@@ -99,11 +99,11 @@ Move Resolve(const Pattern& want, const Move* found, int count, int silent) {
   return 0;
 }
 
-void SetCastling(Pattern& want, int wtm, bool queen_side) {
+void SetCastling(Pattern& want, int side, bool queen_side) {
   want.piece = king;
   want.from_file = 4;
   want.to_file = queen_side ? 2 : 6;
-  want.from_rank = want.to_rank = wtm ? 0 : 7;
+  want.from_rank = want.to_rank = side ? 0 : 7;
 }
 
 bool OneOf(const char* text, const char* const* words, int count) {

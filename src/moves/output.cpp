@@ -2,7 +2,6 @@
 // reader resolves back to the same move, and plain coordinates for the chess
 // server.  The reader is the judge, so what is written can always be read.
 #include <cstdio>
-#include <cstring>
 
 #include "moves/moves.h"
 
