@@ -42,7 +42,8 @@ const char* OutputMove(const Move* move, int ply, int wtm) {
   const char file = static_cast<char>('a' + File(from)), rank = static_cast<char>('1' + Rank(from));
   // Step 4: ever longer spellings; the first one the reader maps back to this
   // move is the answer.
-  auto resolves = [&](const char* candidate) { return SameMove(InputMove(candidate, ply, wtm, 1), m); };
+  // position[65] holds the position from here on (the reader leaves it be).
+  auto resolves = [&](const char* candidate) { return SameMove(InputMove(candidate, 65, wtm, 1), m); };
   if (piece != pawn) {
     const char letter = kPieceLetters[piece];
     std::snprintf(text, sizeof text, "%c%s", letter, tail);
