@@ -18,6 +18,7 @@
 
 #include "book/book.h"
 #include "driver/driver.h"
+#include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -316,7 +317,13 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
   fflush(stdout);
   unsigned int start_cpu = GetTime(0), start_elapsed = GetTime(1);
   max_search_depth = 0;  // the deepest line, as a search would count it
+  // The initial position of every game; setting it up must not change the
+  // phase of the game in progress.
+  const int saved_phase[3] = {opening, middle_game, end_game};
   InitializeChessBoard(&position[1]);
+  opening = saved_phase[0];
+  middle_game = saved_phase[1];
+  end_game = saved_phase[2];
   ResetResults(b);
   StartGame(b);
   ParseGames(b, source, console);
