@@ -197,6 +197,13 @@ int OptionInput(OptionValues& values);
 // ---------------------------------------------------------------------------
 // The main loop: one turn cycle after another; never returns.
 void PlayGame();
+// After the program's move (already played, wtm still the program's side):
+// the second move of pv[0] becomes ponder_move when it is legal for the
+// opponent, and the line moves two plies on; otherwise no prediction.
+void PredictReply();
+// The end of a turn cycle: history counters keep 1/256 of their weight
+// (shifted, so negative ones move toward -1) and killer counts restart.
+void AgeHistory();
 // The transposition, pawn and king tables at their start-up sizes.
 void AllocateHashTables();
 

@@ -104,7 +104,7 @@ static void PlayOpponentMove(Move move) {
 
 // Step 5.6.11: keep the expected reply to ponder on, and the rest of the line
 // to start the next search from.
-static void Predict() {
+void PredictReply() {
   Variation& line = pv[0];
   if (line.path_length >= 2 && ValidMove(0, !wtm, line.path[2])) {
     ponder_move = line.path[2];
@@ -166,7 +166,7 @@ static void PlayProgramMove(Move m, int value) {
   ResignOrDraw(value);
   if (log_file) DisplayChessBoard(log_file, position[0]);
   // Step 11.
-  Predict();
+  PredictReply();
 }
 
 // Step 5: the program's turn.
@@ -220,7 +220,7 @@ static void ProgramMove(Move opponent_move) {
 
 // Step 7: old history counts weigh less in every new cycle, and the killer
 // statistics start again.
-static void AgeHistory() {
+void AgeHistory() {
   for (int i = 0; i < 4096; i++) {
     history_w[i] >>= 8;
     history_b[i] >>= 8;

@@ -62,10 +62,10 @@ struct Command {
   Selection selection;
 };
 
-// Commands whose work is done elsewhere.  The diagnostics that use
-// position[1] and the move list as scratch ("perf", "perft", "score" and the
-// piece tables of "display") would wreck a running search, so they wait for
-// it like the commands that replace the position.
+// Commands whose work is done elsewhere.  Those that use position[1] and up
+// or the move list as scratch ("perf", "perft", "score", the piece tables of
+// "display", "bench", and the book builder) would wreck a running search, so
+// they wait for it like the commands that replace the position.
 static int RunAnalyze(OptionValues&) { return Analyze(); }
 static int RunAnnotate(OptionValues& values) {
   return Annotate(values.equals_value, values.slash_value);
@@ -75,11 +75,14 @@ static int RunBench(OptionValues&) {
   Bench();
   return 1;
 }
+// Building a book plays through its games on the position records.
 static int RunBook(OptionValues&) {
+  if (Busy()) return 2;
   BookUp("book.bin");
   return 1;
 }
 static int RunBooks(OptionValues&) {
+  if (Busy()) return 2;
   BookUp("books.bin");
   return 1;
 }

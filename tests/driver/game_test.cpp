@@ -7,6 +7,7 @@
 // program's library linked in), plays a legal move chosen by a fixed seed,
 // and reads the program's replies from its output.
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <random>
 #include <regex>
@@ -350,6 +351,60 @@ TEST(StartUp, AtTheEndOfACommandFileTheKeyboardTakesOver) {
   ASSERT_NE(four, std::string::npos) << out;
   EXPECT_LT(three, board);
   EXPECT_LT(board, four);
+}
+
+}  // namespace
+
+namespace {
+
+// Légal's mate: 1. Nf6+ gxf6 2. Bxf7#.  The program announces the mate in
+// two, plays it, and reports its search to the server as asked.
+TEST(Game, AMateIsAnnouncedAndTheSearchWhispered) {
+  ScratchFolder folder;
+  std::vector<std::string> arguments = {"ics", "ponder=off", "sd=4", "verbose=1", "whisper=2"};
+  Program program(folder.path(), arguments);
+  program.Send("setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq\ngo\n");
+  ASSERT_TRUE(program.ReadUntilText("whisper pv:", 60)) << program.output();
+  std::string out = program.output();
+  EXPECT_NE(out.find("\nPellik will mate in 2 moves.\n\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("1. ... d5f6\n"), std::string::npos) << out;
+  static const std::regex statistics(
+      R"(whisper depth:\d+  score:   Mat02  nodes:\d+  nps:\d+  cpu:\d+%\nwhisper pv:)");
+  EXPECT_TRUE(std::regex_search(out, statistics)) << out;
+  std::size_t from = program.output().size();
+  program.Send("g7f6\n");
+  ASSERT_TRUE(program.ReadUntilText("White mates\n", 60)) << program.Since(from);
+  std::string mate = program.Since(from);
+  EXPECT_NE(mate.find("2. ... c4f7\ncheckmate\nWhite mates\n"), std::string::npos) << mate;
+  program.Send("quit\n");
+  EXPECT_EQ(program.Finish(), 0);
+}
+
+// The third time the same position arises, the game is drawn (counted from
+// the position after the last pawn move).
+TEST(Game, ADrawByRepetitionIsReported) {
+  ScratchFolder folder;
+  int status = 0;
+  std::string out = RunProgram(folder.path(), {"ics", "force"},
+                               "e2e4\ne7e5\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\nf6g8\nquit\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("5. f6g8\ngame is a draw by repetition.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("game is a draw by repetition.\n"), out.rfind("game is a draw by repetition.\n")) << out;
+}
+
+// Files that cannot be created are reported; the game goes on, recorded for
+// this run only.
+TEST(StartUp, LogAndGameFilesThatCannotBeCreated) {
+  ScratchFolder folder;
+  std::filesystem::create_symlink("/nonexistent/folder/log", folder.File("log.001"));
+  std::filesystem::create_symlink("/nonexistent/folder/game", folder.File("game.001"));
+  int status = 0;
+  std::string out =
+      RunProgram(folder.path(), {"ics", "force"}, "e2e4\ne7e5\nhistory\nquit\n", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("unable to open log file ./log.001.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("unable to open game file ./game.001.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  1  e4          e5        \n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(OptionTest, BusyCommandsWaitForTheSearch) {
   EXPECT_EQ(result, 2);
   EXPECT_EQ(hash_table_size, hash_size);
   for (const char* busy : {"hashp=10", "hashk=10", "reset=1", "setboard", "edit", "end", "quit", "input=x",
-                           "read=x", "force=e4", "time=60/30", "perft=1", "score", "analyze"}) {
+                           "read=x", "force=e4", "time=60/30", "perft=1", "perf", "score", "display=knight",
+                           "analyze", "annotate=w", "book", "books", "bench", "test=x"}) {
     EXPECT_EQ(RunOption(busy, &result), "") << busy;
     EXPECT_EQ(result, 2) << busy;
   }
