@@ -156,7 +156,8 @@ static void ParseGames(Build& b, FILE* source, int console) {
   const int echo = !console && verbosity_level != 0;
   char token[BOOK_TOKEN];
   if (console) {
-    printf("enter book text, first line must be [title information],\n");
+    // The progress line above has no line end of its own.
+    printf("\nenter book text, first line must be [title information],\n");
     printf("type \"end\" to exit.\n");
     printf("title(1): ");
     fflush(stdout);
