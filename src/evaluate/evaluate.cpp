@@ -87,40 +87,43 @@ int EvaluateBishops(int ply, const BoardState& p) {
 }
 
 // Steps 20 and 21: rooks on open and half-open files, behind passed pawns,
-// near the enemy king and on the seventh rank.  Scored for White; `black`
-// turns the board round through the arguments.
-int RookTerms(const BoardState& p, int q, BitBoard own_rooks, BitBoard own_queens, BitBoard own_pawns,
-              int enemy_weak, int own_passed, int enemy_passed, int target, int seventh,
-              BitBoard enemy_pawns, int enemy_king_rank, int enemy_back_rank, int black) {
-  int s = 10 * MobilityRook(q, p);
-  int f = File(q);
-  if ((open_files & set_mask[q]) || (!(own_pawns & file_mask[f]) && (enemy_weak & FileBit(f)))) {
-    s += (AttacksFile(q, p) & own_rooks) ? 80 : 30;
-  } else {
-    s -= 70;
-    if (open_files && !(AttacksRank(q, p) & open_files)) s -= 100;
-  }
-  // Behind a passed pawn: below the own pawn's front, or above the enemy's.
-  BitBoard own_file = own_pawns & file_mask[f], enemy_file = enemy_pawns & file_mask[f];
-  int own_front = black ? FirstOne(own_file) : LastOne(own_file);
-  int enemy_front = black ? LastOne(enemy_file) : FirstOne(enemy_file);
-  if ((own_passed & FileBit(f)) && own_file && (black ? own_front < q : own_front > q)) s += 100;
-  if ((enemy_passed & FileBit(f)) && enemy_file && (black ? enemy_front > q : enemy_front < q)) s += 100;
-  s += 4 * (4 - Distance(q, target));
-  if (Rank(q) == seventh && ((enemy_pawns & rank_mask[seventh]) || enemy_king_rank == enemy_back_rank))
-    s += (AttacksRank(q, p) & (own_rooks | own_queens)) ? 300 : 200;
-  return s;
-}
-
+// near the target square and on the seventh rank.
 int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_passed, int w_weak,
                   int b_weak) {
   int s = 0;
-  for (BitBoard set = p.w_rook; set; set &= set - 1)
-    s += RookTerms(p, LastOne(set), p.w_rook, p.w_queen, p.w_pawn, b_weak, w_passed, b_passed, t.white,
-                   6, p.b_pawn, Rank(p.black_king), 7, 0);
-  for (BitBoard set = p.b_rook; set; set &= set - 1)
-    s -= RookTerms(p, LastOne(set), p.b_rook, p.b_queen, p.b_pawn, w_weak, b_passed, w_passed, t.black,
-                   1, p.w_pawn, Rank(p.white_king), 0, 1);
+  for (BitBoard set = p.w_rook; set; set &= set - 1) {
+    int q = LastOne(set), f = File(q);
+    s += 10 * MobilityRook(q, p);
+    if ((open_files & set_mask[q]) || (!(p.w_pawn & file_mask[f]) && (b_weak & FileBit(f)))) {
+      s += (AttacksFile(q, p) & p.w_rook) ? 80 : 30;
+    } else {
+      s -= 70;
+      if (open_files && !(AttacksRank(q, p) & open_files)) s -= 100;
+    }
+    // Behind a passed pawn of either colour.
+    BitBoard own = p.w_pawn & file_mask[f], enemy = p.b_pawn & file_mask[f];
+    if ((w_passed & FileBit(f)) && own && LastOne(own) > q) s += 100;
+    if ((b_passed & FileBit(f)) && enemy && FirstOne(enemy) < q) s += 100;
+    s += 4 * (4 - Distance(q, t.white));
+    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7))
+      s += (AttacksRank(q, p) & (p.w_rook | p.w_queen)) ? 300 : 200;
+  }
+  for (BitBoard set = p.b_rook; set; set &= set - 1) {
+    int q = LastOne(set), f = File(q);
+    s -= 10 * MobilityRook(q, p);
+    if ((open_files & set_mask[q]) || (!(p.b_pawn & file_mask[f]) && (w_weak & FileBit(f)))) {
+      s -= (AttacksFile(q, p) & p.b_rook) ? 80 : 30;
+    } else {
+      s += 70;
+      if (open_files && !(AttacksRank(q, p) & open_files)) s += 100;
+    }
+    BitBoard own = p.b_pawn & file_mask[f], enemy = p.w_pawn & file_mask[f];
+    if ((b_passed & FileBit(f)) && own && FirstOne(own) < q) s -= 100;
+    if ((w_passed & FileBit(f)) && enemy && LastOne(enemy) > q) s -= 100;
+    s -= 4 * (4 - Distance(q, t.black));
+    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0))
+      s -= (AttacksRank(q, p) & (p.b_rook | p.b_queen)) ? 300 : 200;
+  }
   return s;
 }
 

@@ -1,5 +1,8 @@
 // The evaluation driver: the per-ply cache, the lazy exit, and whole
 // evaluations worked out by hand from the scoring rules.
+#include <cctype>
+#include <string>
+
 #include "support.h"
 
 namespace {
@@ -22,6 +25,31 @@ constexpr int kRooksValue = 11000 + 148 + 212;
 constexpr const char* kRooksBlocked = "6k1/pp5p/8/8/8/R7/7P/R5K1 w";
 constexpr int kRooksBlockedValue = 9000 - 400 + (80 - 70 - 12) + (130 - 70 - 8);
 
+// The position with the colours exchanged: ranks in reverse order, White's
+// pieces Black's and the other side to move.
+std::string Mirrored(const std::string& text) {
+  std::string board = text.substr(0, text.find(' '));
+  std::string rest = text.substr(board.size());
+  std::string ranks[8];
+  int r = 0;
+  for (char c : board) {
+    if (c == '/')
+      r++;
+    else
+      ranks[r] += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                               : static_cast<char>(std::toupper(c));
+  }
+  std::string out = ranks[7];
+  for (int i = 6; i >= 0; i--) out += "/" + ranks[i];
+  for (char& c : rest) {
+    if (c == 'w')
+      c = 'b';
+    else if (c == 'b')
+      c = 'w';
+  }
+  return out + rest;
+}
+
 struct WholeCase {
   const char* name;
   const char* board;
@@ -37,6 +65,13 @@ TEST_P(WholeEvaluationTest, MatchesTheRules) {
   EXPECT_EQ(static_eval[1], c.white_value >= 0 ? c.white_value + 1 : c.white_value);
   static_eval[1] = 0;
   EXPECT_EQ(Evaluate(1, 0, -99999, 99999), -c.white_value);
+}
+
+TEST_P(WholeEvaluationTest, ColoursExchanged) {
+  // Every term of these end games is scored alike for either colour.
+  const WholeCase& c = GetParam();
+  SetRoot(Mirrored(c.board).c_str());
+  EXPECT_EQ(Evaluate(1, 1, -99999, 99999), -c.white_value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
