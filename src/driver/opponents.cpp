@@ -2,14 +2,13 @@
 // its book more and reports its thinking; against strong players it plays
 // the most solid lines and holds on longer before resigning or offering a
 // draw.  Handles are compared in lower case.
-#include <cctype>
 #include <cstring>
 
 #include "book/book.h"
 #include "driver/driver.h"
 
-inline constexpr int max_handles = 100;
-inline constexpr int max_handle_length = 19;
+static constexpr int max_handles = 100;
+static constexpr int max_handle_length = 19;
 
 static constexpr const char* computer_list[] = {
     "deepnoodle", "ironrook",  "tinkerbot", "gnuchessx", "chessmaster", "knightcrawler",
@@ -28,7 +27,7 @@ static constexpr int number_of_IMs = sizeof IM_list / sizeof IM_list[0];
 static_assert(number_of_computers <= max_handles && number_of_GMs <= max_handles &&
               number_of_IMs <= max_handles);
 
-constexpr bool HandlesFit(const char* const* list, int count) {
+static constexpr bool HandlesFit(const char* const* list, int count) {
   for (int i = 0; i < count; i++) {
     int length = 0;
     for (const char* p = list[i]; *p; p++, length++)

@@ -200,9 +200,10 @@ TEST(Game, InServerModeToCheckmate) {
         60))
         << program.Since(from);
     // A mate is followed by the line that names the winner.
-    if (program.Since(from).find("checkmate\n") != std::string::npos)
+    if (program.Since(from).find("checkmate\n") != std::string::npos) {
       ASSERT_TRUE(program.ReadUntil(
           [&](const std::string& out) { return out.find("mates\n", from) != std::string::npos; }, 60));
+    }
     std::string reply = program.Since(from);
     EXPECT_EQ(reply.rfind(echo, 0), 0u) << reply;
     std::smatch m;
@@ -274,7 +275,9 @@ TEST(Game, ContinuedAfterTheProgramWasKilled) {
   ASSERT_GE(replayed.size(), before_kill.size()) << out;
   ASSERT_LE(replayed.size(), before_kill.size() + 2) << out;
   EXPECT_TRUE(std::equal(before_kill.begin(), before_kill.end(), replayed.begin())) << out;
-  if (replayed.size() > before_kill.size()) EXPECT_EQ(replayed[before_kill.size()], referee.played().back());
+  if (replayed.size() > before_kill.size()) {
+    EXPECT_EQ(replayed[before_kill.size()], referee.played().back());
+  }
   // Both files were reopened, not replaced by new ones.
   EXPECT_FALSE(FileExists(folder.File("log.002")));
   EXPECT_FALSE(FileExists(folder.File("game.002")));

@@ -84,8 +84,8 @@ TEST_P(Transcript, OutputMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pellik, Transcript, ::testing::ValuesIn(TranscriptNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string id = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           std::string id = param.param;
                            for (char& c : id)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return id;
