@@ -138,7 +138,11 @@ int InputPending() {
     // anybody waits for; drop them so that a poller never blocks on them.
     while (stdin_head < stdin_tail && IsSpace(static_cast<unsigned char>(stdin_buffer[stdin_head])))
       stdin_head++;
-    if (stdin_head < stdin_tail) return stdin_tail - stdin_head;
+    if (stdin_head < stdin_tail) {
+      int waiting = 0;
+      if (stdin_at_end || ioctl(0, FIONREAD, &waiting) < 0 || waiting < 0) waiting = 0;
+      return stdin_tail - stdin_head + waiting;
+    }
     if (stdin_at_end) {
       // A search that waits for input (pondering, analysis) would wait for
       // ever once the input has ended: it is stopped here, and its caller
