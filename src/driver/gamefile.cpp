@@ -25,8 +25,12 @@ static bool Exists(const char* name) {
   return stat(name, &status) == 0;
 }
 
-void LogFileName(char* name, int size, int id) { snprintf(name, static_cast<size_t>(size), "%s/log.%03d", directory, id); }
-void GameFileName(char* name, int size, int id) { snprintf(name, static_cast<size_t>(size), "%s/game.%03d", directory, id); }
+void LogFileName(char* name, int size, int id) {
+  snprintf(name, static_cast<size_t>(size), "%s/log.%03d", directory, id);
+}
+void GameFileName(char* name, int size, int id) {
+  snprintf(name, static_cast<size_t>(size), "%s/game.%03d", directory, id);
+}
 
 int LogNumberInUse(int id) {
   char log_name[64], game_name[64];
@@ -61,9 +65,11 @@ int OpenLogFiles(int id) {
   LogFileName(log_name, sizeof log_name, id);
   GameFileName(game_name, sizeof game_name, id);
   log_id = id;
-  log_file = fopen(log_name, "w");
+  // Created, never opened over a file that appeared since the number was
+  // chosen.
+  log_file = fopen(log_name, "wx");
   if (!log_file) printf("unable to open log file %s.\n", log_name);
-  history_file = fopen(game_name, "w+");
+  history_file = fopen(game_name, "w+x");
   if (!history_file) {
     printf("unable to open game file %s.\n", game_name);
     history_file = ScratchGameFile();
@@ -108,8 +114,7 @@ void WriteGameMove(int half_move, const char* text, int trailing_blank) {
     for (long end = ftell(history_file); end >= 0 && end < offset; end++) fputc(' ', history_file);
   }
   bool ok = fseek(history_file, offset, SEEK_SET) == 0 &&
-            fprintf(history_file, trailing_blank ? "%10s " : "%10s", text) > 0 &&
-            fflush(history_file) == 0;
+            fprintf(history_file, trailing_blank ? "%10s " : "%10s", text) > 0 && fflush(history_file) == 0;
   if (!ok && !reported) {
     reported = true;
     printf("unable to write the game file; the game may not be continued later.\n");

@@ -76,8 +76,7 @@ int OptionHashp(OptionValues& values) {
   int n = LogSizeArgument(values, "hashp", LargestLogSize(12, 0));
   if (n < 0) return 1;
   if (AllocatePawnHash(n) == 0) puts("malloc() failed, not enough memory.");
-  Print(0, "pawn hash table memory = %d 64-bit words.\n",
-        static_cast<int>(pawn_hash_table_size * 1.5));
+  Print(0, "pawn hash table memory = %d 64-bit words.\n", static_cast<int>(pawn_hash_table_size * 1.5));
   return 1;
 }
 

@@ -157,8 +157,7 @@ int InputPending() {
       // has ended (the writer closed the pipe, or the file is used up); the
       // read below then answers at once and marks the end.
       struct pollfd descriptor = {0, POLLIN, 0};
-      if (poll(&descriptor, 1, 0) <= 0 || !(descriptor.revents & (POLLIN | POLLHUP | POLLERR)))
-        return 0;
+      if (poll(&descriptor, 1, 0) <= 0 || !(descriptor.revents & (POLLIN | POLLHUP | POLLERR))) return 0;
       waiting = 1;
     }
     // The system holds `waiting` characters, so this read does not block.

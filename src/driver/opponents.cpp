@@ -11,8 +11,8 @@ static constexpr int max_handles = 100;
 static constexpr int max_handle_length = 19;
 
 static constexpr const char* computer_list[] = {
-    "deepnoodle", "ironrook",  "tinkerbot", "gnuchessx", "chessmaster", "knightcrawler",
-    "bitboardbob", "silicoid", "rookie2000", "zugzwanger",
+    "deepnoodle",    "ironrook",    "tinkerbot", "gnuchessx",  "chessmaster",
+    "knightcrawler", "bitboardbob", "silicoid",  "rookie2000", "zugzwanger",
 };
 static constexpr const char* GM_list[] = {
     "grandpatzer", "endgamewizard", "sicilianfox", "kingwalker", "queensgambit",

@@ -67,9 +67,7 @@ struct Command {
 // "display", "bench", and the book builder) would wreck a running search, so
 // they wait for it like the commands that replace the position.
 static int RunAnalyze(OptionValues&) { return Analyze(); }
-static int RunAnnotate(OptionValues& values) {
-  return Annotate(values.equals_value, values.slash_value);
-}
+static int RunAnnotate(OptionValues& values) { return Annotate(values.equals_value, values.slash_value); }
 static int RunBench(OptionValues&) {
   if (Busy()) return 2;
   Bench();

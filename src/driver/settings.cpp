@@ -76,9 +76,12 @@ int OptionDraw(OptionValues& values) {
   return 1;
 }
 
-// A command file can put remarks on the screen and into the log.
-int OptionEcho(OptionValues&) {
+// A command file can put remarks on the screen and into the log.  A remark
+// carried in the word ("echo=text", from the command line) is the whole
+// remark; nothing is then read.
+int OptionEcho(OptionValues& values) {
   char line[TOKEN_SIZE];
+  if (values.equals_value || values.slash_value) return 1;
   if (ReadInputLine(line, TOKEN_SIZE - 1) < 0) return 1;
   if (input_stream != stdin) Print(0, "%s\n\n", line);
   return 1;
@@ -118,8 +121,7 @@ int OptionExtension(OptionValues& values) {
       Print(0, "quiescence check extensions disabled.\n");
   } else if (OptionMatch("recapture", keyword)) {
     recapture_extensions = NumberArgument(values);
-    Print(0, recapture_extensions ? "recapture extensions enabled.\n"
-                                  : "recapture extensions disabled.\n");
+    Print(0, recapture_extensions ? "recapture extensions enabled.\n" : "recapture extensions disabled.\n");
   }
   return 1;
 }

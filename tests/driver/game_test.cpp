@@ -7,8 +7,8 @@
 // program's library linked in), plays a legal move chosen by a fixed seed,
 // and reads the program's replies from its output.
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -126,7 +126,8 @@ TEST(Game, AtTheConsoleToCheckmate) {
     // Black answers at this move number, and then it is White's turn at the
     // next, whether Black could move or not.
     int n = referee.move_number();
-    ASSERT_TRUE(program.ReadUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
+    ASSERT_TRUE(
+        program.ReadUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
         << program.Since(from);
     std::string reply = program.Since(from);
     std::smatch m;
@@ -309,7 +310,8 @@ TEST(StartUp, WithEveryNumberTakenTheProgramRunsWithoutALog) {
   int status = 0;
   std::string out = RunProgram(folder.path(), {"sd=2", "ponder=off"}, "e4\nquit\n", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("all log numbers 1-299 are in use; no log or game file is written.\n"), std::string::npos);
+  EXPECT_NE(out.find("all log numbers 1-299 are in use; no log or game file is written.\n"),
+            std::string::npos);
   EXPECT_FALSE(FileExists(folder.File("log.300")));
   EXPECT_FALSE(FileExists(folder.File("game.001")));
   EXPECT_EQ(FileText(folder.File("log.001")), "taken\n");
@@ -327,7 +329,8 @@ TEST(StartUp, ContinuingTheNewestGame) {
   std::string out = RunProgram(folder.path(), {"c"}, "history\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("e4 c5 \n"), std::string::npos) << out;
-  EXPECT_NE(out.find("White(2):     white       black\n  1  e4          c5        \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("White(2):     white       black\n  1  e4          c5        \n"), std::string::npos)
+      << out;
   // The log goes on after what it held.
   EXPECT_EQ(FileText(folder.File("log.003")).rfind("third\n", 0), 0u);
   EXPECT_FALSE(FileExists(folder.File("log.004")));
@@ -402,8 +405,7 @@ TEST(StartUp, LogAndGameFilesThatCannotBeCreated) {
   std::filesystem::create_symlink("/nonexistent/folder/log", folder.File("log.001"));
   std::filesystem::create_symlink("/nonexistent/folder/game", folder.File("game.001"));
   int status = 0;
-  std::string out =
-      RunProgram(folder.path(), {"ics", "force"}, "e2e4\ne7e5\nhistory\nquit\n", &status);
+  std::string out = RunProgram(folder.path(), {"ics", "force"}, "e2e4\ne7e5\nhistory\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("unable to open log file ./log.001.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("unable to open game file ./game.001.\n"), std::string::npos) << out;

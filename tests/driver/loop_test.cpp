@@ -80,7 +80,8 @@ TEST_F(LoopTest, AReplyThatIsNotLegalIsNoPrediction) {
 TEST_F(LoopTest, HistoryKeepsA256thOfItsWeight) {
   struct Case {
     int before, after;
-  } cases[] = {{0, 0}, {255, 0}, {256, 1}, {1000, 3}, {65536, 256}, {-1, -1}, {-256, -1}, {-257, -2}, {-1000, -4}};
+  } cases[] = {{0, 0},   {255, 0},   {256, 1},   {1000, 3},  {65536, 256},
+               {-1, -1}, {-256, -1}, {-257, -2}, {-1000, -4}};
   for (const Case& c : cases) {
     history_w[100] = c.before;
     history_b[4095] = c.before;

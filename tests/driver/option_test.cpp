@@ -210,9 +210,10 @@ TEST_F(OptionTest, BusyCommandsWaitForTheSearch) {
   EXPECT_EQ(RunOption("hash=16", &result), "");
   EXPECT_EQ(result, 2);
   EXPECT_EQ(hash_table_size, hash_size);
-  for (const char* busy : {"hashp=10", "hashk=10", "reset=1", "setboard", "edit", "end", "quit", "input=x",
-                           "read=x", "force=e4", "time=60/30", "perft=1", "perf", "score", "display=knight",
-                           "analyze", "annotate=w", "book", "books", "bench", "test=x"}) {
+  for (const char* busy :
+       {"hashp=10",       "hashk=10", "reset=1",    "setboard",   "edit",    "end",   "quit",
+        "input=x",        "read=x",   "force=e4",   "time=60/30", "perft=1", "perf",  "score",
+        "display=knight", "analyze",  "annotate=w", "book",       "books",   "bench", "test=x"}) {
     EXPECT_EQ(RunOption(busy, &result), "") << busy;
     EXPECT_EQ(result, 2) << busy;
   }
@@ -356,8 +357,8 @@ TEST_F(OptionTest, TimeArgumentsThatAreNoControlGiveTheUsageLine) {
       "60 moves/1800 minutes primary time control\n"
       "60 moves/1800 minutes secondary time control\n"
       "usage:  time nmoves/ntime [nmoves/ntime] increment\n";
-  for (const char* command : {"time=xyz", "time=60", "time=40/120/30", "time=0/30", "time=-5/30",
-                              "time=40/x", "time=40/30/20/10/5/1", "time=/", "time=40/99999999999"}) {
+  for (const char* command : {"time=xyz", "time=60", "time=40/120/30", "time=0/30", "time=-5/30", "time=40/x",
+                              "time=40/30/20/10/5/1", "time=/", "time=40/99999999999"}) {
     EXPECT_EQ(RunOption(command), standard) << command;
     EXPECT_EQ(tc_moves, 60) << command;
     EXPECT_EQ(tc_time, 108000) << command;

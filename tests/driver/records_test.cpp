@@ -31,8 +31,7 @@ BoardState After(std::initializer_list<const char*> moves) {
 
 bool SamePosition(const BoardState& a, const BoardState& b) {
   return std::memcmp(a.board, b.board, sizeof a.board) == 0 && a.hash_key == b.hash_key &&
-         a.w_castle == b.w_castle && a.b_castle == b.b_castle &&
-         a.enpassant_target == b.enpassant_target;
+         a.w_castle == b.w_castle && a.b_castle == b.b_castle && a.enpassant_target == b.enpassant_target;
 }
 
 TEST_F(RecordTest, TheGameFileHoldsTenCharacterSlots) {
@@ -231,8 +230,7 @@ TEST_F(RecordTest, SavegameToAFile) {
     EXPECT_EQ(RunOption("savegame"), "");
   }
   EXPECT_EQ(FileText(folder.File("score.txt")), "[ human vs Pellik ]\n1. e4 c5 \n");
-  EXPECT_EQ(RunOption("savegame=/nonexistent/folder/x"),
-            "unable to open /nonexistent/folder/x for write.\n");
+  EXPECT_EQ(RunOption("savegame=/nonexistent/folder/x"), "unable to open /nonexistent/folder/x for write.\n");
 }
 
 TEST_F(RecordTest, InputReadsCommandsFromAFileFromATitledRecord) {
