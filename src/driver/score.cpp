@@ -11,6 +11,10 @@ void OptionScore() {
   root_wtm = !wtm;
   position[1] = position[0];
   PreEvaluate(wtm);
+  // The pawn scores depend on the root side, which is not the one the
+  // table was last filled for: start from an empty table, and empty it
+  // again at the end so that the next search never meets these entries.
+  ClearPawnHash();
   const BoardState& p = position[1];
   // Step 2: the terms.  Development counts only in the opening, where
   // Evaluate adds it, so that the pieces term stays what the others leave.
@@ -42,10 +46,12 @@ void OptionScore() {
   Print(1, "black king safety...................%s\n", DisplayEvaluation(black_safety));
   Print(1, "piece evaluation....................%s\n", DisplayEvaluation(pieces));
   Print(1, "total evaluation....................%s\n", DisplayEvaluation(total));
+  ClearPawnHash();
 }
 
 void OptionDisplayPieceTables(const char* piece) {
-  // The tables as they stand for the game position's phase.
+  // The tables as they stand for the game position's phase, with the side
+  // to move as the root side, as the next search will have it.
   position[1] = position[0];
   root_wtm = wtm;
   PreEvaluate(wtm);

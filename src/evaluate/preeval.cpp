@@ -12,11 +12,6 @@ static int hashing_opening = 0;
 static int hashing_middle_game = 0;
 static int hashing_end_game = 0;
 static int last_wtm = 0;
-// The pawn-ram term and the trade and draw terms also depend on the side
-// that moves at the root as the evaluation sees it (root_wtm), which the
-// "score" command sets apart from the side to move; remember it as well so
-// that a cached score is never reused under the other root side.
-static int last_root_wtm = -1;
 
 // Advancement per file: opening, middle game, end game.
 static constexpr int advance_by_phase[3][8] = {
@@ -75,9 +70,8 @@ void PreEvaluate(int root_side) {
   }
   // Invalidation: cached scores are exact only under the same weights and
   // the same side to move at the root.
-  if (root_side != last_wtm || root_wtm != last_root_wtm || phase_code != hashing_pawns ||
-      opening != hashing_opening || middle_game != hashing_middle_game ||
-      end_game != hashing_end_game) {
+  if (root_side != last_wtm || phase_code != hashing_pawns || opening != hashing_opening ||
+      middle_game != hashing_middle_game || end_game != hashing_end_game) {
     InvalidateTranspositionTables();
     if (pawn_hash_table) {
       Print(4, "clearing pawn hash tables\n");
@@ -86,7 +80,6 @@ void PreEvaluate(int root_side) {
     // The king-safety table depends on the pawns and the king square only.
   }
   last_wtm = root_side;
-  last_root_wtm = root_wtm;
   hashing_pawns = phase_code;
   hashing_opening = opening;
   hashing_middle_game = middle_game;
