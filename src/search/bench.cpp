@@ -16,7 +16,7 @@ struct BenchPosition {
   int move_number;
 };
 
-constexpr int BENCH_DEPTH = 5;
+constexpr int BENCH_DEPTH = 6;
 
 constexpr BenchPosition bench_positions[] = {
     // Openings.
