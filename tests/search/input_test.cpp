@@ -18,6 +18,8 @@ void Feed(const char* text) {
     ASSERT_GE(dup2(fds[0], 0), 0);
     close(fds[0]);
     write_end = fds[1];  // kept open: the input never ends
+    // Whatever standard input was before (perhaps at its end) is forgotten.
+    InputRestart();
   }
   ASSERT_EQ(write(write_end, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
 }
@@ -42,6 +44,7 @@ class InputTest : public SearchTest {
     first[0] = last[0] = move_list;
     root_wtm = 1;
     RootMoveList(1);
+    std::memset(searched_this_root_move, 0, sizeof searched_this_root_move);
   }
   void TearDown() override {
     Drain();
