@@ -129,8 +129,12 @@ void SetChessBitBoards(BoardState* record) {
   record->black_pieces = static_cast<std::int8_t>(black_pieces > 127 ? 127 : black_pieces);
   record->white_pawns = static_cast<std::int8_t>(white_pawns);
   record->black_pawns = static_cast<std::int8_t>(black_pawns);
-  // Step 6: a new game position starts a new repetition history.
-  if (record == &position[0]) repetition_head = 0;
+  // Step 6: a new game position starts a new repetition history, whose
+  // first entry is the position itself.
+  if (record == &position[0]) {
+    repetition_head = 0;
+    repetition_list[0] = record->hash_key;
+  }
 }
 
 static int PieceFromLetter(char c) {
@@ -181,6 +185,18 @@ void SetBoardFromText(const char* text) {
       break;
     }
   }
+  // A position with two kings of one colour cannot be kept consistent (the
+  // record names one square per king) and would stop the program at its
+  // first move: it is refused like an overfull rank.
+  int white_kings = 0, black_kings = 0;
+  for (std::int8_t code : board) {
+    white_kings += code == king;
+    black_kings += code == -king;
+  }
+  if (white_kings > 1 || black_kings > 1) {
+    Print(0, "more than one %s king\n", white_kings > 1 ? "white" : "black");
+    return;
+  }
   // Step 3: the side to move.
   while (*p == ' ' || *p == '\t') p++;
   int side = 0;
@@ -225,7 +241,7 @@ void SetBoardFromText(const char* text) {
   if (log_file) DisplayChessBoard(log_file, root);
   // Step 7: a fresh game history.
   if (!wtm) {
-    repetition_list[1] = 0;
+    repetition_list[1] = root.hash_key;
     repetition_head = 1;
   } else {
     repetition_head = 0;

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "driver/driver.h"
+#include "moves/moves.h"
 #include "search/search.h"
 
 namespace {
@@ -182,4 +183,27 @@ TEST_F(SetBoardTest, OverlongAndEmptyLinesStayInsideTheBuffer) {
   out = SetBoardWith("");
   EXPECT_NE(out.find("side to move is bad"), std::string::npos);
   EXPECT_EQ(Occupied(position[0]), BitBoard{0});
+}
+
+// The game position heads the repetition history, so the starting position
+// counts among the positions a repetition is measured against.
+TEST_F(SetBoardTest, TheGamePositionHeadsTheRepetitionHistory) {
+  SetBoardFromText("4k3/8/8/8/8/8/8/4K3 b");
+  EXPECT_EQ(repetition_head, 1);
+  EXPECT_EQ(repetition_list[1], position[0].hash_key);
+
+  InitializeChessBoard(&position[0]);
+  wtm = 1;
+  EXPECT_EQ(repetition_head, 0);
+  EXPECT_EQ(repetition_list[0], position[0].hash_key);
+  // Nf3 Nf6 Ng1 Ng8 twice: the starting position stands for the third time.
+  const Move shuffle[4] = {MakeMoveWord(G1, F3, knight), MakeMoveWord(G8, F6, knight),
+                           MakeMoveWord(F3, G1, knight), MakeMoveWord(F6, G8, knight)};
+  for (int round = 0; round < 2; round++)
+    for (int i = 0; i < 4; i++) {
+      EXPECT_EQ(RepetitionDraw(), 0) << "round " << round << " move " << i;
+      MakeMoveRoot(shuffle[i], wtm);
+      wtm = !wtm;
+    }
+  EXPECT_EQ(RepetitionDraw(), 1);
 }
