@@ -12,8 +12,10 @@ namespace {
 
 // Longer texts cannot be moves; they are refused as illegal.
 constexpr int kTextSize = 64;
-// Room for every pseudo-legal move of one side.
+// Room for every pseudo-legal move of one side: at most 16 men with at most
+// 27 moves each (a queen; a pawn has 12 at most), and two castlings.
 constexpr int kListSize = 512;
+static_assert(kListSize >= 16 * 27 + 2);
 // A promotion letter that names no piece a pawn may become.
 constexpr int kBadPiece = 4;
 // Coordinates say nothing of the piece; the from-square decides.
@@ -74,6 +76,10 @@ int LegalMatches(const Pattern& want, int side, Move* found) {
   int count = 0;
   for (const Move* m = moves; m < end; m++) {
     if (!Fits(want, *m)) continue;
+    // A king is never taken.  A position set up with the side not to move in
+    // check offers one, and making it would leave a record with a piece and
+    // a king on one square.
+    if (Captured(*m) == king) continue;
     MakeMove(65, *m, side);
     const BoardState& after = position[66];
     if (Attacked(side ? after.white_king : after.black_king, 66, !side)) continue;
