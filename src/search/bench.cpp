@@ -69,6 +69,7 @@ std::int64_t Bench() {
   thinking = 1;
   use_book = 0;
   search_move = 0;
+  poll_input = 0;
   default_draw_score = 0;
   tc_increment = 0;
   tc_time_remaining = 1800;
@@ -86,7 +87,6 @@ std::int64_t Bench() {
     position[1] = position[0];
     Iterate(wtm, 1);
     nodes += nodes_searched;
-    if (abort_search && !time_abort) break;  // stopped by a command
   }
   unsigned elapsed = GetTime(1) - start;
 
@@ -105,6 +105,7 @@ std::int64_t Bench() {
     *setting = saved[k++];
   search_move = saved_search_move;
   use_book = saved_use_book;
+  poll_input = 1;
   InitializeHashTables();
 
   // Step 5: the report.

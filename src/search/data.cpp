@@ -31,6 +31,7 @@ int burp = 15;
 int tc_operator_time = 0, tc_safety_margin = 0;
 
 int pondering = 0, puzzling = 0;
+int poll_input = 1;
 
 // The push extension stays off as the program plays; it is kept for
 // experiments (nonzero switches it on, like the other extension switches).

@@ -6,7 +6,7 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-int CheckInput() { return InputPending(); }
+int CheckInput() { return poll_input ? InputPending() : 0; }
 
 // The opponent played `move` while the program pondered: the predicted one
 // turns the ponder search into the real search, any other stops it.

@@ -92,6 +92,8 @@ extern int tc_operator_time, tc_safety_margin;
 // Pondering and input during a search.
 // (analyze_mode and analyze_move_read belong to the driver.)
 extern int pondering, puzzling;
+// 0 while the bench runs: input typed meanwhile waits for the main loop.
+extern int poll_input;
 
 // Extensions.
 extern int passed_pawn_extensions;  // nonzero enables the passed-pawn push extension

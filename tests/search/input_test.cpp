@@ -267,6 +267,15 @@ TEST_F(InputTest, PonderFindsAMoveToPonderOn) {
   EXPECT_EQ(puzzling, 0);
 }
 
+TEST_F(InputTest, BenchLeavesTypedInputForTheMainLoop) {
+  Feed("sd 9\n");
+  testing::internal::CaptureStdout();
+  Bench();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(search_depth, 0);
+  EXPECT_GT(CheckInput(), 0);
+}
+
 TEST_F(InputTest, NoGuessOnTheFirstMove) {
   move_number = 1;
   ponder_move = 0;
