@@ -78,9 +78,25 @@ void EditFinish() {
   last_move_in_book = -100;
 }
 
+// Two kings of one colour cannot be kept in a consistent record (it names
+// one square per king) and would stop the program at its first move.
+bool TooManyKings(const BoardState& p) {
+  int white = 0, black = 0;
+  for (std::int8_t code : p.board) {
+    white += code == king;
+    black += code == -king;
+  }
+  if (white <= 1 && black <= 1) return false;
+  printf("more than one %s king; the position is left as it was.\n", white > 1 ? "white" : "black");
+  return true;
+}
+
 }  // namespace
 
 void Edit() {
+  // The game as it was, in case the edited position cannot be played.
+  const BoardState before = position[0];
+  const int wtm_before = wtm;
   char word[TOKEN_SIZE];
   for (;;) {
     // Steps 1 and 2: prompt (keyboard only) and the next word.  The end of
@@ -107,6 +123,11 @@ void Edit() {
       // Step 5: a placement.
       EditPlace(word);
     }
+  }
+  if (TooManyKings(position[0])) {
+    position[0] = before;
+    wtm = wtm_before;
+    return;
   }
   EditFinish();
 }

@@ -95,11 +95,11 @@ TEST_F(EditTest, EditingTheStartingArrayGivesTheStartingPosition) {
 }
 
 TEST_F(EditTest, LetterCaseDoesNotChooseTheColour) {
-  RunEdit("# Ke8 white ka1 black kh1 Kh8 .");
-  EXPECT_EQ(position[0].board[E8], king);  // White was to move on entry
-  EXPECT_EQ(position[0].board[A1], king);
-  EXPECT_EQ(position[0].board[H1], -king);
-  EXPECT_EQ(position[0].board[H8], -king);
+  RunEdit("# Qe8 white qa1 black qh1 Qh8 .");
+  EXPECT_EQ(position[0].board[E8], queen);  // White was to move on entry
+  EXPECT_EQ(position[0].board[A1], queen);
+  EXPECT_EQ(position[0].board[H1], -queen);
+  EXPECT_EQ(position[0].board[H8], -queen);
 }
 
 TEST_F(EditTest, PlacingStartsInTheColourToMove) {
