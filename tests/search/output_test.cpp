@@ -91,4 +91,19 @@ TEST_F(OutputTest, RootTraceListsTheMoves) {
   EXPECT_TRUE(Has(out, "Rh8\\+/-?[0-9]+/-?[0-9]+  ")) << out;
 }
 
+TEST_F(OutputTest, TraceShowsTheTreeDownToItsDepth) {
+  Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
+  trace_level = 2;
+  testing::internal::CaptureStdout();
+  SearchTo(2);
+  std::string out = testing::internal::GetCapturedStdout();
+  trace_level = 0;
+  EXPECT_NE(out.find("==================================\n=      search iteration  2       =\n"), std::string::npos);
+  // Root moves of iteration 1 see the whole window; replies at ply 2 are
+  // indented one step.
+  EXPECT_TRUE(Has(out, "\n1  [a-hNBRQKo][^ ]* d:1 \\[ -infnty, \\+infnty\\] n:1 \\[s-10\\] nt=1\n")) << out;
+  EXPECT_TRUE(Has(out, "\n  2  [^ ]+ d:1 \\[ *-?[0-9.]+, *-?[0-9.]+\\] n:[0-9]+ \\[s-[0-9]+\\] nt=[0-9]\n")) << out;
+  EXPECT_EQ(out.find("\n    3  "), std::string::npos);  // nothing below the trace depth
+}
+
 }  // namespace
