@@ -22,7 +22,7 @@ int program_start_time = 0, program_end_time = 0;
 int kibitz = 0, whisper = 0;
 char whisper_text[WHISPER_TEXT_SIZE];
 int whisper_depth = 0, whisper_value = 0;
-int nodes_searched = 0, nodes_per_second = 0, cpu_percent = 0;
+int nodes_searched = 0, nodes_per_second = 1000, cpu_percent = 0;
 char audible_alarm = 7;
 
 int verbosity_level = 9;
