@@ -26,6 +26,13 @@ inline constexpr int RECORD_BUFFER = 100;  // records appended at a time
 inline constexpr int BOOK_TOKEN = 256;     // longer tokens keep their start and their last character
 inline constexpr int MAX_MOVE_TEXT = 32;   // no move is written with more characters than this
 
+// Token separators.  A NUL byte (a damaged or binary file) separates tokens
+// too: inside a token it would cut the text short, and a token that began
+// with one would be empty.
+static bool BookBlank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0;
+}
+
 // Reads one blank-delimited token.  An overlong token keeps its first
 // characters and its last one, so that a title still ends with its "]".
 // Returns the length, or -1 at the end of the input.
@@ -33,13 +40,13 @@ static int BookToken(FILE* source, char* buffer) {
   int c;
   do {
     c = ReadChar(source);
-  } while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
+  } while (BookBlank(c));
   if (c == EOF) {
     buffer[0] = 0;
     return -1;
   }
   int length = 0;
-  while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
+  while (c != EOF && !BookBlank(c)) {
     if (length < BOOK_TOKEN - 1)
       buffer[length++] = static_cast<char>(c);
     else
