@@ -28,11 +28,13 @@ if [ ! -x "$program" ]; then
   echo "$0: no program at $1" >&2
   exit 1
 fi
+# Without the collection only the small hand-made book is built.
 if [ -z "$eco" ] || [ ! -r "$eco" ]; then
-  echo "$0: eco.pgn not found; install it with: apt-get install -y pgn-extract" >&2
-  exit 1
+  echo "$0: eco.pgn not found, so only books.bin is built; for book.bin install it with: apt-get install -y pgn-extract" >&2
+  eco=
+else
+  eco=$(cd "$(dirname "$eco")" && pwd)/$(basename "$eco")
 fi
-eco=$(cd "$(dirname "$eco")" && pwd)/$(basename "$eco")
 
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
@@ -41,13 +43,20 @@ output=$(cd "$output" && pwd)
 work=$(mktemp -d "$output/.build-books.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf 'verbose 0\nbooks create %s\nbook create %s\nquit\n' "$here/books.txt" "$eco" |
-  "$program" >build.log 2>&1 || true
-if ! grep -q 'book contains' build.log || [ ! -s books.bin ] || [ ! -s book.bin ]; then
-  cat build.log >&2
-  echo "$0: building the books failed" >&2
-  exit 1
-fi
-grep -E '^(parsed|found|discarded|book contains|deepest|longest)' build.log
-mv books.bin book.bin "$output/"
-echo "books written to $output: book.bin, books.bin"
+{
+  printf 'verbose 0\nbooks create %s\n' "$here/books.txt"
+  [ -n "$eco" ] && printf 'book create %s\n' "$eco"
+  printf 'quit\n'
+} | "$program" >build.log 2>&1 || true
+books=books.bin
+[ -n "$eco" ] && books="books.bin book.bin"
+for book in $books; do
+  if [ ! -s "$book" ]; then
+    cat build.log >&2
+    echo "$0: building $book failed" >&2
+    exit 1
+  fi
+done
+grep -E '^(parsed|found|discarded|book contains|deepest|longest)' build.log || true
+mv $books "$output/"
+echo "books written to $output: $books"

@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF >/dev/null
 cmake --build "$root/build/release" -j"$jobs" --target pellik >/dev/null
 mkdir -p "$home"
-if [ -x "$root/books/build-books.sh" ] && { [ ! -f "$home/books.bin" ] || [ ! -f "$home/book.bin" ]; }; then
+if [ ! -f "$home/books.bin" ] || { [ ! -f "$home/book.bin" ] && command -v dpkg >/dev/null && dpkg -s pgn-extract >/dev/null 2>&1; }; then
   "$root/books/build-books.sh" "$root/build/release/pellik" "$home" || echo "(the opening books could not be built; playing without them)"
 fi
 cd "$home"
