@@ -306,6 +306,22 @@ inline int MobilityBishop(int s, const BoardState& p) {
 }
 inline BitBoard Occupied(const BoardState& p) { return p.w_occupied | p.b_occupied; }
 
+// The squares beyond `square` (itself excluded) in one of the eight
+// directions of the `directions` table; empty for direction 0.
+inline BitBoard Ray(int square, int direction) {
+  switch (direction) {
+    case 1: return mask_plus1dir[square];
+    case 7: return mask_plus7dir[square];
+    case 8: return mask_plus8dir[square];
+    case 9: return mask_plus9dir[square];
+    case -1: return mask_minus1dir[square];
+    case -7: return mask_minus7dir[square];
+    case -8: return mask_minus8dir[square];
+    case -9: return mask_minus9dir[square];
+    default: return 0;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Start-up initialisers, in the order Initialize calls them.
 void InitializeBitScans();

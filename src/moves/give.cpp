@@ -21,20 +21,6 @@ bool SliderReaches(int kind, int square, int king_square, BitBoard occupied) {
   return (obstructed[square][king_square] & occupied) == 0;
 }
 
-BitBoard Ray(int square, int direction) {
-  switch (direction) {
-    case 1: return mask_plus1dir[square];
-    case 7: return mask_plus7dir[square];
-    case 8: return mask_plus8dir[square];
-    case 9: return mask_plus9dir[square];
-    case -1: return mask_minus1dir[square];
-    case -7: return mask_minus7dir[square];
-    case -8: return mask_minus8dir[square];
-    case -9: return mask_minus9dir[square];
-    default: return 0;
-  }
-}
-
 // Looking from the king through the emptied square: is the first piece on
 // that ray (over the occupancy after the move) a slider of the mover that
 // moves along it?  The piece that just moved is left to the direct test.

@@ -4,21 +4,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-// The ray from `square` in direction `direction` (strictly beyond it).
-static BitBoard Ray(int square, int direction) {
-  switch (direction) {
-    case 1: return mask_plus1dir[square];
-    case 7: return mask_plus7dir[square];
-    case 8: return mask_plus8dir[square];
-    case 9: return mask_plus9dir[square];
-    case -1: return mask_minus1dir[square];
-    case -7: return mask_minus7dir[square];
-    case -8: return mask_minus8dir[square];
-    case -9: return mask_minus9dir[square];
-    default: return 0;
-  }
-}
-
 BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int direction, int king_square,
                                      int checker_square) {
   if (checkers != 1 || !direction) return 0;
