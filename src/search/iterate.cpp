@@ -10,11 +10,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-static bool KingAttacked(int ply, int turn) {
-  const BoardState& p = position[ply];
-  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
-}
-
 static void ResetStatistics() {
   nodes_searched = 0;
   evaluations = evaluations_hashed = 0;

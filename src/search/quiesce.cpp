@@ -8,26 +8,13 @@
 #include "search/search.h"
 
 // True when the king of `turn` is attacked in position[ply].
-static bool KingAttacked(int ply, int turn) {
-  const BoardState& p = position[ply];
-  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
-}
-
 int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   // Step 1: node entry and the polling of clock and input.
   nodes_searched++;
   in_check[ply] = 0;
   extended_reason[ply] = 0;
   static_eval[ply] = 0;
-  if (nodes_searched > next_time_check) {
-    next_time_check = nodes_searched + nodes_between_time_checks;
-    if (CheckInput()) Interrupt(ply);
-    time_abort += TimeCheck();
-    if (time_abort) {
-      abort_search = 1;
-      return 0;
-    }
-  }
+  if (PollClockAndInput(ply)) return 0;
   if (abort_search) return 0;
   int incoming_alpha = alpha;
   if (ply > max_search_depth) max_search_depth = ply;
@@ -35,19 +22,8 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   if (!RoomToGenerate(ply)) return SearchHorizon(alpha, beta, side, ply);
 
   // Step 2: the transposition table.
-  int r = Lookup(ply, depth, side, &alpha, alpha, beta);
-  if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
-  if (r == 2) {
-    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
-    return alpha;
-  }
-  if (r == 1) {
-    if (alpha >= beta) return beta;
-    PathFromCurrentMoves(ply - 1, ply - 1, 1);
-    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
-    return alpha;
-  }
-  if (r == 3) return beta;
+  int table_value;
+  if (TableDecides(ply, depth, side, alpha, beta, incoming_alpha, table_value)) return table_value;
 
   // Step 3: checks are looked for only near the start of the quiescence
   // search, or right after an earlier check of the same turn.

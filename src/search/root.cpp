@@ -7,11 +7,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-static bool KingAttacked(int ply, int turn) {
-  const BoardState& p = position[ply];
-  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
-}
-
 // The score that orders a root move: the evaluation after it, less what it
 // leaves hanging, with the previous principal move first.
 static int RootScore(Move move, int side) {

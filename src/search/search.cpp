@@ -7,11 +7,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-static bool KingAttacked(int ply, int turn) {
-  const BoardState& p = position[ply];
-  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
-}
-
 // The value of a draw for the turn to move at this node.
 static int DrawValue(int side) { return side == root_wtm ? DrawScore() : -DrawScore(); }
 
@@ -31,15 +26,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   // Step 1: node entry, the node type, and the polling of clock and input.
   nodes_searched++;
   node_type = node_type == 1 ? 1 : (node_type == 2 ? 3 : 2);
-  if (nodes_searched > next_time_check) {
-    next_time_check = nodes_searched + nodes_between_time_checks;
-    if (CheckInput()) Interrupt(ply);
-    time_abort += TimeCheck();
-    if (time_abort) {
-      abort_search = 1;
-      return 0;
-    }
-  }
+  if (PollClockAndInput(ply)) return 0;
   if (abort_search) return 0;
   in_check[ply] = 0;
   extended_reason[ply] = 0;
@@ -82,19 +69,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
 
   // Step 5: the transposition table (never at the root).
   if (ply > 1) {
-    int r = Lookup(ply, depth, side, &alpha, alpha, beta);
-    if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
-    if (r == 2) {
-      if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
-      return alpha;
-    }
-    if (r == 1) {
-      if (alpha >= beta) return beta;
-      PathFromCurrentMoves(ply - 1, ply - 1, 1);
-      if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
-      return alpha;
-    }
-    if (r == 3) return beta;
+    int value;
+    if (TableDecides(ply, depth, side, alpha, beta, incoming_alpha, value)) return value;
   }
 
   // Step 6: the null move, off the principal variation, not in check, not

@@ -169,6 +169,15 @@ void BackUpVariation(int ply);
 // True when ply may generate moves: the per-ply records and the move list
 // have room for another ply.
 bool RoomToGenerate(int ply);
+// True when the king of `turn` is attacked in position[ply].
+bool KingAttacked(int ply, int turn);
+// Node entry's look at the clock and the input, every
+// nodes_between_time_checks nodes; true when the search must stop.
+bool PollClockAndInput(int ply);
+// The transposition-table probe of a search node below the root: true when
+// the table decides the node, with its value in `value`; otherwise `alpha`
+// may have been raised.
+bool TableDecides(int ply, int depth, int side, int& alpha, int beta, int incoming_alpha, int& value);
 // The trace line of a move about to be searched: "[s-%d] nt=%d" for the
 // full-width search (node_type >= 0), "[<tag>-%d]" for the quiescence search.
 void SearchTrace(int ply, int depth, int wtm, int alpha, int beta, const char* tag, int phase,

@@ -49,3 +49,43 @@ void SearchTrace(int ply, int depth, int side, int alpha, int beta, const char* 
   else
     printf("%s] n:%d [%s-%d]\n", DisplayEvaluation(beta), nodes_searched, tag, phase);
 }
+
+bool KingAttacked(int ply, int turn) {
+  const BoardState& p = position[ply];
+  return Attacked(turn ? p.white_king : p.black_king, ply, !turn) != 0;
+}
+
+bool PollClockAndInput(int ply) {
+  if (nodes_searched <= next_time_check) return false;
+  next_time_check = nodes_searched + nodes_between_time_checks;
+  if (CheckInput()) Interrupt(ply);
+  time_abort += TimeCheck();
+  if (!time_abort) return false;
+  abort_search = 1;
+  return true;
+}
+
+bool TableDecides(int ply, int depth, int side, int& alpha, int beta, int incoming_alpha, int& value) {
+  int r = Lookup(ply, depth, side, &alpha, alpha, beta);
+  if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
+  if (r == 2) {
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    value = alpha;
+    return true;
+  }
+  if (r == 1) {
+    if (alpha >= beta) {
+      value = beta;
+      return true;
+    }
+    PathFromCurrentMoves(ply - 1, ply - 1, 1);
+    if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
+    value = alpha;
+    return true;
+  }
+  if (r == 3) {
+    value = beta;
+    return true;
+  }
+  return false;
+}
