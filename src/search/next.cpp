@@ -40,15 +40,29 @@ void NextSortCaptures(int ply, int side, int hash_key) {
     }
     if (sort_value[i] >= 0) status.remaining++;
   }
-  // A bubble sort that swaps only strictly out-of-order neighbours keeps
-  // equal keys in generation order.
+  SortMovesByValue(list, sort_value, n);
+  status.next = first[ply];
+}
+
+void NextGenerateCaptures(int ply, int depth, int side, int hash_key) {
+  NextStatus& status = next_status[ply];
+  if (status.generated == 1) return;
+  const BoardState& p = position[ply];
+  status.target = side ? p.b_occupied : p.w_occupied;
+  last[ply] = GenerateMoves(ply, depth, side, status.target, 1, first[ply]);
+  status.generated = 1;
+  status.remaining = 0;
+  NextSortCaptures(ply, side, hash_key);
+}
+
+void SortMovesByValue(Move* list, int* values, int n) {
   for (bool swapped = true; swapped;) {
     swapped = false;
     for (int i = 0; i + 1 < n; i++) {
-      if (sort_value[i] < sort_value[i + 1]) {
-        int key = sort_value[i];
-        sort_value[i] = sort_value[i + 1];
-        sort_value[i + 1] = key;
+      if (values[i] < values[i + 1]) {
+        int value = values[i];
+        values[i] = values[i + 1];
+        values[i + 1] = value;
         Move move = list[i];
         list[i] = list[i + 1];
         list[i + 1] = move;
@@ -56,7 +70,6 @@ void NextSortCaptures(int ply, int side, int hash_key) {
       }
     }
   }
-  status.next = first[ply];
 }
 
 int NextHistoryMove(int ply, int side) {
@@ -155,14 +168,7 @@ int NextMove(int depth, int ply, int side) {
       if (NextHashMove(ply, side, 2)) return 2;
       [[fallthrough]];
     case 4:  // Step 4: captures, best first.
-      if (status.generated != 1) {
-        const BoardState& p = position[ply];
-        status.target = side ? p.b_occupied : p.w_occupied;
-        last[ply] = GenerateMoves(ply, depth, side, status.target, 1, first[ply]);
-        status.generated = 1;
-        status.remaining = 0;
-        NextSortCaptures(ply, side, -999999);
-      }
+      NextGenerateCaptures(ply, depth, side, -999999);
       if (NextSortedMove(ply)) {
         if (status.remaining == 0) status.phase = 5;
         return 4;

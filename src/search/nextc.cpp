@@ -27,14 +27,7 @@ int NextCapture(int ply, int side, int depth) {
       if (NextHashMove(ply, side, 3)) return 3;
       [[fallthrough]];
     case 4:  // Step 3: captures that do not lose material, best first.
-      if (status.generated != 1) {
-        const BoardState& p = position[ply];
-        status.target = side ? p.b_occupied : p.w_occupied;
-        last[ply] = GenerateMoves(ply, depth, side, status.target, 1, first[ply]);
-        status.generated = 1;
-        status.remaining = 0;
-        NextSortCaptures(ply, side, -9999);
-      }
+      NextGenerateCaptures(ply, depth, side, -9999);
       if (status.remaining > 0) {
         current_move[ply] = *status.next;
         *status.next++ = 0;

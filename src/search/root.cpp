@@ -46,20 +46,7 @@ void RootMoveList(int side) {
   if (n > 1) {
     for (int i = 0; i < n; i++) scores[i] = RootScore(list[i], side);
     // Step 3: a stable sort, best first; drop the illegal moves.
-    for (bool swapped = true; swapped;) {
-      swapped = false;
-      for (int i = 0; i + 1 < n; i++) {
-        if (scores[i] < scores[i + 1]) {
-          int s = scores[i];
-          scores[i] = scores[i + 1];
-          scores[i + 1] = s;
-          Move m = list[i];
-          list[i] = list[i + 1];
-          list[i + 1] = m;
-          swapped = true;
-        }
-      }
-    }
+    SortMovesByValue(list, scores, n);
     while (n > 0 && scores[n - 1] < -2999999) n--;
     if (n > 0 && scores[0] > 1000000) scores[0] -= 2000000;
     if (n > 1 && scores[0] > scores[1] + 800) easy_move = 1;

@@ -196,6 +196,12 @@ int NextHashMove(int ply, int wtm, int phase);
 // cleared and keyed hash_key), sorts them stably, best first, and sets
 // `remaining` (keys of 0 or more) and `next`.
 void NextSortCaptures(int ply, int wtm, int hash_key);
+// The capture phase of a picker: generate the captures of ply once and sort
+// them, the table's move keyed `hash_key`.
+void NextGenerateCaptures(int ply, int depth, int wtm, int hash_key);
+// Sorts moves by their values, highest first; a bubble sort that swaps only
+// strictly out-of-order neighbours keeps equal values in generation order.
+void SortMovesByValue(Move* list, int* values, int n);
 // Hands out the move of ply with the largest positive history value;
 // returns 0 when no move has any.
 int NextHistoryMove(int ply, int wtm);
