@@ -96,6 +96,13 @@ int ReopenLogFiles(int id) {
     if (game) fclose(game);
     return 0;
   }
+  // A move whose slot was only partly written when the disk filled up or the
+  // program was stopped is no move: the game goes on from the one before.
+  struct stat status;
+  if (fstat(fileno(game), &status) == 0 && status.st_size % 10 > 1 &&
+      ftruncate(fileno(game), status.st_size - status.st_size % 10) != 0) {
+    printf("unable to repair game file %s.\n", game_name);
+  }
   log_id = id;
   log_file = log;
   history_file = game;
@@ -104,21 +111,56 @@ int ReopenLogFiles(int id) {
 
 int GameLength() { return 2 * move_number - wtm - 1; }
 
-void WriteGameMove(int half_move, const char* text, int trailing_blank) {
-  if (!history_file || half_move < 0) return;
-  static bool reported = false;
+static bool WriteSlot(FILE* file, int half_move, const char* text, int trailing_blank) {
   // A game set up with Black to move starts at slot 1: the slots before the
   // first move are left blank, so that the file still reads as moves.
   long offset = 10L * half_move;
-  if (fseek(history_file, 0, SEEK_END) == 0) {
-    for (long end = ftell(history_file); end >= 0 && end < offset; end++) fputc(' ', history_file);
+  if (fseek(file, 0, SEEK_END) == 0) {
+    for (long end = ftell(file); end >= 0 && end < offset; end++) fputc(' ', file);
   }
-  bool ok = fseek(history_file, offset, SEEK_SET) == 0 &&
-            fprintf(history_file, trailing_blank ? "%10s " : "%10s", text) > 0 && fflush(history_file) == 0;
-  if (!ok && !reported) {
+  return fseek(file, offset, SEEK_SET) == 0 && fprintf(file, trailing_blank ? "%10s " : "%10s", text) > 0 &&
+         fflush(file) == 0;
+}
+
+// The game of a session whose game file can take no more moves: a scratch
+// file holding what the game file holds and the move that did not fit, or,
+// when no scratch file can take them either (the disk is full), memory.
+static FILE* ScratchCopy(FILE* from, int half_move, const char* text, int trailing_blank) {
+  static char memory[1 << 16];
+  for (int attempt = 0; attempt < 2; attempt++) {
+    FILE* scratch = attempt == 0 ? tmpfile() : fmemopen(memory, sizeof memory, "w+");
+    if (!scratch) continue;
+    // What reached the disk, read past the stream's failed buffer.
+    bool ok = true;
+    char block[4096];
+    off_t at = 0;
+    ssize_t got;
+    while (ok && (got = pread(fileno(from), block, sizeof block, at)) > 0) {
+      ok = fwrite(block, 1, static_cast<std::size_t>(got), scratch) == static_cast<std::size_t>(got);
+      at += got;
+    }
+    if (ok && WriteSlot(scratch, half_move, text, trailing_blank)) return scratch;
+    fclose(scratch);
+  }
+  return nullptr;
+}
+
+void WriteGameMove(int half_move, const char* text, int trailing_blank) {
+  if (!history_file || half_move < 0) return;
+  if (WriteSlot(history_file, half_move, text, trailing_blank)) return;
+  // The file takes no more moves (a full disk).  What it holds stays as it
+  // is, for "c" to continue from later; the rest of this session's game is
+  // kept in a scratch copy, so that it can still be listed, taken back and
+  // saved.
+  static bool reported = false;
+  if (!reported) {
     reported = true;
     printf("unable to write the game file; the game may not be continued later.\n");
   }
+  FILE* scratch = ScratchCopy(history_file, half_move, text, trailing_blank);
+  if (!scratch) return;
+  fclose(history_file);
+  history_file = scratch;
 }
 
 int ReadGameMove(int half_move, char* text, int size) {
