@@ -23,7 +23,13 @@ void Print(int level, const char* format, ...) {
     va_start(ap, format);
     vfprintf(log_file, format, ap);
     va_end(ap);
-    fflush(log_file);
+    if (fflush(log_file) != 0 || ferror(log_file)) {
+      // A full disk: the log keeps what it has, and the game goes on
+      // without it.
+      printf("unable to write the log file; the log ends here.\n");
+      fclose(log_file);
+      log_file = nullptr;
+    }
   }
   fflush(stdout);
 }
