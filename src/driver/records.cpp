@@ -258,6 +258,7 @@ int OptionSavegame(OptionValues& values) {
     }
   }
   if (line[0]) fprintf(out, "%s\n", line);
-  if (out != stdout) fclose(out);
+  // A full disk must not pass for a saved game.
+  if (out != stdout && (ferror(out) | fclose(out))) printf("unable to write %s.\n", name);
   return 1;
 }
