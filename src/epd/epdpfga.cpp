@@ -195,10 +195,15 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     const int length = pv[0].path_length < MAX_PLY ? pv[0].path_length : MAX_PLY - 1;
     EPDAppendEOP(epd, EGVariation(pv[0].path, length));
     std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
-    std::fflush(out);  // a long run keeps what it has done so far
     EPDReleaseEPD(epd);
+    // A long run keeps what it has done so far; once the output cannot be
+    // written (a full disk) the rest of the analysis would be lost anyway.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+      ok = 0;
+      break;
+    }
   }
   std::fclose(in);
-  std::fclose(out);
+  if (std::fclose(out) != 0) ok = 0;
   return ok;
 }
