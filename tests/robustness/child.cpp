@@ -36,8 +36,9 @@ long NowMs() {
 
 // In the child: the folder, the descriptors, the limits, then the program.
 [[noreturn]] void StartProgram(const std::string& folder, const std::vector<std::string>& arguments,
-                               int input, int output, long file_size_limit) {
+                               int input, int output, long file_size_limit, bool remove_folder) {
   if (chdir(folder.c_str()) != 0) _exit(126);
+  if (remove_folder && rmdir(folder.c_str()) != 0) _exit(126);
   dup2(input, 0);
   dup2(output, 1);
   dup2(output, 2);
@@ -113,7 +114,7 @@ Outcome RunProgram(const std::string& folder, const Session& run) {
   pid_t pid = fork();
   if (pid == 0) {
     close(pipe_ends[0]);
-    StartProgram(folder, run.arguments, input, pipe_ends[1], run.file_size_limit);
+    StartProgram(folder, run.arguments, input, pipe_ends[1], run.file_size_limit, run.remove_folder);
   }
   close(input);
   close(pipe_ends[1]);
@@ -151,7 +152,7 @@ Program::Program(const std::string& folder, const std::vector<std::string>& argu
   if (pid_ == 0) {
     close(in[1]);
     close(out[0]);
-    StartProgram(folder, arguments, in[0], out[1], -1);
+    StartProgram(folder, arguments, in[0], out[1], -1, false);
   }
   close(in[0]);
   close(out[1]);

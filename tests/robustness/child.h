@@ -34,6 +34,8 @@ struct Session {
   std::string input;                   // all of standard input
   long file_size_limit = -1;           // bytes any file may grow to; -1 none
   int kill_after_ms = -1;              // SIGKILL after this long; -1 never
+  bool remove_folder = false;          // the folder is removed once entered: nothing
+                                       // can be created in it, whoever runs the test
   int seconds = 120;                   // killed when still running after this
 };
 

@@ -1,0 +1,344 @@
+// Faults a user meets: the input ending in mid-game, a command file without
+// "exit", a working folder that cannot be written, a full disk under the
+// log, the game file or a book, files removed or cut short while in use, and
+// the program killed at any moment.  Each gets a clear message, the program
+// plays on or ends normally, and the game on disk can be continued with "c".
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child.h"
+
+namespace {
+
+using robust::Folder;
+using robust::Outcome;
+using robust::Program;
+using robust::RunProgram;
+using robust::Session;
+
+// The moves "history" lists, in order.
+std::vector<std::string> HistoryMoves(const std::string& output) {
+  std::vector<std::string> moves;
+  std::size_t at = output.rfind("    white       black\n");
+  if (at == std::string::npos) return moves;
+  std::istringstream lines(output.substr(at + 22));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string number, move;
+    if (!(words >> number) || number.find_first_not_of("0123456789") != std::string::npos) break;
+    while (words >> move)
+      if (move != "...") moves.push_back(move);
+  }
+  return moves;
+}
+
+// The game "c" finds in the folder.  Unless `may_be_none`, there must be one.
+std::vector<std::string> ContinuedGame(const Folder& folder, bool may_be_none = false) {
+  Session run;
+  run.arguments = {"c", "sd=1"};
+  run.input = "history\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  if (!may_be_none) {
+    EXPECT_EQ(outcome.output.find("sorry.  nothing to continue."), std::string::npos) << outcome.output;
+  }
+  return HistoryMoves(outcome.output);
+}
+
+// A line of play both sides of which are typed (the server's force mode), in
+// coordinate notation, with the moves it makes in the program's notation.
+const char* const kLine[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+                             "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
+const char* const kLineSan[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", "Nf6", "o-o",  "Be7",
+                                "Re1", "b5", "Bb3", "d6", "c3",  "o-o", "h3",  "Nb8", "d4",   "Nbd7"};
+constexpr int kLineLength = 20;
+
+// The line as server input; `slow` puts a move-tree count after every move
+// so that the run takes long enough to be stopped in the middle.
+std::string LineInput(bool slow) {
+  std::string input = "ics\nforce\n";
+  for (int i = 0; i < kLineLength; i++) {
+    input += std::string(kLine[i]) + "\n";
+    if (slow) input += "perft 3\n";
+  }
+  return input;
+}
+
+TEST(InputEnds, InTheMiddleOfAGameTheProgramEndsAsAfterQuit) {
+  Folder folder;
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = "e4\nd4\n";  // no "quit"
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
+  std::vector<std::string> game = ContinuedGame(folder);
+  ASSERT_EQ(game.size(), 4u);
+  EXPECT_EQ(game[0], "e4");
+  EXPECT_EQ(game[2], "d4");
+}
+
+TEST(InputEnds, WhileTheProgramPondersOrThinks) {
+  Folder folder;
+  Program program(folder.path(), {"sd=2"});
+  program.Send("e4\n");
+  ASSERT_TRUE(program.WaitFor("Black(1): ")) << program.output();
+  // The program is pondering now; the input goes away.
+  EXPECT_EQ(program.Finish(), 0) << program.output();
+  EXPECT_NE(program.output().find("execution complete."), std::string::npos) << program.output();
+  EXPECT_EQ(ContinuedGame(folder).size(), 2u);
+}
+
+// A command stopped by the end of the input in the middle of its words.
+struct Truncated {
+  const char* name;
+  const char* input;
+};
+
+const Truncated kTruncated[] = {
+    {"setboard", "setboard"},
+    {"level", "level 40"},
+    {"time", "time"},
+    {"read", "read\ne4\ne5"},
+    {"reada", "reada"},
+    {"force", "e4\nforce"},
+    {"edit", "edit\n#\nKe1"},
+    {"book create", "book create\n[a]\n1. e4 e5"},
+    {"book mask", "book mask accept"},
+    {"epd command", "epdpfdn in.epd"},
+    {"name", "name"},
+    {"echo", "echo"},
+    {"trace", "trace"},
+    {"test", "test"},
+    {"analyze", "analyze\ne4"},
+    {"annotate", "e4\nannotate"},
+    {"display", "display"},
+    {"input", "input"},
+};
+
+class TruncatedCommands : public ::testing::TestWithParam<Truncated> {};
+
+TEST_P(TruncatedCommands, EndTheProgramNormally) {
+  Folder folder;
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = GetParam().input;
+  run.seconds = 60;
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(kTruncated),
+                         [](const ::testing::TestParamInfo<Truncated>& p) {
+                           std::string name;
+                           for (const char* c = p.param.name; *c; c++) name += isalnum(*c) ? *c : '_';
+                           return name;
+                         });
+
+TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
+  Folder folder;
+  folder.Write("moves.txt", "e4\nd4\n");  // no "exit"
+  folder.Write("suite.txt", "title one\nsetboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w\nsolution Rd8\n");  // no "end"
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = "input moves.txt\nhistory\ntest suite.txt\nhistory\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  // Both moves of the file were played, and the keyboard's "history" and
+  // "quit" were obeyed.
+  std::string after_file = outcome.output.substr(0, outcome.output.find("title"));
+  std::vector<std::string> game = HistoryMoves(after_file);
+  ASSERT_EQ(game.size(), 4u) << outcome.output;
+  EXPECT_EQ(game[0], "e4");
+  EXPECT_EQ(game[2], "d4");
+  EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
+}
+
+// The program in a working folder that no longer exists: nothing can be
+// created in it (the same for root, whom permissions do not stop).
+TEST(UnwritableFolder, TheProgramSaysSoAndPlaysOnWithoutFiles) {
+  Folder folder;
+  const std::string gone = folder.File("gone");
+  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+  Session run;
+  run.arguments = {"sd=1"};
+  run.remove_folder = true;
+  run.input = "e4\nd4\nhistory\nsavegame score.txt\nbook create\n[a]\n1. e4 e5\nend\nquit\n";
+  Outcome outcome = RunProgram(gone, run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to open log file ./log.001."), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to open game file ./game.001."), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to open score.txt for write."), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to open book file [book.bin]."), std::string::npos) << outcome.output;
+  // The game itself is kept for the session.
+  std::string before_save = outcome.output.substr(0, outcome.output.find("unable to open score.txt"));
+  EXPECT_EQ(HistoryMoves(before_save).size(), 4u) << outcome.output;
+}
+
+// A full disk: no file may grow beyond `limit` bytes.
+TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
+  Folder folder;
+  Session run;
+  run.arguments = {"sd=1"};
+  run.file_size_limit = 95;  // nine and a half slots of the game file
+  run.input = LineInput(false) + "history\nsavegame\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to write the log file; the log ends here."), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to write the game file; the game may not be continued later."),
+            std::string::npos)
+      << outcome.output;
+  // The session still has the whole game ...
+  std::vector<std::string> game = HistoryMoves(outcome.output);
+  ASSERT_EQ(game.size(), static_cast<std::size_t>(kLineLength)) << outcome.output;
+  for (int i = 0; i < kLineLength; i++) EXPECT_EQ(game[i], kLineSan[i]) << i;
+  EXPECT_NE(outcome.output.find("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6"), std::string::npos) << outcome.output;
+  // ... and the disk the moves that fitted, whole: the slot cut in half is
+  // no move.
+  std::vector<std::string> continued = ContinuedGame(folder);
+  ASSERT_EQ(continued.size(), 9u);
+  for (int i = 0; i < 9; i++) EXPECT_EQ(continued[i], kLineSan[i]) << i;
+}
+
+TEST(FullDisk, ASavedGameOrAnAnalysisThatCannotBeWrittenIsReported) {
+  Folder folder;
+  folder.Write("in.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n");
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = "e4\nsavegame /dev/full\nepdpfga in.epd /dev/full\nepdpfdn in.epd /dev/full\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to write /dev/full."), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("EG fault: a problem occurred during epdpfga processing"), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("EG fault: a problem occurred during epdpfdn processing"), std::string::npos)
+      << outcome.output;
+}
+
+TEST(FullDisk, ABookThatCannotBeWrittenIsRemovedNotLeftHalfMade) {
+  Folder folder;
+  std::string games;
+  for (int i = 0; i < 40; i++) games += "[game]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6\n";
+  folder.Write("games.txt", games);
+  Session run;
+  run.arguments = {"sd=1"};
+  run.file_size_limit = 100000;  // less than a book's index
+  run.input = "book create games.txt\ne4\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("unable to write book.bin"), std::string::npos) << outcome.output;
+  EXPECT_FALSE(folder.Has("book.bin"));
+  EXPECT_FALSE(folder.Has("sort.1"));
+  EXPECT_EQ(ContinuedGame(folder).size(), 2u);
+}
+
+// Builds book.bin in the folder with the program itself.
+void BuildBook(const Folder& folder) {
+  std::string games;
+  for (int i = 0; i < 5; i++) games += "[game]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6\n[other]\n1. d4 d5 2. c4 e6\n";
+  folder.Write("games.txt", games);
+  Session run;
+  run.input = "book create games.txt\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+  ASSERT_TRUE(folder.Has("book.bin"));
+  // The next runs number their files after this one's.
+  unlink(folder.File("log.001").c_str());
+  unlink(folder.File("game.001").c_str());
+}
+
+TEST(FilesInUse, ABookRemovedWhileOpenIsStillRead) {
+  Folder folder;
+  BuildBook(folder);
+  Program program(folder.path(), {"sd=1"});
+  program.Send("book random 4\n");
+  ASSERT_TRUE(program.WaitFor("play random book lines.")) << program.output();
+  ASSERT_EQ(unlink(folder.File("book.bin").c_str()), 0);
+  program.Send("go\n");
+  ASSERT_TRUE(program.WaitFor("book moves(")) << program.output();
+  EXPECT_EQ(program.Finish(), 0) << program.output();
+  EXPECT_EQ(ContinuedGame(folder).size(), 1u);
+}
+
+TEST(FilesInUse, ABookCutShortWhileOpenIsReportedAndDropped) {
+  Folder folder;
+  BuildBook(folder);
+  Program program(folder.path(), {"sd=1"});
+  program.Send("book random 4\n");
+  ASSERT_TRUE(program.WaitFor("play random book lines.")) << program.output();
+  ASSERT_EQ(truncate(folder.File("book.bin").c_str(), 1000), 0);
+  program.Send("go\n");
+  ASSERT_TRUE(program.WaitFor("book file [book.bin] is damaged (truncated index); playing without it."))
+      << program.output();
+  // The program searched instead, and plays on.
+  program.Send("d6\nbook on\nNc6\n");
+  EXPECT_EQ(program.Finish(), 0) << program.output();
+  EXPECT_EQ(ContinuedGame(folder).size(), 5u);
+}
+
+TEST(FilesInUse, AnEpdFileRemovedOrEmptiedBetweenCommands) {
+  Folder folder;
+  std::string records;
+  for (int i = 0; i < 3; i++) records += "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n";
+  folder.Write("in.epd", records);
+  Program program(folder.path(), {"sd=1"});
+  // "epdhelp" after each step marks its end in the output.
+  const std::string mark = "epdtest: EPD glue developer testing";
+  program.Send("epdpfdn in.epd one.epd\nepdhelp\n");
+  ASSERT_TRUE(program.WaitFor(mark)) << program.output();
+  folder.Write("in.epd", "");
+  program.Send("epdpfdn in.epd two.epd\nepdscor in.epd\nepdhelp\n");
+  ASSERT_TRUE(program.WaitFor(mark)) << program.output();
+  ASSERT_EQ(unlink(folder.File("in.epd").c_str()), 0);
+  program.Send("epdpfdn in.epd three.epd\nepdpfga in.epd four.epd\nepdscor in.epd\ne4\n");
+  EXPECT_EQ(program.Finish(), 0) << program.output();
+  EXPECT_EQ(folder.Read("one.epd"), records);
+  EXPECT_EQ(folder.Read("two.epd"), "");
+  EXPECT_FALSE(folder.Has("three.epd"));
+  EXPECT_NE(program.output().find("EG fault: a problem occurred during epdpfdn processing"), std::string::npos)
+      << program.output();
+  EXPECT_EQ(ContinuedGame(folder).size(), 2u);
+}
+
+// Killed at moments spread over a whole game: what "c" finds is always the
+// game up to some move, never a damaged record.
+TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
+  Folder timing;
+  Session whole;
+  whole.input = LineInput(true) + "quit\n";
+  whole.arguments = {"sd=1"};
+  const auto start = std::chrono::steady_clock::now();
+  Outcome complete = RunProgram(timing.path(), whole);
+  ASSERT_EQ(complete.status, 0) << complete.output;
+  const long length_ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  int longest_seen = 0, stopped_in_the_middle = 0;
+  for (int k = 1; k <= 20; k++) {
+    Folder folder;
+    Session run = whole;
+    run.kill_after_ms = static_cast<int>(length_ms * k / 21);
+    Outcome killed = RunProgram(folder.path(), run);
+    if (killed.signal == 0) continue;  // it finished first
+    // Killed before its files were made, it has nothing to continue.
+    std::vector<std::string> game = ContinuedGame(folder, true);
+    ASSERT_LE(game.size(), static_cast<std::size_t>(kLineLength));
+    for (std::size_t i = 0; i < game.size(); i++) EXPECT_EQ(game[i], kLineSan[i]) << "kill " << k << ", move " << i;
+    if (!game.empty() && game.size() < static_cast<std::size_t>(kLineLength)) stopped_in_the_middle++;
+    if (game.size() > static_cast<std::size_t>(longest_seen)) longest_seen = static_cast<int>(game.size());
+  }
+  EXPECT_GT(longest_seen, 0);
+  EXPECT_GT(stopped_in_the_middle, 0);
+}
+
+}  // namespace
