@@ -48,3 +48,6 @@ int search_depth = 0;
 int search_time_limit = 0;
 int show_extensions = 0;
 int trace_level = 0;
+
+// Front-end protocols: xboard and UCI.
+int protocol_mode = protocol_console;

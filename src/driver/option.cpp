@@ -3,6 +3,8 @@
 // "read=game.003"), finds the command the word selects in a fixed table and
 // runs it.  The table order is the abbreviation rule: the first command a
 // word begins wins, so "d" is display, "s" savegame and "w" whisper.
+#include <signal.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -129,6 +131,11 @@ static int RunPerft(OptionValues& values) {
   PerftCommand(std::atoi(depth));
   return 1;
 }
+// A chess server's interface may interrupt the program while it thinks.
+static int RunIcs(OptionValues& values) {
+  signal(SIGINT, SIG_IGN);
+  return OptionIcs(values);
+}
 static int RunScore(OptionValues&) {
   if (Busy()) return 2;
   OptionScore();
@@ -159,7 +166,7 @@ static constexpr Command commands[] = {
     {"hashk", OptionHashk, Selection::abbreviation},
     {"hashp", OptionHashp, Selection::abbreviation},
     {"help", RunHelp, Selection::abbreviation},
-    {"ics", OptionIcs, Selection::abbreviation},
+    {"ics", RunIcs, Selection::abbreviation},
     {"input", OptionInput, Selection::abbreviation},
     {"info", RunInfo, Selection::abbreviation},
     {"kibitz", OptionKibitz, Selection::abbreviation},
@@ -190,6 +197,9 @@ static constexpr Command commands[] = {
     {"verbose", OptionVerbose, Selection::abbreviation},
     {"whisper", OptionWhisper, Selection::abbreviation},
     {"white", OptionWhite, Selection::abbreviation},
+    // The front ends' first words; typed in full only.
+    {"xboard", OptionXboard, Selection::exact},
+    {"uci", OptionUci, Selection::exact},
 };
 
 static bool Selects(const Command& command, const char* word) {
@@ -219,6 +229,9 @@ static int OptionEPD(const char* text) {
 }
 
 int Option(const char* text) {
+  // A front end's protocol reads its lines itself; a line typed while the
+  // program searches reaches it through here.
+  if (protocol_mode) return ProtocolCommand(text);
   // Step 1: the EPD commands are recognised before our own.
   if (EGCommandCheck(text)) return OptionEPD(text);
   // Step 2: cut the carried values out of a copy of the word: first at '=',

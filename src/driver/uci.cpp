@@ -1,0 +1,439 @@
+// The Universal Chess Interface: the program as an engine of the front ends
+// and match runners that speak UCI (cutechess, Arena, Scid, fastchess,
+// lichess-bot, ...).
+//
+// The front end owns the game and sends it whole with every "position";
+// "go" starts a search under the clocks it reports and ends in exactly one
+// "bestmove", which for "go infinite" and "go ponder" waits for "stop" (or
+// "ponderhit").  "isready" is answered at once, during a search too.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The options.
+static long move_overhead = 100;  // milliseconds kept back for the front end
+static int hash_megabytes = 16;
+static bool ponder_option = false;
+static bool analyse_mode_option = false;
+
+// The "go" in progress.
+static bool go_ponder = false;
+static bool stop_requested = false;
+static bool ponderhit_received = false;
+
+// ---------------------------------------------------------------------------
+// Reports.
+
+static void ScoreText(int value, char* text, int size) {
+  if (value > MATE_BOUND)
+    std::snprintf(text, static_cast<std::size_t>(size), "mate %d", (MATE - value + 1) / 2);
+  else if (value < -MATE_BOUND)
+    std::snprintf(text, static_cast<std::size_t>(size), "mate -%d", (MATE + value) / 2);
+  else
+    std::snprintf(text, static_cast<std::size_t>(size), "cp %d", value / 10);
+}
+
+static void Info(const SearchReport& report) {
+  static char line[2048];
+  char score[32];
+  ProtocolLineText(report, 0, line, sizeof line);
+  ScoreText(report.value, score, sizeof score);
+  long elapsed = report.elapsed > 0 ? report.elapsed : 0;
+  long long nps = report.nodes * 1000 / (elapsed > 0 ? elapsed : 1);
+  if (report.from_book) ProtocolSend("info string book move\n");
+  ProtocolSend("info depth %d seldepth %d score %s nodes %lld nps %lld time %ld pv %s\n", report.depth,
+               report.selective_depth, score, report.nodes, nps, elapsed, line);
+}
+
+static void Identify() {
+  ProtocolSend("id name Pellik %s\n", version);
+  ProtocolSend("id author the Pellik authors\n");
+  ProtocolSend("option name Hash type spin default 16 min 1 max 1024\n");
+  ProtocolSend("option name Clear Hash type button\n");
+  ProtocolSend("option name Ponder type check default false\n");
+  ProtocolSend("option name OwnBook type check default true\n");
+  ProtocolSend("option name Move Overhead type spin default 100 min 0 max 5000\n");
+  ProtocolSend("option name Threads type spin default 1 min 1 max 1\n");
+  ProtocolSend("option name MultiPV type spin default 1 min 1 max 1\n");
+  ProtocolSend("option name UCI_AnalyseMode type check default false\n");
+  ProtocolSend("uciok\n");
+}
+
+// ---------------------------------------------------------------------------
+// Options.
+
+// The transposition tables for a number of megabytes: two tables of 16-byte
+// entries, each a power of two.
+static void SetHash(int megabytes) {
+  int log_size = 0;
+  while (log_size < 30 && (std::int64_t{32} << (log_size + 1)) <= std::int64_t{megabytes} << 20) log_size++;
+  if (AllocateTranspositionTables(log_size) == 1)
+    hash_megabytes = megabytes;
+  else
+    ProtocolSend("info string not enough memory for %d MB of hash\n", megabytes);
+}
+
+static bool SameWords(const char* a, const char* b) {
+  for (; *a && *b; a++, b++)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+static bool Check(const char* value) { return SameWords(value, "true"); }
+
+// "setoption name <name> [value <value>]"; names may have blanks.
+static void SetOption(const char* text) {
+  char word[TOKEN_SIZE];
+  const char* rest = ProtocolSplit(text, word, sizeof word);
+  if (std::strcmp(word, "name") != 0) {
+    ProtocolSend("info string setoption needs a name\n");
+    return;
+  }
+  char name[256] = "", value[256] = "";
+  const char* found = std::strstr(rest, " value ");
+  if (found) {
+    std::snprintf(name, sizeof name, "%.*s", static_cast<int>(found - rest), rest);
+    std::snprintf(value, sizeof value, "%s", found + 7);
+  } else if (std::strncmp(rest, "value ", 6) == 0) {
+    std::snprintf(value, sizeof value, "%s", rest + 6);
+  } else {
+    std::snprintf(name, sizeof name, "%s", rest);
+  }
+  // Blanks that trail the name or the value are no part of them.
+  for (char* s : {name, value}) {
+    std::size_t n = std::strlen(s);
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) s[--n] = 0;
+  }
+  long number = std::atol(value);
+  if (SameWords(name, "Hash")) {
+    SetHash(static_cast<int>(number < 1 ? 1 : number > 1024 ? 1024 : number));
+  } else if (SameWords(name, "Clear Hash")) {
+    InitializeHashTables();
+  } else if (SameWords(name, "Ponder")) {
+    ponder_option = Check(value);
+  } else if (SameWords(name, "OwnBook")) {
+    use_book = Check(value);
+  } else if (SameWords(name, "Move Overhead")) {
+    move_overhead = number < 0 ? 0 : number > 5000 ? 5000 : number;
+  } else if (SameWords(name, "UCI_AnalyseMode")) {
+    analyse_mode_option = Check(value);
+  } else if (SameWords(name, "Threads") || SameWords(name, "MultiPV")) {
+    if (number != 1) ProtocolSend("info string %s stays 1\n", name);
+  } else {
+    ProtocolSend("info string unknown option %s\n", name);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Positions.
+
+// "position startpos|fen <fen> [moves m1 m2 ...]": all of it or nothing.
+static void Position(const char* text) {
+  char word[TOKEN_SIZE];
+  const char* rest = ProtocolSplit(text, word, sizeof word);
+  FenPosition fen;
+  if (!std::strcmp(word, "startpos")) {
+    fen.wtm = 1;
+    fen.move_number = 1;
+    InitializeChessBoard(&fen.record);
+  } else if (!std::strcmp(word, "fen")) {
+    const char* moves = std::strstr(rest, " moves");
+    int length = moves ? static_cast<int>(moves - rest) : static_cast<int>(std::strlen(rest));
+    char fen_text[256];
+    char error[FEN_ERROR_SIZE];
+    if (length >= static_cast<int>(sizeof fen_text)) {
+      ProtocolSend("info string error: the position is too long\n");
+      return;
+    }
+    std::snprintf(fen_text, sizeof fen_text, "%.*s", length, rest);
+    if (!ParseFen(fen_text, fen, error, sizeof error)) {
+      ProtocolSend("info string error: bad FEN (%s); the position is unchanged\n", error);
+      return;
+    }
+    rest += length;
+    while (*rest == ' ') rest++;
+  } else {
+    ProtocolSend("info string error: position needs startpos or fen\n");
+    return;
+  }
+  const char* moves = ProtocolSplit(rest, word, sizeof word);
+  if (word[0] && std::strcmp(word, "moves") != 0) {
+    ProtocolSend("info string error: unexpected %s in position\n", word);
+    return;
+  }
+  GameSave();
+  GameFrom(fen);
+  while (*moves) {
+    moves = ProtocolSplit(moves, word, sizeof word);
+    if (!word[0]) break;
+    Move move = ProtocolParseMove(word);
+    if (!move) {
+      ProtocolSend("info string error: illegal move %s; the position is unchanged\n", word);
+      GameRestore();
+      return;
+    }
+    GamePlay(move);
+  }
+  PredictionReset();
+}
+
+// ---------------------------------------------------------------------------
+// Searching.
+
+// Waits, after a search of "go infinite" or "go ponder" that ended by
+// itself, for the word that asks for its move.
+static void AwaitStop() {
+  static char line[PROTOCOL_LINE_SIZE];
+  for (;;) {
+    int length = ProtocolReadLine(line, sizeof line);
+    if (length < 0) return;
+    char word[TOKEN_SIZE];
+    const char* rest = ProtocolSplit(line, word, sizeof word);
+    if (!std::strcmp(word, "isready")) {
+      ProtocolSend("readyok\n");
+    } else if (!std::strcmp(word, "stop")) {
+      return;
+    } else if (!std::strcmp(word, "ponderhit")) {
+      if (go_ponder) return;
+    } else if (!std::strcmp(word, "quit")) {
+      ProtocolQuit();
+    } else if (!std::strcmp(word, "uci")) {
+      Identify();
+    } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register") || !word[0]) {
+    } else if (!std::strcmp(word, "setoption")) {
+      SetOption(rest);
+    } else {
+      // A new position or search without "stop": the search is over first.
+      ProtocolQueueFront(line);
+      return;
+    }
+  }
+}
+
+static long Number(const char*& text) {
+  char word[TOKEN_SIZE];
+  text = ProtocolSplit(text, word, sizeof word);
+  char* end;
+  long long value = std::strtoll(word, &end, 10);
+  if (end == word) return 0;
+  if (value < 0) return 0;
+  if (value > 1000000000000LL) value = 1000000000000LL;
+  return static_cast<long>(value);
+}
+
+static bool GoKeyword(const char* word) {
+  static const char* const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
+                                         "nodes", "mate", "infinite", "ponder", "searchmoves"};
+  for (const char* k : keywords)
+    if (!std::strcmp(word, k)) return true;
+  return false;
+}
+
+static void Go(const char* text) {
+  long times[2] = {-1, -1}, increments[2] = {0, 0}, movetime = -1;
+  int movestogo = 0, depth = 0;
+  long long nodes = 0;
+  bool infinite = false, ponder = false;
+  static Move only[ROOT_LIST_SIZE];
+  int only_count = 0;
+  char word[TOKEN_SIZE];
+  const char* p = text;
+  while (*p) {
+    p = ProtocolSplit(p, word, sizeof word);
+    if (!std::strcmp(word, "wtime")) times[1] = Number(p);
+    else if (!std::strcmp(word, "btime")) times[0] = Number(p);
+    else if (!std::strcmp(word, "winc")) increments[1] = Number(p);
+    else if (!std::strcmp(word, "binc")) increments[0] = Number(p);
+    else if (!std::strcmp(word, "movestogo")) movestogo = static_cast<int>(std::min(Number(p), 1000L));
+    else if (!std::strcmp(word, "movetime")) movetime = Number(p);
+    else if (!std::strcmp(word, "depth")) depth = static_cast<int>(std::min(Number(p), 1000L));
+    else if (!std::strcmp(word, "nodes")) nodes = Number(p);
+    else if (!std::strcmp(word, "mate")) Number(p);
+    else if (!std::strcmp(word, "infinite")) infinite = true;
+    else if (!std::strcmp(word, "ponder")) ponder = true;
+    else if (!std::strcmp(word, "searchmoves")) {
+      // Moves up to the next keyword; those that are not legal are passed over.
+      while (*p) {
+        char move_text[TOKEN_SIZE];
+        const char* after = ProtocolSplit(p, move_text, sizeof move_text);
+        if (GoKeyword(move_text)) break;
+        p = after;
+        Move move = ProtocolParseMove(move_text);
+        bool seen = false;
+        for (int i = 0; i < only_count; i++) seen = seen || only[i] == move;
+        if (move && !seen && only_count < ROOT_LIST_SIZE) only[only_count++] = move;
+      }
+    }
+  }
+  // Step 1: the clock of the side to move.
+  long own = times[wtm], increment = increments[wtm];
+  tc_time_remaining_opponent = times[!wtm] > 0 ? static_cast<int>(times[!wtm] / 1000) : 0;
+  bool clock = own >= 0 || movetime >= 0;
+  if (movetime >= 0) {
+    long budget = movetime;
+    // A move time within a running game clock must also fit that clock.
+    if (own >= 0 && own / 2 < budget) budget = own / 2;
+    ProtocolMoveTime(budget, move_overhead);
+  } else if (own >= 0) {
+    ProtocolClock(own, increment, movestogo, move_overhead);
+  }
+  const int panic_depth = search_depth;
+  search_depth = 0;
+  search_move = only_count == 1 ? only[0] : 0;
+  go_ponder = ponder;
+  stop_requested = ponderhit_received = false;
+  SearchReport report;
+  long start = ProtocolClockNow();
+  bool reported = false;
+  int saved_use_book = use_book;
+  if (analyse_mode_option || infinite) use_book = 0;
+  if (ponder) {
+    // Step 2: the position holds the move the front end expects; think on
+    // it until "ponderhit" puts the search on the clock, or "stop".
+    position[1] = position[0];
+    pv[0].path_length = pv[0].path_depth = 0;
+    pv[1].path_length = pv[1].path_depth = 0;
+    pondering = 1;
+    thinking = 0;
+    int value = Iterate(wtm, 1);
+    pondering = 0;
+    thinking = 0;
+    ProtocolCollect(report, value, ProtocolClockNow() - start, nodes_searched);
+    if (!ponderhit_received && !stop_requested) AwaitStop();
+  } else if (infinite || !clock || depth > 0 || nodes > 0 || only_count > 1 || panic_depth) {
+    // Step 3: iteration by iteration, each reported, to the limits given;
+    // under a clock no iteration starts once half the move's time is gone.
+    DeepenLimits limits;
+    limits.max_depth = panic_depth && (depth == 0 || panic_depth < depth) ? panic_depth : depth;
+    limits.max_nodes = nodes;
+    limits.allow_book = !infinite && !analyse_mode_option && use_book;
+    limits.moves = only_count > 1 ? only : nullptr;
+    limits.move_count = only_count > 1 ? only_count : 0;
+    limits.each = Info;
+    limits.own_move = !infinite;
+    if (clock && !infinite) {
+      long usable = movetime >= 0 ? movetime - move_overhead
+                                  : (own - move_overhead - own / 20) / (movestogo > 0 ? movestogo + 1 : 30);
+      limits.soft_time = usable > 1 ? usable : 1;
+    }
+    ProtocolDeepen(report, limits);
+    reported = !abort_search;
+    if (infinite && !stop_requested) AwaitStop();
+  } else {
+    // Step 4: the program's own time control on the clock.
+    ProtocolSearch(report);
+  }
+  use_book = saved_use_book;
+  search_move = 0;
+  search_depth = 0;
+  search_time_limit = 0;
+  if (!reported) Info(report);
+  if (report.length >= 2) {
+    char best[8];
+    std::snprintf(best, sizeof best, "%s", ProtocolMoveText(report.line[0]));
+    ProtocolSend("bestmove %s ponder %s\n", best, ProtocolMoveText(report.line[1]));
+  } else {
+    ProtocolSend("bestmove %s\n", ProtocolMoveText(report.length ? report.line[0] : 0));
+  }
+  go_ponder = false;
+  AgeHistory();
+}
+
+// ---------------------------------------------------------------------------
+// The conversation.
+
+void UciDuringSearch(const char* line) {
+  char word[TOKEN_SIZE];
+  ProtocolSplit(line, word, sizeof word);
+  if (!std::strcmp(word, "quit")) ProtocolQuit();
+  if (!std::strcmp(word, "isready") && !ProtocolQueued()) {
+    ProtocolSend("readyok\n");
+    return;
+  }
+  if (ProtocolQueued()) {
+    ProtocolQueue(line);
+    return;
+  }
+  if (!std::strcmp(word, "stop")) {
+    // The best move so far, as for a move made at once.
+    stop_requested = true;
+    time_abort = 1;
+    abort_search = 1;
+  } else if (!std::strcmp(word, "ponderhit")) {
+    if (pondering) {
+      // The expected move was played: the search goes on, on the clock.
+      ponderhit_received = true;
+      pondering = 0;
+      thinking = 1;
+      program_start_time = static_cast<int>(GetTime(time_type));
+    }
+  } else if (!std::strcmp(word, "uci")) {
+    Identify();
+  } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register") || !word[0]) {
+  } else if (!std::strcmp(word, "setoption")) {
+    // Options wait for the search to end.
+    ProtocolQueue(line);
+  } else if (!std::strcmp(word, "position") || !std::strcmp(word, "go") || !std::strcmp(word, "ucinewgame")) {
+    // Without "stop": the search ends with its move, then this is obeyed.
+    stop_requested = true;
+    time_abort = 1;
+    abort_search = 1;
+    ProtocolQueue(line);
+  } else {
+    ProtocolSend("info string unknown command %s\n", word);
+  }
+}
+
+static void Command(const char* line) {
+  char word[TOKEN_SIZE];
+  const char* rest = ProtocolSplit(line, word, sizeof word);
+  if (!std::strcmp(word, "uci")) {
+    Identify();
+  } else if (!std::strcmp(word, "isready")) {
+    ProtocolSend("readyok\n");
+  } else if (!std::strcmp(word, "ucinewgame")) {
+    ProtocolNewGame();
+  } else if (!std::strcmp(word, "position")) {
+    Position(rest);
+  } else if (!std::strcmp(word, "go")) {
+    Go(rest);
+  } else if (!std::strcmp(word, "setoption")) {
+    SetOption(rest);
+  } else if (!std::strcmp(word, "quit")) {
+    ProtocolQuit();
+  } else if (!std::strcmp(word, "stop") || !std::strcmp(word, "ponderhit") || !std::strcmp(word, "debug") ||
+             !std::strcmp(word, "register") || !word[0]) {
+    // Nothing runs that they could concern.
+  } else {
+    ProtocolSend("info string unknown command %s\n", word);
+  }
+}
+
+[[noreturn]] void UciLoop() {
+  static char line[PROTOCOL_LINE_SIZE];
+  for (;;) {
+    int length = ProtocolReadLine(line, sizeof line);
+    if (length < 0) ProtocolQuit();
+    if (length >= PROTOCOL_LINE_SIZE - 1) {
+      ProtocolSend("info string error: line too long\n");
+      continue;
+    }
+    Command(line);
+  }
+}
+
+int OptionUci(OptionValues&) {
+  if (Busy()) return 2;
+  ProtocolBegin(protocol_uci);
+  // A console prompt may stand unfinished on the line.
+  ProtocolSend("\n");
+  SetHash(hash_megabytes);
+  ProtocolNewGame();
+  Identify();
+  UciLoop();
+}

@@ -1,0 +1,512 @@
+// The xboard protocol, version 2: the program as an engine of xboard,
+// WinBoard, cutechess, Arena and the other front ends that speak it.
+//
+// The front end keeps the game; the program mirrors it move by move, plays
+// the side it is told to ("new" makes it Black, "go" the side to move,
+// "force" neither), thinks on the clocks "time" and "otim" report, ponders
+// on the expected reply when "hard" allows, and analyses without end in
+// "analyze".  It answers with "move e7e5", thinking lines when "post" is on,
+// "pong N", "Illegal move: X" and "Error (unknown command): X", and claims
+// the result when its move ends the game.
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+// The side the program plays: 1 White, 0 Black, -1 neither (force mode).
+static int engine_side = 0;
+static bool post = false;
+static bool ponder_on = false;
+static bool analyzing = false;
+// The analysis of the current position has run to its end.
+static bool analysis_done = false;
+// The game is over ("result", or the program's own claim or resignation):
+// no thinking and no pondering until a new game or position.
+static bool game_finished = false;
+// Pondering was tried on the current position (it does not start again).
+static bool ponder_tried = false;
+// A ponder search ran to its end before the opponent moved: when he plays
+// the move it assumed, its result is the program's answer.
+static bool ponder_result_ready = false;
+static Move ponder_result_move = 0;
+static int ponder_result_value = 0;
+// A line read during a search stopped it; no move is to be played.
+static bool stop_without_move = false;
+// When the predicted move arrived, in milliseconds.
+static long ponder_hit_at = 0;
+// The value of the program's last own search, for draw offers.
+static int last_own_value = 0;
+
+// Clocks in milliseconds: as last reported by "time" and "otim", or as the
+// program estimates them between reports.
+static long own_clock = 300000, opponent_clock = 300000;
+// The control of "level": moves per control (0 the whole game), base time,
+// increment.  "st" gives a fixed time per move instead.
+static long base_time = 300000, increment_time = 0;
+static int moves_per_control = 0;
+static long fixed_move_time = 0;
+// "sd": the depth limit, 0 for none.
+static int depth_limit = 0;
+// Time kept back for the front end's own delays, in milliseconds.
+static constexpr long move_overhead = 100;
+
+// ---------------------------------------------------------------------------
+// Reports.
+
+// Scores are centipawns; mates are 100000 + N for a mate in N moves and
+// -100000 - N for being mated in N.
+static int XboardScore(int value) {
+  if (value > MATE_BOUND) return 100000 + (MATE - value + 1) / 2;
+  if (value < -MATE_BOUND) return -100000 - (MATE + value) / 2;
+  return value / 10;
+}
+
+// "depth score time nodes line", time in centiseconds.
+static void Post(const SearchReport& report) {
+  static char line[2048];
+  ProtocolLineText(report, 1, line, sizeof line);
+  ProtocolSend("%d %d %ld %lld %s\n", report.depth, XboardScore(report.value), report.elapsed / 10,
+               report.nodes, line);
+}
+
+static void PostEach(const SearchReport& report) {
+  if (post || analyzing) Post(report);
+}
+
+// Announces a finished game; false when it goes on.
+static bool ClaimResult() {
+  switch (GameOutcome()) {
+    case game_checkmate: ProtocolSend(wtm ? "0-1 {Black mates}\n" : "1-0 {White mates}\n"); break;
+    case game_stalemate: ProtocolSend("1/2-1/2 {Stalemate}\n"); break;
+    case game_repetition: ProtocolSend("1/2-1/2 {Draw by repetition}\n"); break;
+    case game_fifty_moves: ProtocolSend("1/2-1/2 {Draw by fifty move rule}\n"); break;
+    case game_material: ProtocolSend("1/2-1/2 {Insufficient material}\n"); break;
+    default: return false;
+  }
+  game_finished = true;
+  return true;
+}
+
+// Anything that changes the position ends what was known about it.
+static void PositionChanged() {
+  ponder_tried = false;
+  ponder_result_ready = false;
+  analysis_done = false;
+}
+
+// ---------------------------------------------------------------------------
+// Thinking.
+
+static int OwnMovesPlayed() {
+  // The program's moves since the start of the game: every second half-move,
+  // counted from the side that moved first.
+  int played = GameMovesPlayed();
+  int first_is_ours = (wtm == engine_side) == (played % 2 == 0);
+  return first_is_ours ? (played + 1) / 2 : played / 2;
+}
+
+// The time control for the program's next move.
+static void SetClock() {
+  if (fixed_move_time > 0) {
+    ProtocolMoveTime(fixed_move_time, move_overhead);
+  } else {
+    int to_go = 0;
+    if (moves_per_control > 0) to_go = moves_per_control - OwnMovesPlayed() % moves_per_control;
+    ProtocolClock(own_clock, increment_time, to_go, move_overhead);
+  }
+  tc_time_remaining_opponent = static_cast<int>(opponent_clock / 1000);
+}
+
+// The time the program means to spend on its move, for searches that
+// deepen to a fixed depth and must watch the clock between iterations.
+static long SoftBudget() {
+  if (fixed_move_time > 0) return fixed_move_time - move_overhead;
+  long usable = own_clock - move_overhead - own_clock / 20;
+  int to_go = moves_per_control > 0 ? moves_per_control - OwnMovesPlayed() % moves_per_control + 1 : 30;
+  return usable > 0 ? usable / to_go + increment_time / 2 : 1;
+}
+
+static void PlayOwnMove(const SearchReport& report) {
+  if (report.length == 0) {
+    ClaimResult();
+    return;
+  }
+  if (post) Post(report);
+  Move move = report.line[0];
+  ProtocolSend("move %s\n", ProtocolMoveText(move));
+  // The clock until the front end reports it again.
+  own_clock -= report.elapsed;
+  own_clock += increment_time;
+  if (fixed_move_time == 0 && moves_per_control > 0 && (OwnMovesPlayed() + 1) % moves_per_control == 0)
+    own_clock += base_time;
+  last_own_value = report.value;
+  // The line the search found, for the prediction of the reply.
+  pv[0].path_length = report.length;
+  for (int i = 0; i < report.length; i++) pv[0].path[i + 1] = report.line[i];
+  pv[0].path_depth = report.depth;
+  pv[0].path_hashed = 0;
+  GamePlay(move);
+  PositionChanged();
+  wtm = !wtm;
+  PredictReply();
+  ResignOrDraw(report.value);
+  wtm = !wtm;
+  AgeHistory();
+  if (ClaimResult()) return;
+  // The search's own judgement, kept in its counters: resign once the game
+  // has looked lost for long enough.
+  if (resign && resign_counter >= resign_count) {
+    ProtocolSend("resign\n");
+    game_finished = true;
+  }
+}
+
+static void Think() {
+  if (ClaimResult()) return;
+  stop_without_move = false;
+  SetClock();
+  SearchReport report;
+  if (depth_limit > 0) {
+    // A depth limit turns the program's clock off: iterations run one by
+    // one to the limit, and none starts once half the move's time is gone.
+    DeepenLimits limits;
+    // With the clock all but gone, the short search of ProtocolClock.
+    limits.max_depth = search_depth && search_depth < depth_limit ? search_depth : depth_limit;
+    limits.allow_book = 1;
+    limits.soft_time = SoftBudget();
+    limits.own_move = 1;
+    search_depth = 0;
+    ProtocolDeepen(report, limits);
+  } else {
+    ProtocolSearch(report);
+  }
+  if (stop_without_move) return;
+  PlayOwnMove(report);
+}
+
+// Thinks on the opponent's time about the reply the last search expects.
+static void PonderReply() {
+  ponder_tried = true;
+  stop_without_move = false;
+  SetClock();
+  pv[1].path_length = 0;
+  made_predicted_move = 0;
+  input[0] = 0;
+  Ponder(wtm);
+  pondering = 0;
+  thinking = 0;
+  if (made_predicted_move) {
+    // The opponent played the predicted move and the ponder search went on
+    // as the search for the program's move.
+    made_predicted_move = 0;
+    Move predicted = ponder_move;
+    GamePlay(predicted);
+    PositionChanged();
+    SearchReport report;
+    ProtocolCollect(report, last_search_value, ProtocolClockNow() - ponder_hit_at, nodes_searched);
+    if (!stop_without_move && !game_finished && !analyzing && engine_side == wtm) PlayOwnMove(report);
+  } else if (ponder_completed && ponder_move && !stop_without_move) {
+    ponder_result_ready = true;
+    ponder_result_move = ponder_move;
+    ponder_result_value = last_search_value;
+  }
+}
+
+static void Analyse() {
+  SearchReport report;
+  DeepenLimits limits;
+  limits.each = PostEach;
+  ProtocolDeepen(report, limits);
+  // Ended by itself (the deepest iteration, or no move): wait for news.
+  analysis_done = !abort_search;
+}
+
+// ---------------------------------------------------------------------------
+// Commands.
+
+static void Features() {
+  ProtocolSend(
+      "feature ping=1 setboard=1 playother=1 san=0 usermove=1 time=1 draw=1 sigint=0 sigterm=0 reuse=1 "
+      "analyze=1 colors=0 ics=0 name=0 pause=0 nps=0 debug=0 memory=0 smp=0 exclude=0 setscore=0 "
+      "variants=\"normal\" myname=\"Pellik %s\"\n",
+      version);
+  ProtocolSend("feature done=1\n");
+}
+
+static void UserMove(const char* text) {
+  Move move = ProtocolParseMove(text);
+  if (!move) {
+    ProtocolSend("Illegal move: %s\n", text);
+    return;
+  }
+  bool answered = ponder_result_ready && move == ponder_result_move;
+  int value = ponder_result_value;
+  GamePlay(move);
+  PositionChanged();
+  if (answered && engine_side == wtm && !game_finished && !analyzing) {
+    // The finished ponder search assumed this move: its result stands.
+    SearchReport report;
+    ProtocolCollect(report, value, 0, nodes_searched);
+    PlayOwnMove(report);
+    return;
+  }
+  PredictionReset();
+}
+
+// "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
+static void Level(const char* text) {
+  char* end;
+  long moves = std::strtol(text, &end, 10);
+  const char* p = end;
+  long minutes = std::strtol(p, &end, 10);
+  long seconds = 0;
+  bool ok = end != p && moves >= 0 && moves <= 1000 && minutes >= 0 && minutes <= 100000;
+  p = end;
+  if (ok && *p == ':') {
+    seconds = std::strtol(p + 1, &end, 10);
+    ok = end != p + 1 && seconds >= 0 && seconds < 60;
+    p = end;
+  }
+  double increment = ok ? std::strtod(p, &end) : 0;
+  ok = ok && end != p && increment >= 0 && increment <= 3600;
+  if (!ok) {
+    ProtocolSend("Error (bad level): level %s\n", text);
+    return;
+  }
+  moves_per_control = static_cast<int>(moves);
+  base_time = (minutes * 60 + seconds) * 1000;
+  increment_time = static_cast<long>(increment * 1000);
+  own_clock = opponent_clock = base_time;
+  fixed_move_time = 0;
+}
+
+// A clock report in centiseconds.
+static void ClockReport(const char* text, long& clock) {
+  char* end;
+  long centiseconds = std::strtol(text, &end, 10);
+  if (end == text) return;
+  if (centiseconds < 0) centiseconds = 0;
+  if (centiseconds > 2000000000L / 10) centiseconds = 2000000000L / 10;
+  clock = centiseconds * 10;
+}
+
+static void Setboard(const char* text) {
+  FenPosition fen;
+  char error[FEN_ERROR_SIZE];
+  if (!ParseFen(text, fen, error, sizeof error)) {
+    ProtocolSend("tellusererror Illegal position: %s\n", error);
+    return;
+  }
+  GameFrom(fen);
+  PredictionReset();
+  PositionChanged();
+  game_finished = false;
+}
+
+static void Draw() {
+  // Accepted when the program's own view is no better than a draw.
+  if (!game_finished && last_own_value <= 0) ProtocolSend("offer draw\n");
+}
+
+// The xboard commands that can never change what a running search works
+// on; they are obeyed at once, also during a search.
+static bool Harmless(const char* word, const char* rest) {
+  if (!std::strcmp(word, "time")) {
+    ClockReport(rest, own_clock);
+  } else if (!std::strcmp(word, "otim")) {
+    ClockReport(rest, opponent_clock);
+  } else if (!std::strcmp(word, "post")) {
+    post = true;
+  } else if (!std::strcmp(word, "nopost")) {
+    post = false;
+  } else if (!std::strcmp(word, "hard")) {
+    ponder_on = true;
+  } else if (!std::strcmp(word, "hint")) {
+    if (ponder_move) ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+  } else if (!std::strcmp(word, "draw")) {
+    Draw();
+  } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") ||
+             !std::strcmp(word, "computer") || !std::strcmp(word, "name") || !std::strcmp(word, "rating") ||
+             !std::strcmp(word, "ics") || !std::strcmp(word, "random") || !std::strcmp(word, "bk") ||
+             !std::strcmp(word, ".") || !std::strcmp(word, "?") || !word[0]) {
+    // Nothing to do: a name, a rating, a status request.
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A word shaped like a move in coordinates: "e2e4", "e7e8q".
+static bool CoordinateShaped(const char* word) {
+  std::size_t n = std::strlen(word);
+  return (n == 4 || n == 5) && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8' &&
+         word[2] >= 'a' && word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
+}
+
+static void Command(const char* line) {
+  char word[TOKEN_SIZE];
+  const char* rest = ProtocolSplit(line, word, sizeof word);
+  if (Harmless(word, rest)) return;
+  if (!std::strcmp(word, "protover")) {
+    Features();
+  } else if (!std::strcmp(word, "new")) {
+    ProtocolNewGame();
+    PositionChanged();
+    engine_side = 0;
+    depth_limit = 0;
+    game_finished = false;
+    own_clock = opponent_clock = base_time;
+  } else if (!std::strcmp(word, "quit")) {
+    ProtocolQuit();
+  } else if (!std::strcmp(word, "force")) {
+    engine_side = -1;
+  } else if (!std::strcmp(word, "go")) {
+    engine_side = wtm;
+  } else if (!std::strcmp(word, "playother")) {
+    engine_side = !wtm;
+  } else if (!std::strcmp(word, "white")) {
+    engine_side = 0;
+  } else if (!std::strcmp(word, "black")) {
+    engine_side = 1;
+  } else if (!std::strcmp(word, "usermove")) {
+    char move[TOKEN_SIZE];
+    ProtocolSplit(rest, move, sizeof move);
+    UserMove(move);
+  } else if (!std::strcmp(word, "ping")) {
+    ProtocolSend("pong %s\n", rest);
+  } else if (!std::strcmp(word, "level")) {
+    Level(rest);
+  } else if (!std::strcmp(word, "st")) {
+    double seconds = std::atof(rest);
+    fixed_move_time = seconds > 0 && seconds < 864000 ? static_cast<long>(seconds * 1000) : 0;
+  } else if (!std::strcmp(word, "sd")) {
+    int depth = std::atoi(rest);
+    depth_limit = depth > 0 ? (depth < MAX_ITERATION_DEPTH ? depth : MAX_ITERATION_DEPTH) : 0;
+  } else if (!std::strcmp(word, "easy")) {
+    ponder_on = false;
+  } else if (!std::strcmp(word, "setboard")) {
+    Setboard(rest);
+  } else if (!std::strcmp(word, "undo") || !std::strcmp(word, "remove")) {
+    int count = word[0] == 'u' ? 1 : 2;
+    if (!GameTakeBack(count)) {
+      ProtocolSend("Error (no move to take back): %s\n", word);
+      return;
+    }
+    PredictionReset();
+    PositionChanged();
+    game_finished = false;
+  } else if (!std::strcmp(word, "result")) {
+    game_finished = true;
+  } else if (!std::strcmp(word, "analyze")) {
+    analyzing = true;
+    analysis_done = false;
+  } else if (!std::strcmp(word, "exit")) {
+    analyzing = false;
+  } else if (!std::strcmp(word, "variant")) {
+    char name[TOKEN_SIZE];
+    ProtocolSplit(rest, name, sizeof name);
+    if (std::strcmp(name, "normal") != 0) ProtocolSend("Error (unsupported variant): %s\n", name);
+  } else if (CoordinateShaped(word)) {
+    // A front end that did not take up the usermove feature.
+    UserMove(word);
+  } else {
+    ProtocolSend("Error (unknown command): %s\n", word);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The conversation.
+
+void XboardDuringSearch(const char* line) {
+  char word[TOKEN_SIZE];
+  const char* rest = ProtocolSplit(line, word, sizeof word);
+  if (!std::strcmp(word, "quit")) ProtocolQuit();
+  // Once a line waits, the lines after it wait too, in their order.
+  if (ProtocolQueued()) {
+    ProtocolQueue(line);
+    return;
+  }
+  if (!std::strcmp(word, "ping")) {
+    // Pondering and analysing count as idle; the program's own search does
+    // not: the answer follows its move.
+    if (thinking)
+      ProtocolQueue(line);
+    else
+      ProtocolSend("pong %s\n", rest);
+    return;
+  }
+  if (!std::strcmp(word, "easy")) {
+    ponder_on = false;
+    if (pondering || puzzling) abort_search = 1;
+    return;
+  }
+  if (Harmless(word, rest)) return;
+  if (pondering && !thinking && (!std::strcmp(word, "usermove") || CoordinateShaped(word))) {
+    char text[TOKEN_SIZE];
+    if (!std::strcmp(word, "usermove"))
+      ProtocolSplit(rest, text, sizeof text);
+    else
+      std::snprintf(text, sizeof text, "%s", word);
+    // The game position still has the opponent to move.
+    Move move = ProtocolParseMove(text);
+    if (move && move == ponder_move) {
+      // The predicted move: the ponder search becomes the real search, on
+      // the clock as it stands now.
+      ponder_hit_at = ProtocolClockNow();
+      made_predicted_move = 1;
+      pondering = 0;
+      thinking = 1;
+      opponent_end_time = static_cast<int>(GetTime(1));
+      program_start_time = static_cast<int>(GetTime(time_type));
+      SetClock();
+      TimeSet(1);
+      return;
+    }
+  }
+  // Everything else needs the search stopped; it is obeyed after it.
+  stop_without_move = true;
+  abort_search = 1;
+  ProtocolQueue(line);
+}
+
+[[noreturn]] void XboardLoop() {
+  static char line[PROTOCOL_LINE_SIZE];
+  for (;;) {
+    // No input waits; and once the input has ended nobody waits for an
+    // analysis or a ponder search either.
+    bool idle_input = !ProtocolQueued() && !InputPending() && !InputAtEnd();
+    if (!ProtocolQueued() && !analyzing && !game_finished && engine_side == wtm) {
+      Think();
+      continue;
+    }
+    if (idle_input && analyzing && !analysis_done) {
+      Analyse();
+      continue;
+    }
+    if (idle_input && ponder_on && !ponder_tried && !analyzing && !game_finished && depth_limit == 0 &&
+        engine_side == !wtm) {
+      PonderReply();
+      continue;
+    }
+    int length = ProtocolReadLine(line, sizeof line);
+    if (length < 0) ProtocolQuit();
+    if (length >= PROTOCOL_LINE_SIZE - 1) {
+      ProtocolSend("Error (line too long): %.20s\n", line);
+      continue;
+    }
+    Command(line);
+  }
+}
+
+int OptionXboard(OptionValues&) {
+  if (Busy()) return 2;
+  ProtocolBegin(protocol_xboard);
+  // A console prompt may stand unfinished on the line.
+  ProtocolSend("\n");
+  // Tables of a size for play: 2^19 entries each, 16 MB in all.
+  AllocateTranspositionTables(19);
+  ProtocolNewGame();
+  XboardLoop();
+}

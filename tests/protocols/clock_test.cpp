@@ -1,0 +1,110 @@
+// The front end's clock on the program's time control: whatever the clock
+// says, the most a search may use (its target, or the hard limit it keeps
+// to in trouble) fits in what is left after the safety margin, so the
+// program never loses on time; and it does not play for nothing while time
+// is plentiful.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "book/book.h"
+#include "driver/driver.h"
+#include "search/search.h"
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_verbosity_ = verbosity_level;
+    verbosity_level = 0;
+    // The first move out of book: the time control then plans half as much
+    // again as usual, the most it ever plans.
+    move_number = 12;
+    last_move_in_book = 12;
+    easy_move = 0;
+    puzzling = 0;
+    booking = 0;
+  }
+  void TearDown() override {
+    verbosity_level = saved_verbosity_;
+    search_depth = search_time_limit = 0;
+    move_number = 1;
+    last_move_in_book = -100;
+    tc_moves = 60;
+    tc_time = 1800;
+    tc_moves_remaining = 60;
+    tc_time_remaining = 1800;
+    tc_secondary_moves = 30;
+    tc_secondary_time = 900;
+    tc_simple_average_time = 30;
+    tc_increment = 0;
+    tc_sudden_death = 0;
+  }
+  // The longest the search may think, in milliseconds: TimeCheck lets it run
+  // to its target and, in trouble, to the hard limit, never beyond both.
+  static long Longest() { return 100L * std::max(time_limit, absolute_time_limit); }
+  int saved_verbosity_ = 9;
+};
+
+struct Clock {
+  long remaining, increment;
+  int moves_to_go;
+};
+
+TEST_F(ClockTest, NoSearchOutlastsTheClock) {
+  const long overhead = 100;
+  const Clock clocks[] = {
+      // Sudden death, with and without increments.
+      {3600000, 0, 0}, {300000, 0, 0}, {60000, 0, 0}, {10000, 0, 0}, {5000, 0, 0}, {2000, 0, 0},
+      {1000, 0, 0},    {700, 0, 0},    {60000, 1000, 0}, {10000, 100, 0}, {3000, 2000, 0},
+      {12000, 15000, 0}, {65000, 30000, 0}, {900, 5000, 0},
+      // Moves in a time, down to the last move before the control.
+      {5400000, 0, 40}, {600000, 0, 40}, {60000, 0, 10}, {20000, 0, 2}, {20000, 0, 1}, {5000, 0, 1},
+      {2500, 0, 1},     {1500, 0, 3},    {60000, 5000, 1}, {4000, 3000, 2},
+  };
+  for (const Clock& c : clocks) {
+    ProtocolClock(c.remaining, c.increment, c.moves_to_go, overhead);
+    if (search_depth) {
+      // All but out of time: a fixed shallow search.
+      EXPECT_EQ(PANIC_DEPTH, search_depth) << c.remaining;
+      EXPECT_LT(c.remaining, 1000) << "a fixed depth with time to spare";
+      continue;
+    }
+    TimeSet(1);
+    EXPECT_LE(Longest(), c.remaining - overhead)
+        << "clock " << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
+    EXPECT_GE(time_limit, 1);
+  }
+}
+
+TEST_F(ClockTest, PlentifulTimeIsUsed) {
+  // An hour for the game: more than a tenth of it on one move would leave
+  // too little for the rest, less than five seconds is playing for nothing.
+  ProtocolClock(3600000, 0, 0, 100);
+  TimeSet(1);
+  EXPECT_GE(time_limit, 50);
+  EXPECT_LE(time_limit, 3600);
+  // Forty moves in ninety minutes.
+  ProtocolClock(5400000, 0, 40, 100);
+  TimeSet(1);
+  EXPECT_GE(time_limit, 600);
+  EXPECT_LE(Longest(), 5400000 / 4);
+}
+
+TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
+  const long times[] = {60000, 5000, 1500, 1000, 900, 500, 300, 250, 150, 50, 0};
+  for (long t : times) {
+    ProtocolMoveTime(t, 100);
+    if (search_depth) {
+      EXPECT_EQ(PANIC_DEPTH, search_depth);
+      EXPECT_LT(t, 400);
+      continue;
+    }
+    TimeSet(1);
+    EXPECT_LE(Longest(), t - 100) << t;
+    EXPECT_GE(time_limit, 1);
+  }
+}
+
+}  // namespace
