@@ -45,6 +45,15 @@ static void ShowProgress(int ply) {
   fflush(stdout);
 }
 
+// A command refused during the search leaves its arguments on its line;
+// they are no commands or moves of their own ("annotate b 30" would run
+// "b", the black command, under the search), so they go with it.
+static void DropRestOfLine() {
+  if (!BlankTest(stdin)) return;
+  char rest[TOKEN_SIZE];
+  ReadLine(stdin, rest, sizeof rest);
+}
+
 // Console and front-end input: one word at a time.
 static void ConsoleInput(int ply) {
   do {
@@ -66,6 +75,7 @@ static void ConsoleInput(int ply) {
       if (result == 2) {
         if (thinking) {
           Print(0, "command not legal now.\n");
+          DropRestOfLine();
         } else {
           abort_search = 1;
           analyze_move_read = 1;
