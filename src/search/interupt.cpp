@@ -69,6 +69,12 @@ static void ConsoleInput(int ply) {
         time_abort = 1;
         abort_search = 1;
       }
+    } else if (analyze_mode && OptionMatch("back", input)) {
+      // "back" and its beginnings belong to the analysis loop, which takes
+      // them before the commands: "b" would otherwise select the black
+      // command and change the side to move under the analysis.
+      abort_search = 1;
+      analyze_move_read = 1;
     } else {
       // Step 2.4.
       int result = Option(input);
