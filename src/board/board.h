@@ -8,6 +8,7 @@
 #ifndef PELLIK_BOARD_BOARD_H
 #define PELLIK_BOARD_BOARD_H
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -252,33 +253,24 @@ extern std::uint64_t w_rooks_random, b_rooks_random;
 // Bit primitives.
 BitBoard Mask(int n);
 // The lowest-numbered square of a set (its most significant bit), 64 if empty.
-inline int FirstOne(BitBoard a) {
-  if (a >> 48) return first_ones[a >> 48];
-  if ((a >> 32) & 65535) return first_ones[(a >> 32) & 65535] + 16;
-  if ((a >> 16) & 65535) return first_ones[(a >> 16) & 65535] + 32;
-  return first_ones[a & 65535] + 48;
-}
+// The bit scans and the count below give the answers of the 16-bit tables
+// (first_ones, last_ones, population_count, which stay for whoever reads
+// them) without a memory access.
+inline int FirstOne(BitBoard a) { return std::countl_zero(a); }
 // The highest-numbered square of a set (its least significant bit), 64 if empty.
-inline int LastOne(BitBoard a) {
-  if (a & 65535) return last_ones[a & 65535] + 48;
-  if ((a >> 16) & 65535) return last_ones[(a >> 16) & 65535] + 32;
-  if ((a >> 32) & 65535) return last_ones[(a >> 32) & 65535] + 16;
-  if (a >> 48) return last_ones[a >> 48];
-  return 64;
+inline int LastOne(BitBoard a) { return a ? 63 - std::countr_zero(a) : 64; }
+// Counted in parallel in pairs, nibbles and bytes, then the bytes summed by
+// one multiplication.  The compiler knows this form: on a processor with a
+// population-count instruction it becomes that instruction, elsewhere it
+// stays a dozen register operations (std::popcount would call the library).
+constexpr int Popcnt(BitBoard a) {
+  a = a - ((a >> 1) & 0x5555555555555555ull);
+  a = (a & 0x3333333333333333ull) + ((a >> 2) & 0x3333333333333333ull);
+  a = (a + (a >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((a * 0x0101010101010101ull) >> 56);
 }
-inline int Popcnt(BitBoard a) {
-  int c = 0;
-  while (a) {
-    c++;
-    a &= a - 1;
-  }
-  return c;
-}
-inline int Popcntl(BitBoard a) {
-  if (!a) return 0;
-  return population_count[a & 65535] + population_count[(a >> 16) & 65535] +
-         population_count[(a >> 32) & 65535] + population_count[a >> 48];
-}
+constexpr int Popcntl(BitBoard a) { return Popcnt(a); }
+static_assert(Popcnt(0) == 0 && Popcnt(~BitBoard{0}) == 64 && Popcnt(0x8000000000000001ull) == 2);
 
 // Slider lookups through the rotated occupancy sets.
 inline BitBoard AttacksRank(int s, const BoardState& p) {
