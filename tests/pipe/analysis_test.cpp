@@ -76,8 +76,8 @@ class Analysis : public ::testing::Test {
 TEST_F(Analysis, MovesTakeBacksCommandsAndExit) {
   struct Turn {
     const char* typed;
-    const char* prompt;  // shown when the search stops for it
-    const char* then;    // what follows the prompt at once
+    const char* prompt;             // shown when the search stops for it
+    const char* then;               // what follows the prompt at once
     std::vector<std::string> game;  // the moves of the position analysed next
   };
   const Turn turns[] = {
@@ -110,7 +110,8 @@ TEST_F(Analysis, MovesTakeBacksCommandsAndExit) {
   ASSERT_TRUE(s.Write("d\n"));
   Found rank2 = s.WaitFor("    2  | P | P | P |   | P | P | P | P |\n", sent, 10);
   ASSERT_TRUE(rank2) << s.Since(sent);  // 1. d4: the d-pawn has gone
-  EXPECT_NE(s.Between(sent, rank2.at).find("    4  |   |   |   | P |   |   |   |   |\n"), npos) << s.Since(sent);
+  EXPECT_NE(s.Between(sent, rank2.at).find("    4  |   |   |   | P |   |   |   |   |\n"), npos)
+      << s.Since(sent);
   s.Pause(0.3);
   EXPECT_EQ(s.Since(sent).find("analyze."), npos) << s.Since(sent);
   EXPECT_EQ(s.Since(sent).find(kHeader), npos) << s.Since(sent);

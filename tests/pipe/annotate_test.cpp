@@ -19,8 +19,8 @@ constexpr std::size_t npos = std::string::npos;
 const std::vector<std::string> kGame = {"e4", "e5", "Nf3", "Nc6", "Bb5"};
 
 std::string ReplayLine(std::size_t half_move) {
-  return std::string(half_move % 2 ? "Black(" : "White(") + std::to_string(half_move / 2 + 1) + "): " +
-         kGame[half_move] + "\n";
+  return std::string(half_move % 2 ? "Black(" : "White(") + std::to_string(half_move / 2 + 1) +
+         "): " + kGame[half_move] + "\n";
 }
 
 class Annotation : public ::testing::Test {

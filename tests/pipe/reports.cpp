@@ -13,7 +13,9 @@ static std::string Prompt(int white, int move_number) {
   return std::string(white ? "White" : "Black") + "\\(" + std::to_string(move_number) + "\\): ";
 }
 
-std::string MovePattern(int white, int move_number) { return "\n" + Prompt(white, move_number) + "(\\S+) \n"; }
+std::string MovePattern(int white, int move_number) {
+  return "\n" + Prompt(white, move_number) + "(\\S+) \n";
+}
 
 std::string PonderPattern(int white, int move_number) {
   return Prompt(white, move_number) + "(\\S+) \\[pondering\\]\n";

@@ -42,7 +42,8 @@ Step After(double seconds, const std::string& line) { return Step{"", seconds, l
 
 int Count(const std::string& where, const std::string& text) {
   int n = 0;
-  for (std::size_t at = where.find(text); !text.empty() && at != std::string::npos; at = where.find(text, at + text.size()))
+  for (std::size_t at = where.find(text); !text.empty() && at != std::string::npos;
+       at = where.find(text, at + text.size()))
     n++;
   return n;
 }
@@ -158,8 +159,8 @@ Found Session::WaitForPattern(const std::string& pattern, std::size_t from, doub
   double deadline = Now() + seconds;
   for (;;) {
     std::smatch m;
-    if (from <= output_.size() &&
-        std::regex_search(output_.cbegin() + static_cast<std::ptrdiff_t>(from), output_.cend(), m, expression)) {
+    if (from <= output_.size() && std::regex_search(output_.cbegin() + static_cast<std::ptrdiff_t>(from),
+                                                    output_.cend(), m, expression)) {
       Found f;
       f.found = true;
       f.at = from + static_cast<std::size_t>(m.position(0));
@@ -178,7 +179,8 @@ Found Session::WaitForPattern(const std::string& pattern, std::size_t from, doub
 void Session::Pause(double seconds) {
   double deadline = Now() + seconds;
   for (double left = seconds; left > 0; left = deadline - Now())
-    if (!Collect(std::min(Milliseconds(left), 50))) usleep(static_cast<useconds_t>(std::min(left, 0.05) * 1e6));
+    if (!Collect(std::min(Milliseconds(left), 50)))
+      usleep(static_cast<useconds_t>(std::min(left, 0.05) * 1e6));
 }
 
 std::string Session::Play(const std::vector<Step>& steps, std::size_t from, double seconds_per_step) {

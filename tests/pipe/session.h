@@ -25,8 +25,8 @@ Step After(double seconds, const std::string& line);
 // A text found in the output: where it starts, and the groups of a pattern.
 struct Found {
   bool found = false;
-  std::size_t at = 0;      // position of the match in the whole output
-  std::size_t end = 0;     // one past its end
+  std::size_t at = 0;               // position of the match in the whole output
+  std::size_t end = 0;              // one past its end
   std::vector<std::string> groups;  // groups[0] is the whole match
   explicit operator bool() const { return found; }
 };

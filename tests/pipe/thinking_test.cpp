@@ -121,13 +121,12 @@ TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
   Session s(Arguments(kLongThought));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
-  ASSERT_TRUE(s.Write("hash 16\n"));
-  ASSERT_TRUE(s.WaitFor("ok.\ncommand not legal now.\n", sent)) << s.Since(sent);
-  // The rest of the refused line is not taken as input of its own.
-  s.Pause(0.5);
-  std::size_t stop = s.size();
-  ASSERT_TRUE(s.Write("?\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 1), stop, 20);
+  // The refusal, then half a second in which the rest of the refused line
+  // could show up as input of its own, then "move now".
+  std::string failed =
+      s.Play({After(0, "hash 16\n"), When("ok.\ncommand not legal now.\n", ""), After(0.5, "?\n")}, sent);
+  ASSERT_EQ(failed, "") << s.Since(sent);
+  Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);
   const std::string during = s.Between(sent, answer.at);
   EXPECT_EQ(Count(during, "ok.\n"), 2) << during;

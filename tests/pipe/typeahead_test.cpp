@@ -15,11 +15,11 @@ constexpr std::size_t npos = std::string::npos;
 
 TEST(TypeAhead, FourLinesInOneWriteWhileThinking) {
   Session s(Arguments({"st=60", "ponder=off"}));
-  ASSERT_TRUE(s.WaitFor("White(1): ", 0));
-  s.Write("e4\n");
-  ASSERT_TRUE(s.WaitForPattern("\n {15,16}4-> ", 0)) << s.output();
+  // Once the fourth iteration is done: two settings, a progress request and
+  // "move now", in one write.
+  std::string failed = s.Play({When("White(1): ", "e4\n"), When("    4-> ", "")}, 0);
+  ASSERT_EQ(failed, "") << s.output();
   std::size_t sent = s.size();
-  // Two settings, a progress request and "move now", in one write.
   ASSERT_TRUE(s.Write("noise 100\n.\nst 20\n?\n"));
   Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);
