@@ -458,9 +458,9 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   const Move saved_search_move = search_move;
   // A book move is no analysis; nor can the book keep to a list of moves.
   if (!limits.allow_book || limits.move_count > 0) use_book = 0;
-  // No clock: the iterations end at their depth, and an input that ends
-  // stops them (analysis mode).
-  analyze_mode = 1;
+  // No clock: the iterations end at their depth.  A search without any
+  // limit runs as an analysis, which an input that ends also stops.
+  analyze_mode = limits.max_depth <= 0 && limits.max_nodes <= 0 && limits.soft_time <= 0;
   thinking = limits.own_move;
   long start = ProtocolClockNow();
   long long total = 0;

@@ -1,0 +1,368 @@
+// The program behind a UCI front end, driven through pipes: the handshake,
+// positions by FEN and moves, searches with their reports and exactly one
+// "bestmove" each, a game on the clock, pondering, "isready" during a
+// search, bad input, and signals.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "protocols/engine.h"
+
+namespace {
+
+const char* const kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+bool IsBestMove(const std::string& line) { return StartsWith(line, "bestmove "); }
+
+class UciTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RefereeStart(); }
+  void TearDown() override { RefereeStart(); }
+  static void Handshake(Engine& engine) {
+    engine.Send("uci");
+    ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60));
+  }
+  // The next "bestmove" line; the lines before it in `seen`.
+  static std::string BestMove(Engine& engine, std::vector<std::string>* seen = nullptr, double seconds = 60) {
+    std::string line;
+    if (!engine.WaitFor(IsBestMove, &line, seconds, seen)) return "";
+    return line;
+  }
+  // The move of a "bestmove" line is legal in the referee's position (and
+  // the expected reply legal after it); the move is played there.
+  static void ExpectLegal(const std::string& line) {
+    std::string move = Word(line, "bestmove");
+    std::string reply = Word(line, "ponder");
+    ASSERT_TRUE(RefereePlay(move)) << line;
+    if (!reply.empty()) {
+      GameSave();
+      EXPECT_TRUE(RefereePlay(reply)) << line;
+      GameRestore();
+    }
+  }
+};
+
+TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
+  Engine engine;
+  engine.Send("uci");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60, &lines));
+  auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, "id name "); });
+  ASSERT_NE(lines.end(), named);
+  EXPECT_EQ("id name Pellik 8.22", *named);
+  // From the name on, the front end reads nothing but the handshake.
+  for (auto l = named; l != lines.end(); ++l)
+    EXPECT_TRUE(StartsWith(*l, "id ") || StartsWith(*l, "option name ") || *l == "uciok") << *l;
+  auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return StartsWith(l, text); });
+  };
+  EXPECT_TRUE(has("id author "));
+  EXPECT_TRUE(has("option name Hash type spin default "));
+  EXPECT_TRUE(has("option name Ponder type check "));
+  EXPECT_TRUE(has("option name OwnBook type check "));
+  EXPECT_TRUE(has("option name Move Overhead type spin "));
+  EXPECT_TRUE(has("option name Threads type spin default 1 "));
+  EXPECT_TRUE(has("option name MultiPV type spin default 1 "));
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+  engine.Send("quit");
+  EXPECT_EQ(0, engine.Finish(10));
+}
+
+TEST_F(UciTest, TheModeCanBeChosenOnTheCommandLine) {
+  Engine engine({"uci"});
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60, &lines));
+  for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "White(")) << "a console prompt";
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+  // The end of the input ends the program.
+  EXPECT_EQ(0, engine.Finish(10));
+}
+
+TEST_F(UciTest, ASearchReportsEachIterationAndEndsInOneLegalMove) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos moves e2e4 e7e5");
+  engine.Send("go depth 4");
+  std::vector<std::string> seen;
+  std::string best = BestMove(engine, &seen);
+  ASSERT_FALSE(best.empty());
+  int depth = 0;
+  for (const std::string& l : seen) {
+    if (!StartsWith(l, "info depth ")) continue;
+    EXPECT_EQ(std::to_string(++depth), Word(l, "depth")) << l;
+    EXPECT_TRUE(l.find(" score cp ") != std::string::npos || l.find(" score mate ") != std::string::npos) << l;
+    for (const char* field : {"nodes", "nps", "time", "pv", "seldepth"}) EXPECT_FALSE(Word(l, field).empty()) << l;
+  }
+  EXPECT_EQ(4, depth);
+  RefereePlay("e2e4");
+  RefereePlay("e7e5");
+  ExpectLegal(best);
+  // One search, one move.
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+}
+
+TEST_F(UciTest, APositionGivenByFenAndMoves) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send(std::string("position fen ") + kiwipete + " moves e2a6 b4c3");
+  engine.Send("go depth 3");
+  std::string best = BestMove(engine);
+  RefereeStart(kiwipete);
+  ASSERT_TRUE(RefereePlay("e2a6"));
+  ASSERT_TRUE(RefereePlay("b4c3"));
+  ExpectLegal(best);
+  // A FEN without moves, and one without its counters.
+  engine.Send("position fen 4k3/8/8/8/8/8/4P3/4K3 b - -");
+  engine.Send("go depth 2");
+  best = BestMove(engine);
+  RefereeStart("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+  ExpectLegal(best);
+}
+
+// Both sides on a clock of four seconds with a small increment: every move
+// legal, and every answer in less time than its side had left.
+TEST_F(UciTest, AGameOnTheClock) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("ucinewgame");
+  engine.Send("isready");
+  ASSERT_TRUE(engine.WaitForPrefix("readyok"));
+  long clock[2] = {4000, 4000};
+  const long increment = 40;
+  std::string moves;
+  int side = 1;
+  for (int ply = 0; ply < 30 && GameOutcome() == game_on; ply++) {
+    engine.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+    char go[128];
+    std::snprintf(go, sizeof go, "go wtime %ld btime %ld winc %ld binc %ld", clock[1], clock[0], increment,
+                  increment);
+    double start = Seconds();
+    engine.Send(go);
+    std::string best = BestMove(engine, nullptr, clock[side] / 1000.0 + 10);
+    long used = static_cast<long>((Seconds() - start) * 1000);
+    ASSERT_FALSE(best.empty()) << "no move at ply " << ply;
+    EXPECT_LT(used, clock[side]) << "lost on time at ply " << ply;
+    clock[side] += increment - used;
+    ASSERT_GT(clock[side], 0);
+    std::string move = Word(best, "bestmove");
+    ASSERT_TRUE(RefereePlay(move)) << best << " at ply " << ply;
+    moves += " " + move;
+    side = !side;
+  }
+  engine.Send("quit");
+  EXPECT_EQ(0, engine.Finish(10));
+}
+
+TEST_F(UciTest, AFixedMoveTimeIsKept) {
+  Engine engine;
+  Handshake(engine);
+  for (long movetime : {300L, 1200L}) {
+    engine.Send("position startpos moves d2d4 d7d5 c2c4");
+    double start = Seconds();
+    engine.Send("go movetime " + std::to_string(movetime));
+    std::string best = BestMove(engine, nullptr, 30);
+    long used = static_cast<long>((Seconds() - start) * 1000);
+    ASSERT_FALSE(best.empty());
+    EXPECT_LE(used, movetime) << "movetime " << movetime;
+  }
+}
+
+TEST_F(UciTest, PonderThenPonderhit) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("setoption name Ponder value true");
+  engine.Send("position startpos moves e2e4 c7c5");
+  engine.Send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+  // Pondering: no move however long it takes.
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 1.0));
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5));
+  engine.Send("ponderhit");
+  std::string best = BestMove(engine, nullptr, 10);
+  ASSERT_FALSE(best.empty());
+  RefereePlay("e2e4");
+  RefereePlay("c7c5");
+  ExpectLegal(best);
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+}
+
+TEST_F(UciTest, PonderThenStop) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos moves g1f3 d7d5");
+  engine.Send("go ponder wtime 60000 btime 60000");
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  double start = Seconds();
+  engine.Send("stop");
+  std::string best = BestMove(engine, nullptr, 10);
+  EXPECT_LT(Seconds() - start, 3.0);
+  RefereePlay("g1f3");
+  RefereePlay("d7d5");
+  ExpectLegal(best);
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  // Still at the front end's service.
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+}
+
+TEST_F(UciTest, IsreadyIsAnsweredDuringASearch) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos");
+  engine.Send("go infinite");
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  double start = Seconds();
+  engine.Send("isready");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5, &seen));
+  EXPECT_LT(Seconds() - start, 2.0);
+  for (const std::string& l : seen) EXPECT_FALSE(IsBestMove(l)) << "the search ended by itself";
+  engine.Send("stop");
+  std::string best = BestMove(engine, nullptr, 10);
+  ExpectLegal(best);
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+}
+
+// An infinite search that has nothing more to find still waits for "stop".
+TEST_F(UciTest, AnInfiniteSearchWaitsForStop) {
+  const char* fen = "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1";
+  Engine engine;
+  Handshake(engine);
+  engine.Send(std::string("position fen ") + fen);
+  engine.Send("go infinite");
+  std::vector<std::string> seen;
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 1.5, &seen));
+  engine.Send("stop");
+  std::string best = BestMove(engine, &seen, 10);
+  bool mate_reported = std::any_of(seen.begin(), seen.end(),
+                                   [](const std::string& l) { return l.find(" score mate 1 ") != std::string::npos; });
+  EXPECT_TRUE(mate_reported);
+  RefereeStart(fen);
+  ExpectLegal(best);
+  EXPECT_EQ(game_checkmate, GameOutcome()) << best;
+}
+
+TEST_F(UciTest, BadPositionsLeaveThePositionUnchanged) {
+  const char* bad[] = {
+      "position fen 8/8/8/8/8/8/8/K7 w - - 0 1",                                          // no black king
+      "position fen kk6/8/8/8/8/8/8/K7 w - - 0 1",                                        // two black kings
+      "position fen 4k2P/8/8/8/8/8/8/4K3 w - - 0 1",                                      // a pawn on the last rank
+      "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",                                     // Black, not to move, in check
+      "position fen rnbqkbn1/pppppppr/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",            // castling without the rook
+      "position fen rnbqkbnr/pppppppp/8/8",                                               // cut short
+      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",                         // no side to move
+      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e5",  // an illegal move
+      "position startpos moves e2e4 e7e5 e1e3",
+      "position startpos moves e2e4 nonsense",
+      "position fen",
+      "position",
+      "position sideways",
+  };
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos moves e2e4");
+  for (const char* line : bad) {
+    engine.Send(line);
+    std::string error;
+    ASSERT_TRUE(engine.WaitForPrefix("info string error", &error, 10)) << line;
+  }
+  engine.Send("go depth 2");
+  std::string best = BestMove(engine);
+  RefereePlay("e2e4");
+  ExpectLegal(best);
+}
+
+// A front end that sends a new position without "stop" still gets exactly
+// one move for its search, then the new position is searched.
+TEST_F(UciTest, ExactlyOneBestMovePerGo) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos");
+  engine.Send("go infinite");
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.3));
+  engine.Send("position startpos moves d2d4");
+  std::string first = BestMove(engine, nullptr, 10);
+  ExpectLegal(first);
+  engine.Send("go depth 2");
+  std::string second = BestMove(engine, nullptr, 30);
+  RefereeStart();
+  RefereePlay("d2d4");
+  ExpectLegal(second);
+  engine.Send("stop");
+  engine.Send("ponderhit");
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5)) << "a move without a search";
+}
+
+TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
+  Engine engine;
+  Handshake(engine);
+  for (const char* line : {"setoption name Hash value 1", "setoption name Hash value 64", "setoption name Clear Hash",
+                           "setoption name OwnBook value false", "setoption name Move Overhead value 250",
+                           "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
+    engine.Send(line);
+  engine.Send("setoption name Nonsense value 3");
+  std::string reply;
+  ASSERT_TRUE(engine.WaitForPrefix("info string", &reply, 10));
+  EXPECT_NE(std::string::npos, reply.find("Nonsense"));
+  engine.Send("isready");
+  ASSERT_TRUE(engine.WaitForPrefix("readyok"));
+  engine.Send("ucinewgame");
+  engine.Send("position startpos moves b1c3");
+  engine.Send("go depth 2");
+  std::string best = BestMove(engine);
+  RefereePlay("b1c3");
+  ExpectLegal(best);
+}
+
+// A long game arrives whole with every position: four hundred moves of
+// knights going out and back.
+TEST_F(UciTest, ALongMoveListIsRead) {
+  std::string moves;
+  for (int i = 0; i < 100; i++) {
+    moves += " b1c3 b8c6 c3b1 c6b8";
+    for (const char* m : {"b1c3", "b8c6", "c3b1", "c6b8"}) RefereePlay(m);
+  }
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos moves" + moves + " e2e4");
+  engine.Send("go depth 2");
+  std::string best = BestMove(engine);
+  RefereePlay("e2e4");
+  ExpectLegal(best);
+}
+
+TEST_F(UciTest, InterruptSignalsDoNotEndTheProgram) {
+  Engine engine;
+  Handshake(engine);
+  engine.Signal(SIGINT);
+  engine.Send("position startpos");
+  engine.Send("go infinite");
+  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.3));
+  engine.Signal(SIGINT);
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5));
+  engine.Send("stop");
+  std::string best = BestMove(engine, nullptr, 10);
+  ExpectLegal(best);
+  EXPECT_TRUE(engine.Alive());
+  engine.Send("quit");
+  EXPECT_EQ(0, engine.Finish(10));
+}
+
+TEST_F(UciTest, TheEndOfInputEndsTheProgramAfterItsMove) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos moves e2e4");
+  engine.Send("go depth 3");
+  EXPECT_EQ(0, engine.Finish(30));
+}
+
+}  // namespace
