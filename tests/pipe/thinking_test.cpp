@@ -152,4 +152,20 @@ TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
   EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 1), stop, 20));
 }
 
+TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
+  Session s(Arguments(kLongThought));
+  ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
+  std::size_t sent = s.size();
+  ASSERT_TRUE(s.Write(std::string(3000, 'x') + "\n.\n"));
+  // The search survives it and answers the progress request after it.
+  Found progress = s.WaitForPattern("nodes:\\d+ maxd:\\d+\n", sent);
+  ASSERT_TRUE(progress) << s.Since(sent).substr(0, 2000);
+  const std::string during = s.Between(sent, progress.at);
+  EXPECT_EQ(Count(during, "unknown command/command not legal now.\n"), 1) << during.substr(0, 2000);
+  EXPECT_EQ(Count(during, "ok.\n"), 2) << during.substr(0, 2000);
+  std::size_t stop = s.size();
+  s.Write("?\n");
+  EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 1), stop, 20));
+}
+
 }  // namespace

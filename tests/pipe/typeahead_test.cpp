@@ -103,4 +103,34 @@ TEST(TypeAhead, AnotherMoveAndACommandInOneWriteWhilePondering) {
   EXPECT_TRUE(m.size() >= 3 && m.compare(m.size() - 3, 3, "xa6") == 0) << m;
 }
 
+TEST(TypeAhead, MovesAndATakeBackInOneWriteDuringAnalysis) {
+  Session s(Arguments({"ponder=off"}));
+  ASSERT_TRUE(s.WaitFor("White(1): ", 0));
+  s.Write("analyze\n");
+  ASSERT_TRUE(s.WaitForPattern("\n {16}2-> ", 0)) << s.output();
+  std::size_t sent = s.size();
+  // The first move stops the analysis; each of the others is waiting when
+  // the next search begins, and stops it in turn.
+  ASSERT_TRUE(s.Write("e4\ne5\nNf3\nback\nNc3\n"));
+  Found last = s.WaitFor("analyze.White(2): Nc3\n", sent, 20);
+  ASSERT_TRUE(last) << s.Since(sent);
+  const std::string during = s.Between(sent, last.end);
+  std::size_t at = 0;
+  for (const char* shown : {"analyze.White(1): e4\n", "analyze.Black(1): e5\n", "analyze.White(2): Nf3\n",
+                            "analyze.Black(2): ", "analyze.White(2): Nc3\n"}) {
+    std::size_t next = during.find(shown, at);
+    ASSERT_NE(next, npos) << shown << " after " << at << ":\n" << during;
+    at = next + 1;
+  }
+  EXPECT_EQ(Count(during, "analyze."), 5) << during;
+  EXPECT_EQ(during.find("illegal move"), npos) << during;
+  // The analysis goes on after 1. e4 e5 2. Nc3, Black to move.
+  std::size_t exit = s.size();
+  s.Write("exit\n");
+  ASSERT_TRUE(s.WaitFor("analyze.Black(2): analyze complete.\nBlack(2): ", exit, 10)) << s.Since(exit);
+  s.Write("quit\n");
+  EXPECT_EQ(s.Finish(), 0);
+  EXPECT_EQ(s.File("game.001").substr(0, 30), "        e4        e5       Nc3");
+}
+
 }  // namespace
