@@ -19,6 +19,9 @@
 #include "driver/driver.h"
 
 static constexpr const char* directory = ".";
+// Command files read one after another by "input" before the keyboard is
+// read again.
+static constexpr int max_input_files = 100;
 
 static bool Exists(const char* name) {
   struct stat status;
@@ -256,10 +259,19 @@ int OptionInput(OptionValues& values) {
   } else if (InputBlankTest()) {
     ReadInputToken(title, sizeof title);
   }
-  FILE* file = fopen(name, "r");
+  // Command files that hand over to one another without the keyboard in
+  // between are counted: a file that names itself, or two that name each
+  // other, would otherwise be read for ever.
+  static int handed_over = 0;
+  handed_over = input_stream == stdin ? 0 : handed_over + 1;
   // There is one command file at a time; one being read is finished with.
   if (input_stream != stdin) fclose(input_stream);
   input_stream = stdin;
+  if (handed_over >= max_input_files) {
+    printf("more than %d command files in a row; commands come from the keyboard again.\n", max_input_files);
+    return 1;
+  }
+  FILE* file = fopen(name, "r");
   if (!file) {
     puts("file does not exist.");
     return 1;
