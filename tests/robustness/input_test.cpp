@@ -1,0 +1,96 @@
+// Bad input at the console: overlong words and lines, NUL bytes, numbers out
+// of range, files that are not what the command expects, and command files
+// that name one another.  Each is answered with the program's own message,
+// and the game goes on: the moves typed after it are still played.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "child.h"
+
+namespace {
+
+using robust::Folder;
+using robust::Outcome;
+using robust::RunProgram;
+using robust::Session;
+
+struct BadInput {
+  const char* name;
+  std::string input;     // typed before "e4", "history" and "quit"
+  const char* must_say;  // the program's answer
+  const char* must_not_say = "ERROR!";
+};
+
+std::string Repeated(char c, std::size_t n) { return std::string(n, c); }
+
+std::string Nul(const char* text, std::size_t length) { return std::string(text, length); }
+
+const BadInput kBadInputs[] = {
+    {"one megabyte word", Repeated('x', 1 << 20) + "\n", "illegal move."},
+    {"one megabyte command word", "read=" + Repeated('y', 1 << 20) + "\n", "does not exist."},
+    {"one megabyte setboard line", "setboard " + Repeated('8', 1 << 20) + "\nsetboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n",
+     "more than 8 squares on one rank"},
+    {"NUL bytes", Nul("\0\0\0\n\0e4x\n", 9), "illegal move."},
+    {"hash 40", "hash 40\n", "not enough memory"},
+    {"hash out of range", "hash 63\nhash -1\nhash 100\n", "usage:  hash n"},
+    {"hashp and hashk 40", "hashp 40\nhashk 40\n", "not enough memory"},
+    {"sd 200", "sd 200\nsd 1\n", "search depth set to 60."},
+    {"perft 0", "perft 0\nperft -3\nperft 99\n", "perft depth must be from 1 to 20."},
+    {"reset 9999", "d4\nreset 9999\nhistory\n", "  1  d4"},
+    {"time with three fields", "time 40/120/30\n", "usage:  time nmoves/ntime [nmoves/ntime] increment"},
+    {"level with one number", "level 40 x\n", "usage:  level moves minutes increment"},
+    {"log numbers", "log 99999\nlog -1\nlog x\n", "usage:  log on|off|n"},
+    {"book random 99", "book random 99\n", "valid options are 0-4."},
+    {"book mask junk", "book mask accept ~\n", "unknown book mask character -~- ignored."},
+    {"long name", "name " + Repeated('A', 1000) + "\n", "vs AAAAAAAAAA"},
+    {"editor junk", "edit\nKz9\nK\nzz4\n.\n", "unrecognized square Kz9"},
+    {"force before any move", "force e4\n", "no move to replace."},
+    {"ponder junk", "ponder zz9\n", "illegal move."},
+    {"input of a missing file", "input nosuchfile\n", "file does not exist."},
+    {"read of a binary file", "read binary.dat\n", "White(1): "},
+    {"book create of a binary file", "book create binary.dat\n", "book contains 0 unique positions.", "Fatal"},
+    {"test of a binary file", "test binary.dat\n", "total nodes searched"},
+    {"input of a binary file", "input binary.dat\n", "illegal move."},
+    {"epd line of nine ranks", "epdpfdn nine.epd out.epd\n", "EG fault: a problem occurred during epdpfdn processing"},
+    {"epd file that is binary", "epdpfdr binary.dat out.epd\nepdscor binary.dat\n", "EG fault"},
+    {"a command file naming itself", "input self.txt\n", "more than 100 command files in a row"},
+    {"command files naming each other", "input one.txt\n", "more than 100 command files in a row"},
+    {"carriage returns", "d4\r\nhistory\r\n", "  1  d4"},
+};
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
+  Folder folder;
+  std::string binary;
+  for (int i = 0; i < 20000; i++) binary += static_cast<char>((i * 7919 + 13) % 256);
+  folder.Write("binary.dat", binary);
+  folder.Write("nine.epd", "8/8/8/8/8/8/8/8/8 w - - bm e4;\n");
+  folder.Write("self.txt", "input self.txt\n");
+  folder.Write("one.txt", "input two.txt\n");
+  folder.Write("two.txt", "input one.txt\n");
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = GetParam().input + "new\ne4\nhistory\nquit\n";
+  run.seconds = 60;
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output.substr(0, 4000);
+  EXPECT_NE(outcome.output.find(GetParam().must_say), std::string::npos) << outcome.output.substr(0, 4000);
+  EXPECT_EQ(outcome.output.find(GetParam().must_not_say), std::string::npos) << outcome.output.substr(0, 4000);
+  // After "new", e4 is played and listed.
+  std::size_t history = outcome.output.rfind("    white       black\n");
+  ASSERT_NE(history, std::string::npos) << outcome.output.substr(0, 4000);
+  EXPECT_EQ(outcome.output.compare(history + 22, 17, "  1  e4          "), 0) << outcome.output.substr(history);
+  EXPECT_NE(outcome.output.find("execution complete."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheConsole, BadInputs, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput>& p) {
+                           std::string name;
+                           for (const char* c = p.param.name; *c; c++) name += isalnum(*c) ? *c : '_';
+                           return name;
+                         });
+
+}  // namespace
