@@ -155,6 +155,30 @@ static int PieceFromLetter(char c) {
   }
 }
 
+// Why a board cannot be played, or nullptr.  The record names one square per
+// king, and counts each side's pieces (3 a minor piece, 5 a rook, 9 a queen)
+// in eight bits: two kings of one colour, or more pieces than the count can
+// hold once every pawn has become a queen, would make it inconsistent at once
+// or after a promotion.  (The initial array counts 31 + 8 x 9 = 103.)
+static const char* UnplayableBoard(const std::int8_t (&board)[64]) {
+  static constexpr int units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
+  int kings[2] = {0, 0}, count[2] = {0, 0};
+  for (std::int8_t code : board) {
+    if (!code) continue;
+    const int side = code > 0 ? 0 : 1;
+    const int kind = code > 0 ? code : -code;
+    if (kind == king) kings[side]++;
+    count[side] += kind == pawn ? units[queen] : units[kind];
+  }
+  static const char* const kings_text[2] = {"more than one white king", "more than one black king"};
+  static const char* const count_text[2] = {"too many white pieces", "too many black pieces"};
+  for (int side = 0; side < 2; side++) {
+    if (kings[side] > 1) return kings_text[side];
+    if (count[side] > 127) return count_text[side];
+  }
+  return nullptr;
+}
+
 void SetBoardFromText(const char* text) {
   std::int8_t board[64] = {};
   const char* p = text;
@@ -185,16 +209,10 @@ void SetBoardFromText(const char* text) {
       break;
     }
   }
-  // A position with two kings of one colour cannot be kept consistent (the
-  // record names one square per king) and would stop the program at its
-  // first move: it is refused like an overfull rank.
-  int white_kings = 0, black_kings = 0;
-  for (std::int8_t code : board) {
-    white_kings += code == king;
-    black_kings += code == -king;
-  }
-  if (white_kings > 1 || black_kings > 1) {
-    Print(0, "more than one %s king\n", white_kings > 1 ? "white" : "black");
+  // Boards no game can reach and the record cannot hold are refused like an
+  // overfull rank: they would stop the program at its first move.
+  if (const char* fault = UnplayableBoard(board)) {
+    Print(0, "%s\n", fault);
     return;
   }
   // Step 3: the side to move.
