@@ -78,17 +78,32 @@ void EditFinish() {
   last_move_in_book = -100;
 }
 
-// Two kings of one colour cannot be kept in a consistent record (it names
-// one square per king) and would stop the program at its first move.
-bool TooManyKings(const BoardState& p) {
-  int white = 0, black = 0;
+// Boards the record cannot hold would stop the program at its first move:
+// two kings of one colour (the record names one square per king), or more
+// pieces than its eight-bit count of a side's pieces (3 a minor piece, 5 a
+// rook, 9 a queen) can hold once every pawn has become a queen.  Reports
+// the fault, if any.
+bool Unplayable(const BoardState& p) {
+  static constexpr int units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
+  int kings[2] = {0, 0}, count[2] = {0, 0};
   for (std::int8_t code : p.board) {
-    white += code == king;
-    black += code == -king;
+    if (!code) continue;
+    const int side = code > 0 ? 0 : 1;
+    const int kind = code > 0 ? code : -code;
+    if (kind == king) kings[side]++;
+    count[side] += kind == pawn ? units[queen] : units[kind];
   }
-  if (white <= 1 && black <= 1) return false;
-  printf("more than one %s king; the position is left as it was.\n", white > 1 ? "white" : "black");
-  return true;
+  for (int side = 0; side < 2; side++) {
+    const char* colour = side ? "black" : "white";
+    if (kings[side] > 1)
+      printf("more than one %s king; the position is left as it was.\n", colour);
+    else if (count[side] > 127)
+      printf("too many %s pieces; the position is left as it was.\n", colour);
+    else
+      continue;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -124,7 +139,7 @@ void Edit() {
       EditPlace(word);
     }
   }
-  if (TooManyKings(position[0])) {
+  if (Unplayable(position[0])) {
     position[0] = before;
     wtm = wtm_before;
     return;
