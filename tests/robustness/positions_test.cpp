@@ -32,6 +32,11 @@ const Case kCases[] = {
     // Twenty kings: refused; the game goes on from the initial position.
     {"twenty kings", "setboard KKKKKKKK/KKKKKKKK/KKKK4/8/8/8/8/k7 w\ngo\n", "more than one white king"},
     {"two black kings", "setboard k6k/8/8/8/8/8/8/4K3 b\ne4\n", "more than one black king"},
+    // More pieces than the record's eight-bit count of a side's material can
+    // hold, at once or after the pawns promote (once found by fuzzing).
+    {"sixteen queens", "setboard qqqqqqqq/qqqqqqqq/8/8/8/8/8/K6k w\ngo\n", "too many black pieces"},
+    {"promotions beyond the count", "setboard rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w\nKd2\n", "too many black pieces"},
+    {"two extra queens are allowed", "setboard rnbqkbnr/pppppppp/qq6/8/8/8/8/4K3 w\nKd2\n", "Black(1):"},
     // No kings at all: the program plays on the bare board.
     {"no kings", "setboard 8/8/8/8/8/8/4P3/8 w\ngo\n", "White(1): e4"},
     // Pawns on their own first rank move up the board like any other pawn.
@@ -44,6 +49,8 @@ const Case kCases[] = {
     {"castling without the rook", "setboard 4k3/8/8/8/8/8/8/4K3 w KQkq\nO-O\nO-O-O\n", "illegal move."},
     // The editor refuses a second king of one colour and keeps the game.
     {"editor with two kings", "edit\n#\nKe1\nKd1\nc\nKe8\n.\ne4\n", "more than one white king"},
+    {"editor with fifteen queens", "edit\n#\nKe1\nc\nKe8\nQa8\nQb8\nQc8\nQd8\nQf8\nQg8\nQh8\nQa7\nQb7\nQc7\nQd7\nQe7\nQf7\nQg7\nQh7\n.\ne4\n",
+     "too many black pieces"},
 };
 
 class ImpossiblePositions : public ::testing::TestWithParam<Case> {};
@@ -80,14 +87,16 @@ class PositionRoutines : public ::testing::Test {
   int saved_verbosity_ = 9;
 };
 
-TEST_F(PositionRoutines, TwoKingsOfOneColourLeaveTheGamePositionAlone) {
+TEST_F(PositionRoutines, BoardsTheRecordCannotHoldLeaveTheGamePositionAlone) {
   const BoardState before = position[0];
   for (const char* text : {"KKKKKKKK/KKKKKKKK/KKKK4/8/8/8/8/k7 w", "k6k/8/8/8/8/8/8/4K3 b",
-                           "4k3/8/8/8/8/8/8/K3K3 w KQ"}) {
+                           "4k3/8/8/8/8/8/8/K3K3 w KQ", "QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/K6k w",
+                           "rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w"}) {
     testing::internal::CaptureStdout();
     SetBoardFromText(text);
     std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find("more than one"), std::string::npos) << text;
+    EXPECT_TRUE(said.find("more than one") != std::string::npos || said.find("too many") != std::string::npos)
+        << text << ": " << said;
     EXPECT_EQ(0, std::memcmp(&position[0], &before, sizeof before)) << text;
     EXPECT_EQ(wtm, 1) << text;
   }
