@@ -215,7 +215,9 @@ std::string EditInput(const std::uint8_t* data, std::size_t size) {
     bool in_word = true;
     for (; i < text.size() && words < 2; i++) {
       unsigned char c = static_cast<unsigned char>(text[i]);
-      bool space = std::isspace(c) || c == 0;
+      // Words end where the program's reader ends them: at white space (a
+      // NUL byte is part of a word).
+      bool space = std::isspace(c);
       if (space && in_word) words++;
       in_word = !space;
       if (std::isdigit(c)) {
