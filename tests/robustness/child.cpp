@@ -210,11 +210,19 @@ bool Program::WaitFor(const std::string& text, int seconds) {
   }
 }
 
+void Program::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 int Program::Finish(int seconds) {
   if (to_child_ >= 0) close(to_child_);
   to_child_ = -1;
   const long until = NowMs() + seconds * 1000L;
   while (from_child_ >= 0 && NowMs() < until) ReadSome(200);
+  if (pid_ <= 0) return -1;
   if (from_child_ >= 0) kill(pid_, SIGKILL);
   int wait_status = 0;
   waitpid(pid_, &wait_status, 0);

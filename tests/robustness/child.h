@@ -60,6 +60,8 @@ class Program {
   // Closes standard input and waits for the end: the exit status, or -1 when
   // it ended by a signal or had to be killed after `seconds`.
   int Finish(int seconds = 60);
+  // Ends it at once, as a crash or a power cut would.
+  void Kill();
   const std::string& output() const { return output_; }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

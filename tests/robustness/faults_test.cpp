@@ -311,6 +311,34 @@ TEST(FilesInUse, AnEpdFileRemovedOrEmptiedBetweenCommands) {
   EXPECT_EQ(ContinuedGame(folder).size(), 2u);
 }
 
+TEST(Killed, WhileBuildingABookTheHalfMadeBookIsNotPlayedFrom) {
+  Folder folder;
+  std::string games;
+  for (int i = 0; i < 20000; i++)
+    games += "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6\n";
+  folder.Write("games.txt", games);
+  {
+    Program program(folder.path(), {"sd=1"});
+    program.Send("book create games.txt\n");
+    ASSERT_TRUE(program.WaitFor("parsing pgn move file")) << program.output();
+    program.Kill();
+  }
+  // The next run finds no usable book: it says so and searches.
+  Session run;
+  run.arguments = {"sd=1"};
+  run.input = "go\nquit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output.find("book moves("), std::string::npos) << outcome.output;
+  if (folder.Has("book.bin")) {
+    EXPECT_NE(outcome.output.find("book file [book.bin] is damaged"), std::string::npos) << outcome.output;
+  }
+  // A fresh build works.
+  run.input = "book create games.txt\nquit\n";
+  outcome = RunProgram(folder.path(), run);
+  EXPECT_NE(outcome.output.find("book contains 14 unique positions."), std::string::npos) << outcome.output;
+}
+
 // Killed at moments spread over a whole game: what "c" finds is always the
 // game up to some move, never a damaged record.
 TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
