@@ -3,7 +3,6 @@
 // position the search stopped in and starts a new search of the new one.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,16 +15,18 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-// The moves of the second iteration's result line in `text`.
+// The moves on the first line of the second iteration's result in `text`.
 std::vector<std::string> SecondIterationLine(const std::string& text) {
-  static const std::regex line(R"(\n {16}2-> +\S+ +\S+ +([^\n]*))");
-  std::smatch m;
+  std::istringstream lines(text);
+  std::string line;
   std::vector<std::string> moves;
-  if (!std::regex_search(text, m, line)) return moves;
-  std::istringstream words(m[1].str());
-  std::string word;
-  while (words >> word)
-    if (word != "...") moves.push_back(word);
+  while (std::getline(lines, line)) {
+    if (IterationDepth(line) != 2) continue;
+    std::vector<std::string> words = Words(line);
+    for (std::size_t i = 3; i < words.size(); i++)
+      if (words[i] != "...") moves.push_back(words[i]);
+    break;
+  }
   return moves;
 }
 
@@ -48,7 +49,7 @@ class Analysis : public ::testing::Test {
     s.Write("analyze\n");
     Found banner = s.WaitFor("Analyze Mode: type \"exit\" to terminate.\n", 0);
     ASSERT_TRUE(banner) << s.output();
-    ASSERT_TRUE(s.WaitForPattern("\n {16}2-> ", banner.end)) << s.Since(banner.at);
+    ASSERT_TRUE(s.WaitForLine(IterationDone(2), banner.end)) << s.Since(banner.at);
     mark = s.size();
   }
   // Types `word` and waits for the prompt the interrupted search leaves,
@@ -65,7 +66,7 @@ class Analysis : public ::testing::Test {
       if (!t || t.at != from) return "";
       from = t.end;
     }
-    if (!s.WaitForPattern("\n {16}2-> [^\n]*\n", from, 10)) return "";
+    if (!s.WaitForLine(IterationDone(2), from, 10)) return "";
     mark = s.size();
     return s.Since(p.at);
   }

@@ -97,7 +97,7 @@ TEST_F(Annotation, WhiteInARangeEndsAtItsLastMove) {
   // The game goes on from there: 3. Bc4 is legal, and answered.
   std::size_t sent = s.size();
   s.Write("Bc4\n");
-  EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 3), sent, 30)) << s.Since(sent);
+  EXPECT_TRUE(s.WaitForLine(ProgramMove(0, 3), sent, 30)) << s.Since(sent);
 }
 
 }  // namespace

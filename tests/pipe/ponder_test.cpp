@@ -29,9 +29,9 @@ struct Pondering {
   if (!s.running()) return ::testing::AssertionFailure() << "the program did not start";
   if (!s.WaitFor("White(1): ", 0)) return ::testing::AssertionFailure() << "no first prompt:\n" << s.output();
   s.Write("e4\n");
-  Found reply = s.WaitForPattern(MovePattern(0, 1), 0);
+  Found reply = s.WaitForLine(ProgramMove(0, 1), 0);
   if (!reply) return ::testing::AssertionFailure() << "no reply to 1. e4:\n" << s.output();
-  Found ponder = s.WaitForPattern(PonderPattern(1, 2), reply.end);
+  Found ponder = s.WaitForLine(PonderLine(1, 2), reply.end);
   if (!ponder) return ::testing::AssertionFailure() << "no ponder line:\n" << s.Since(reply.at);
   if (!s.WaitFor("-> ", ponder.end))
     return ::testing::AssertionFailure() << "the ponder search reports nothing:\n" << s.Since(ponder.at);
@@ -50,7 +50,7 @@ TEST(Pondering, ThePredictedReplyContinuesThePonderSearch) {
 
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write(p.predicted + "\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), sent);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), sent);
   ASSERT_TRUE(answer) << s.Since(p.line);
   const std::string after = s.Between(sent, answer.at);
   // The move was read by the search, echoed by the main loop...
@@ -88,7 +88,7 @@ TEST(Pondering, AnotherReplyStopsThePonderSearchAndIsAnswered) {
 
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("Ba6\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), sent);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), sent);
   ASSERT_TRUE(answer) << s.Since(p.line);
   const std::string after = s.Between(sent, answer.at);
   EXPECT_NE(after.find("ok.\n"), npos) << after;
@@ -120,7 +120,7 @@ TEST(Pondering, MoveNowIsIgnoredWhilePondering) {
   // The ponder search is still there to answer a progress request.
   std::size_t asked = s.size();
   ASSERT_TRUE(s.Write(".\n"));
-  ASSERT_TRUE(s.WaitForPattern("nodes:\\d+ maxd:\\d+\n", asked)) << s.Since(sent);
+  ASSERT_TRUE(s.WaitForLine(Beginning("time:"), asked)) << s.Since(sent);
   // Nothing was played, nothing echoed, no new search began.
   std::string meanwhile = s.Since(sent);
   EXPECT_EQ(meanwhile.find("Black(2): "), npos) << meanwhile;
@@ -129,7 +129,7 @@ TEST(Pondering, MoveNowIsIgnoredWhilePondering) {
   // And the predicted move is still answered from it.
   std::size_t moved = s.size();
   ASSERT_TRUE(s.Write(p.predicted + "\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), moved);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), moved);
   ASSERT_TRUE(answer) << s.Since(sent);
   EXPECT_EQ(s.Between(moved, answer.at).find(kHeader), npos) << s.Since(sent);
 }
@@ -148,13 +148,13 @@ TEST(Pondering, ACommandThatNeedsTheSearchStoppedEndsPonderingAndRuns) {
   EXPECT_NE(before.find("White(2): hash\n"), npos) << before;
   EXPECT_EQ(before.find("command not legal now."), npos) << before;
   // Then the program ponders again, and the opponent's move is still awaited.
-  Found again = s.WaitForPattern(PonderPattern(1, 2), done.end);
+  Found again = s.WaitForLine(PonderLine(1, 2), done.end);
   ASSERT_TRUE(again) << s.Since(sent);
   EXPECT_EQ(s.Since(sent).find("Black(2): "), npos) << s.Since(sent);
   ASSERT_TRUE(s.WaitFor(kHeader, again.end));
   std::size_t moved = s.size();
   ASSERT_TRUE(s.Write(again.groups[1] + "\n"));
-  ASSERT_TRUE(s.WaitForPattern(MovePattern(0, 2), moved)) << s.Since(sent);
+  ASSERT_TRUE(s.WaitForLine(ProgramMove(0, 2), moved)) << s.Since(sent);
 }
 
 TEST(Pondering, AnUnreadableMoveIsReportedAndThePonderSearchGoesOn) {
@@ -167,7 +167,7 @@ TEST(Pondering, AnUnreadableMoveIsReportedAndThePonderSearchGoesOn) {
   ASSERT_TRUE(s.WaitFor("ok.\nillegal move.\n", sent)) << s.Since(sent);
   std::size_t moved = s.size();
   ASSERT_TRUE(s.Write(p.predicted + "\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), moved);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), moved);
   ASSERT_TRUE(answer) << s.Since(sent);
   EXPECT_EQ(s.Between(sent, answer.at).find(kHeader), npos) << s.Since(sent);
 }

@@ -9,10 +9,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -154,25 +154,38 @@ Found Session::WaitFor(const std::string& text, std::size_t from, double seconds
   }
 }
 
-Found Session::WaitForPattern(const std::string& pattern, std::size_t from, double seconds) {
-  const std::regex expression(pattern);
+Found Session::WaitForLine(const LineTest& fits, std::size_t from, double seconds) {
+  // Lines begin at the start of the output or after a line end; a line
+  // under way at `from` is not looked at.
+  std::size_t start = std::min(from, output_.size());
+  bool at_line_start = start == 0 || output_[start - 1] == '\n';
   double deadline = Now() + seconds;
   for (;;) {
-    std::smatch m;
-    if (from <= output_.size() && std::regex_search(output_.cbegin() + static_cast<std::ptrdiff_t>(from),
-                                                    output_.cend(), m, expression)) {
-      Found f;
-      f.found = true;
-      f.at = from + static_cast<std::size_t>(m.position(0));
-      f.end = f.at + static_cast<std::size_t>(m.length(0));
-      for (const auto& group : m) f.groups.push_back(group.str());
-      return f;
+    if (!at_line_start) {
+      std::size_t end = output_.find('\n', start);
+      if (end != std::string::npos) {
+        start = end + 1;
+        at_line_start = true;
+      }
+    }
+    for (std::size_t end; at_line_start && (end = output_.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      std::string line = output_.substr(start, end - start);
+      std::vector<std::string> parts;
+      if (fits(line, parts)) {
+        Found f;
+        f.found = true;
+        f.at = start;
+        f.end = end + 1;
+        f.groups.push_back(line);
+        f.groups.insert(f.groups.end(), parts.begin(), parts.end());
+        return f;
+      }
     }
     double left = deadline - Now();
     if (left <= 0) return Found{};
-    if (!Collect(std::min(Milliseconds(left), 50))) {
-      deadline = 0;  // one last look, then give up
-    }
+    // Once the program has ended, what it wrote is looked at one last time.
+    if (!Collect(std::min(Milliseconds(left), 50))) deadline = 0;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ struct Found {
   bool found = false;
   std::size_t at = 0;               // position of the match in the whole output
   std::size_t end = 0;              // one past its end
-  std::vector<std::string> groups;  // groups[0] is the whole match
+  std::vector<std::string> groups;  // groups[0] is the text found
   explicit operator bool() const { return found; }
 };
+
+using LineTest = std::function<bool(const std::string& line, std::vector<std::string>& parts)>;
 
 class Session {
  public:
@@ -52,8 +55,10 @@ class Session {
 
   // Waits until `text` appears at or after position `from` of the output.
   Found WaitFor(const std::string& text, std::size_t from, double seconds = 30);
-  // The same for a regular expression (ECMAScript syntax).
-  Found WaitForPattern(const std::string& pattern, std::size_t from, double seconds = 30);
+  // Waits for a complete line, beginning at or after `from`, that `fits`
+  // (the line without its end; `fits` may fill in the parts it recognised,
+  // which become the groups after the line itself).
+  Found WaitForLine(const LineTest& fits, std::size_t from, double seconds = 30);
   // Collects output for `seconds`.
   void Pause(double seconds);
   // Runs a script from position `from`: each step's text must appear after

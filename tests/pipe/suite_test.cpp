@@ -34,7 +34,7 @@ TEST(Suite, RightWrongAndTheAverageDepth) {
   ASSERT_TRUE(s.WaitFor("White(1): ", 0));
   std::size_t sent = s.size();
   s.Write("test suite.txt\n");
-  Found last = s.WaitForPattern("average search depth\\.+ *[\\d.]+\n", sent, 60);
+  Found last = s.WaitForLine(Beginning("average search depth"), sent, 60);
   ASSERT_TRUE(last) << s.Since(sent);
   const std::string out = s.Between(sent, last.end);
 
@@ -74,9 +74,9 @@ TEST(Suite, RightWrongAndTheAverageDepth) {
             npos)
       << totals;
   EXPECT_NE(totals.find("average search depth..............       3.0\n"), npos) << totals;
-  Found nodes = s.WaitForPattern("total nodes searched\\.+ *(\\d+)\n", sent);
+  Found nodes = s.WaitForLine(Beginning("total nodes searched"), sent);
   ASSERT_TRUE(nodes);
-  EXPECT_GT(std::stol(nodes.groups[1]), 0);
+  EXPECT_GT(std::stol(Words(nodes.groups[0]).back()), 0) << nodes.groups[0];
 
   // Commands come from the keyboard again, in the last position of the suite.
   Found prompt = s.WaitFor("White(1): ", last.end, 10);

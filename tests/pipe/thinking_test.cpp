@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "pipe/referee.h"
@@ -27,13 +27,63 @@ const std::vector<std::string> kLongThought = {"st=60", "ponder=off"};
 Found ThinkAboutE4(Session& s, int depth) {
   if (!s.running() || !s.WaitFor("White(1): ", 0)) return Found{};
   s.Write("e4\n");
-  return s.WaitForPattern("\n {15,16}" + std::to_string(depth) + "-> ", 0);
+  return s.WaitForLine(IterationDone(depth), 0);
 }
 
 // The program's "time used" for its move, in seconds, from the line after it.
 double TimeUsed(Session& s, std::size_t from) {
-  Found used = s.WaitForPattern("time used: +([\\d.]+)s\n", from);
-  return used ? std::stod(used.groups[1]) : 1e9;
+  Found used = s.WaitForLine(Beginning("              time used: "), from);
+  if (!used) return 1e9;
+  std::string t = Words(used.groups[0]).back();
+  std::size_t colon = t.find(':');
+  if (colon != std::string::npos)
+    return 60.0 * std::stod(t.substr(0, colon)) + std::stod(t.substr(colon + 1));
+  return std::stod(t);  // "  1.5s"
+}
+
+// The answer to ".": "time:%s nodes:%ld maxd:%ld", then "ply:left/size  "
+// for ply 1 and for each deeper ply up to the one being searched, eight to
+// a line, and a line end.
+struct Progress {
+  bool complete = false;
+  long nodes = 0;
+  int deepest = 0;
+  struct Ply {
+    int ply, left, size;
+  };
+  std::vector<Ply> plies;
+  std::string text;
+};
+
+Progress ReadProgress(Session& s, std::size_t from) {
+  Progress p;
+  Found head = s.WaitForLine(Beginning("time:"), from);
+  if (!head) return p;
+  std::vector<std::string> words = Words(head.groups[0]);
+  for (const std::string& w : words) {
+    if (w.rfind("nodes:", 0) == 0) p.nodes = std::stol(w.substr(6));
+    if (w.rfind("maxd:", 0) == 0) p.deepest = std::stoi(w.substr(5));
+  }
+  p.text = head.groups[0] + "\n";
+  // The lines of plies: a full line holds eight, and the report ends with a
+  // line that is not full (an empty one after a full line).
+  std::size_t next = head.end;
+  for (;;) {
+    Found line = s.WaitForLine([](const std::string&, std::vector<std::string>&) { return true; }, next);
+    if (!line) return p;
+    next = line.end;
+    p.text += line.groups[0] + "\n";
+    int on_line = 0;
+    for (const std::string& entry : Words(line.groups[0])) {
+      Progress::Ply ply{};
+      if (std::sscanf(entry.c_str(), "%d:%d/%d", &ply.ply, &ply.left, &ply.size) != 3) return p;
+      p.plies.push_back(ply);
+      on_line++;
+    }
+    if (on_line == 0 || p.plies.back().ply % 8 != 0) break;
+  }
+  p.complete = true;
+  return p;
 }
 
 TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
@@ -41,7 +91,7 @@ TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("?\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 20);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);
   EXPECT_NE(s.Between(sent, answer.at).find("ok.\n"), npos);
   // The best move found so far, well before the minute was up.
@@ -55,40 +105,33 @@ TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
 TEST(Thinking, ProgressRequestShowsTheCountersAndTheSearchGoesOn) {
   Session s(Arguments(kLongThought));
   ASSERT_TRUE(ThinkAboutE4(s, 3)) << s.output();
-  // "time:%s nodes:%ld maxd:%ld", then "ply:left/size" for ply 1 and each
-  // deeper ply, eight to a line, and an empty line.
-  const std::string report =
-      R"(time: *([\d.]+s|\d+:\d\d) nodes:(\d+) maxd:(\d+)\n1:(\d+)/(\d+)  ((?:\d+:\d+/\d+  \n?)*)\n)";
   std::size_t first = s.size();
   ASSERT_TRUE(s.Write(".\n"));
-  Found one = s.WaitForPattern(report, first);
-  ASSERT_TRUE(one) << s.Since(first);
-  long nodes = std::stol(one.groups[2]);
-  EXPECT_GT(nodes, 0);
-  EXPECT_GE(std::stoi(one.groups[3]), 3);  // the third iteration is done
-  // After 1. e4 Black has 20 legal moves, all in the root list.
-  EXPECT_EQ(one.groups[5], "20");
-  EXPECT_LE(std::stoi(one.groups[4]), 20);
-  // The deeper plies come in order, each with no more moves left than it has.
-  static const std::regex ply(R"((\d+):(\d+)/(\d+)  (\n?))");
-  const std::string plies = one.groups[6];
-  int expected_ply = 2;
-  for (std::sregex_iterator i(plies.begin(), plies.end(), ply), end; i != end; ++i, ++expected_ply) {
-    EXPECT_EQ(std::stoi((*i)[1].str()), expected_ply) << plies;
-    EXPECT_LE(std::stoi((*i)[2].str()), std::stoi((*i)[3].str())) << plies;
-    EXPECT_EQ((*i)[4].str() == "\n", expected_ply % 8 == 0) << plies;
+  Progress one = ReadProgress(s, first);
+  ASSERT_TRUE(one.complete) << s.Since(first);
+  EXPECT_GT(one.nodes, 0) << one.text;
+  EXPECT_GE(one.deepest, 3) << one.text;  // the third iteration is done
+  // After 1. e4 Black has 20 legal moves, all in the root list; then come
+  // the deeper plies in order, each with no more moves left than it has.
+  ASSERT_FALSE(one.plies.empty());
+  EXPECT_EQ(one.plies[0].ply, 1) << one.text;
+  EXPECT_EQ(one.plies[0].size, 20) << one.text;
+  for (std::size_t i = 0; i < one.plies.size(); i++) {
+    EXPECT_EQ(one.plies[i].ply, static_cast<int>(i) + 1) << one.text;
+    EXPECT_GE(one.plies[i].left, 0) << one.text;
+    EXPECT_LE(one.plies[i].left, one.plies[i].size) << one.text;
   }
   // The search went on: a second request finds it further on, no move made.
   s.Pause(0.3);
   std::size_t second = s.size();
   ASSERT_TRUE(s.Write(".\n"));
-  Found two = s.WaitForPattern(report, second);
-  ASSERT_TRUE(two) << s.Since(second);
-  EXPECT_GT(std::stol(two.groups[2]), nodes);
+  Progress two = ReadProgress(s, second);
+  ASSERT_TRUE(two.complete) << s.Since(second);
+  EXPECT_GT(two.nodes, one.nodes);
   EXPECT_EQ(s.Since(first).find("Black(1): "), npos) << s.Since(first);
   std::size_t sent = s.size();
   s.Write("?\n");
-  EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 1), sent, 20));
+  EXPECT_TRUE(s.WaitForLine(ProgramMove(0, 1), sent, 20));
 }
 
 TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
@@ -100,7 +143,7 @@ TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
   ASSERT_TRUE(s.Write("sd 4\n"));
   // The iteration under way is the last one: the move comes long before the
   // minute is over.
-  Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 30);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 30);
   ASSERT_TRUE(answer) << s.Since(sent);
   const std::string after = s.Between(sent, answer.at);
   EXPECT_NE(after.find("ok.\nsearch depth set to 4.\n"), npos) << after;
@@ -111,7 +154,7 @@ TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
   ASSERT_TRUE(s.WaitFor("White(2): ", answer.end));
   std::size_t next = s.size();
   ASSERT_TRUE(s.Write("d4\n"));
-  Found second = s.WaitForPattern(MovePattern(0, 2), next, 30);
+  Found second = s.WaitForLine(ProgramMove(0, 2), next, 30);
   ASSERT_TRUE(second) << s.Since(next);
   std::vector<int> depths = IterationDepths(s.Between(next, second.at));
   EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 4})) << s.Between(next, second.at);
@@ -126,7 +169,7 @@ TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
   std::string failed =
       s.Play({After(0, "hash 16\n"), When("ok.\ncommand not legal now.\n", ""), After(0.5, "?\n")}, sent);
   ASSERT_EQ(failed, "") << s.Since(sent);
-  Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 20);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);
   const std::string during = s.Between(sent, answer.at);
   EXPECT_EQ(Count(during, "ok.\n"), 2) << during;
@@ -149,7 +192,7 @@ TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
   EXPECT_EQ(s.Since(sent).find("Black(1): "), npos) << s.Since(sent);
   std::size_t stop = s.size();
   s.Write("?\n");
-  EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 1), stop, 20));
+  EXPECT_TRUE(s.WaitForLine(ProgramMove(0, 1), stop, 20));
 }
 
 TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
@@ -158,14 +201,14 @@ TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write(std::string(3000, 'x') + "\n.\n"));
   // The search survives it and answers the progress request after it.
-  Found progress = s.WaitForPattern("nodes:\\d+ maxd:\\d+\n", sent);
+  Found progress = s.WaitForLine(Beginning("time:"), sent);
   ASSERT_TRUE(progress) << s.Since(sent).substr(0, 2000);
   const std::string during = s.Between(sent, progress.at);
   EXPECT_EQ(Count(during, "unknown command/command not legal now.\n"), 1) << during.substr(0, 2000);
   EXPECT_EQ(Count(during, "ok.\n"), 2) << during.substr(0, 2000);
   std::size_t stop = s.size();
   s.Write("?\n");
-  EXPECT_TRUE(s.WaitForPattern(MovePattern(0, 1), stop, 20));
+  EXPECT_TRUE(s.WaitForLine(ProgramMove(0, 1), stop, 20));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(TypeAhead, FourLinesInOneWriteWhileThinking) {
   ASSERT_EQ(failed, "") << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("noise 100\n.\nst 20\n?\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 1), sent, 20);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);
   const std::string during = s.Between(sent, answer.at);
   EXPECT_EQ(Count(during, "ok.\n"), 4) << during;
@@ -48,9 +48,9 @@ TEST(TypeAhead, FourLinesInOneWriteWhileThinking) {
 std::string PonderAfterE4(Session& s, std::size_t& line, std::string& reply) {
   if (!s.running() || !s.WaitFor("White(1): ", 0)) return "";
   s.Write("e4\n");
-  Found answer = s.WaitForPattern(MovePattern(0, 1), 0);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), 0);
   if (!answer) return "";
-  Found ponder = s.WaitForPattern(PonderPattern(1, 2), answer.end);
+  Found ponder = s.WaitForLine(PonderLine(1, 2), answer.end);
   if (!ponder || !s.WaitFor("-> ", ponder.end)) return "";
   line = ponder.at;
   reply = answer.groups[1];
@@ -65,7 +65,7 @@ TEST(TypeAhead, ACommandAndThePredictedMoveInOneWriteWhilePondering) {
   ASSERT_FALSE(predicted.empty()) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("noise 100\n" + predicted + "\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), sent);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), sent);
   ASSERT_TRUE(answer) << s.Since(line);
   const std::string during = s.Between(sent, answer.at);
   EXPECT_EQ(Count(during, "ok.\n"), 2) << during;
@@ -89,9 +89,9 @@ TEST(TypeAhead, AnotherMoveAndACommandInOneWriteWhilePondering) {
   // The move stops the ponder search; the command waits in the input until
   // the program's own search polls it.
   ASSERT_TRUE(s.Write("Ba6\nnoise 100\n"));
-  Found answer = s.WaitForPattern(MovePattern(0, 2), sent);
+  Found answer = s.WaitForLine(ProgramMove(0, 2), sent);
   ASSERT_TRUE(answer) << s.Since(line);
-  Found next = s.WaitForPattern(PonderPattern(1, 3), answer.end);
+  Found next = s.WaitForLine(PonderLine(1, 3), answer.end);
   ASSERT_TRUE(next) << s.Since(answer.at);
   const std::string during = s.Between(sent, next.at);
   EXPECT_EQ(Count(during, "White(2): Ba6\n"), 1) << during;
@@ -107,7 +107,7 @@ TEST(TypeAhead, MovesAndATakeBackInOneWriteDuringAnalysis) {
   Session s(Arguments({"ponder=off"}));
   ASSERT_TRUE(s.WaitFor("White(1): ", 0));
   s.Write("analyze\n");
-  ASSERT_TRUE(s.WaitForPattern("\n {16}2-> ", 0)) << s.output();
+  ASSERT_TRUE(s.WaitForLine(IterationDone(2), 0)) << s.output();
   std::size_t sent = s.size();
   // The first move stops the analysis; each of the others is waiting when
   // the next search begins, and stops it in turn.
