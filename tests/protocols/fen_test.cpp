@@ -34,6 +34,32 @@ long long Leaves(int depth) {
   return total;
 }
 
+// Every field of two records (the padding between them aside).
+void ExpectSameRecord(const BoardState& p, const BoardState& q) {
+  const BitBoard sets_p[] = {p.w_pawn, p.w_knight, p.w_bishop, p.w_rook, p.w_queen, p.w_king, p.w_occupied,
+                             p.b_pawn, p.b_knight, p.b_bishop, p.b_rook, p.b_queen, p.b_king, p.b_occupied,
+                             p.occupied_rl90, p.occupied_rl45, p.occupied_rr45, p.rooks_queens,
+                             p.bishops_queens, p.enpassant_target};
+  const BitBoard sets_q[] = {q.w_pawn, q.w_knight, q.w_bishop, q.w_rook, q.w_queen, q.w_king, q.w_occupied,
+                             q.b_pawn, q.b_knight, q.b_bishop, q.b_rook, q.b_queen, q.b_king, q.b_occupied,
+                             q.occupied_rl90, q.occupied_rl45, q.occupied_rr45, q.rooks_queens,
+                             q.bishops_queens, q.enpassant_target};
+  for (int i = 0; i < 20; i++) EXPECT_EQ(sets_p[i], sets_q[i]) << "set " << i;
+  EXPECT_EQ(p.hash_key, q.hash_key);
+  EXPECT_EQ(p.pawn_hash_key, q.pawn_hash_key);
+  EXPECT_EQ(p.material_evaluation, q.material_evaluation);
+  EXPECT_EQ(0, std::memcmp(p.board, q.board, sizeof p.board));
+  EXPECT_EQ(p.w_castle, q.w_castle);
+  EXPECT_EQ(p.b_castle, q.b_castle);
+  EXPECT_EQ(p.white_pieces, q.white_pieces);
+  EXPECT_EQ(p.black_pieces, q.black_pieces);
+  EXPECT_EQ(p.white_pawns, q.white_pawns);
+  EXPECT_EQ(p.black_pawns, q.black_pawns);
+  EXPECT_EQ(p.white_king, q.white_king);
+  EXPECT_EQ(p.black_king, q.black_king);
+  EXPECT_EQ(p.rule_50_moves, q.rule_50_moves);
+}
+
 class FenTest : public ::testing::Test {
  protected:
   void SetUp() override { GameReset(); }
@@ -47,7 +73,7 @@ TEST_F(FenTest, TheInitialPositionIsTheProgramsOwn) {
       << error;
   BoardState initial;
   InitializeChessBoard(&initial);
-  EXPECT_EQ(0, std::memcmp(&fen.record, &initial, sizeof initial));
+  ExpectSameRecord(initial, fen.record);
   EXPECT_EQ(1, fen.wtm);
   EXPECT_EQ(1, fen.move_number);
 }
@@ -75,16 +101,8 @@ TEST_F(FenTest, MovesPlayedGiveThePublishedPositions) {
     FenPosition fen;
     char error[FEN_ERROR_SIZE];
     ASSERT_TRUE(ParseFen(text, fen, error, sizeof error)) << error;
-    const BoardState& p = position[0];
-    const BoardState& q = fen.record;
-    EXPECT_EQ(p.hash_key, q.hash_key) << text;
-    EXPECT_EQ(p.pawn_hash_key, q.pawn_hash_key) << text;
-    EXPECT_EQ(p.enpassant_target, q.enpassant_target) << text;
-    EXPECT_EQ(0, std::memcmp(p.board, q.board, sizeof q.board)) << text;
-    EXPECT_EQ(p.w_castle, q.w_castle) << text;
-    EXPECT_EQ(p.b_castle, q.b_castle) << text;
-    EXPECT_EQ(p.rule_50_moves, q.rule_50_moves) << text;
-    EXPECT_EQ(p.material_evaluation, q.material_evaluation) << text;
+    SCOPED_TRACE(text);
+    ExpectSameRecord(position[0], fen.record);
     EXPECT_EQ(wtm, fen.wtm) << text;
     EXPECT_EQ(move_number, fen.move_number) << text;
   };
