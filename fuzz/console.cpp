@@ -347,14 +347,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (shared_counters)
     for (std::size_t i = 0; i < counter_count; i++)
       if (shared_counters[i] > counters[i]) counters[i] = shared_counters[i];
+  static char fault[64];
   if (WIFSIGNALED(status)) {
-    fprintf(stderr, "pellik fuzz: the program died of signal %d\n", WTERMSIG(status));
-    fuzz::Fail("the program crashed");
+    snprintf(fault, sizeof fault, "the program died of signal %d", WTERMSIG(status));
+    fuzz::Fail(fault);
   }
   if (WEXITSTATUS(status) == leak_status) fuzz::Fail("the program leaked memory");
   if (WEXITSTATUS(status) != 0) {
-    fprintf(stderr, "pellik fuzz: the program ended with status %d\n", WEXITSTATUS(status));
-    fuzz::Fail("the program failed");
+    snprintf(fault, sizeof fault, "the program ended with status %d", WEXITSTATUS(status));
+    fuzz::Fail(fault);
   }
   return 0;
 }

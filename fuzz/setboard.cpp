@@ -41,6 +41,10 @@ void UsePosition() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::StartProgram();
+  // Every input starts from the initial position, so that what it does
+  // depends on it alone.
+  InitializeChessBoard(&position[0]);
+  wtm = 1;
   // The text as one string (up to its first NUL byte).
   std::string text(reinterpret_cast<const char*>(data), size);
   SetBoardFromText(text.c_str());

@@ -122,6 +122,14 @@ int SetSeedPosition(int index) {
 void Fail(const char* what) {
   fprintf(stderr, "pellik fuzz check failed: %s\n", what);
   fflush(stderr);
+  // The fuzzer's fork mode keeps only the input; the reason can be kept in
+  // a file of the user's choice.
+  if (const char* log = getenv("PELLIK_FUZZ_FAILURES")) {
+    if (FILE* file = fopen(log, "a")) {
+      fprintf(file, "%d: %s\n", static_cast<int>(getpid()), what);
+      fclose(file);
+    }
+  }
   abort();
 }
 

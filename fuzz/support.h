@@ -54,7 +54,8 @@ extern const int seed_position_count;
 // and returns its side to move.
 int SetSeedPosition(int index);
 
-// Aborts with a message on standard error: the fuzzer records the input.
+// Aborts with a message on standard error (and appended to the file named
+// by PELLIK_FUZZ_FAILURES, if set): the fuzzer records the input.
 [[noreturn]] void Fail(const char* what);
 inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
