@@ -22,6 +22,8 @@ static void NextHalfMove() {
 // "new": the starting position, empty tables, and a fresh pair of files under
 // the next free number (the finished game's files are kept as they are).
 int OptionNew(OptionValues&) {
+  // A new game replaces the position a running search stands on.
+  if (Busy()) return 2;
   PredictionReset();
   InitializeChessBoard(&position[0]);
   InitializeHashTables();

@@ -56,6 +56,8 @@ int OptionAnsi(OptionValues& values) {
 }
 
 int OptionWhite(OptionValues&) {
+  // Changing the side to move under a running search would corrupt it.
+  if (Busy()) return 2;
   PredictionReset();
   wtm = 1;
   force = 0;
@@ -63,6 +65,8 @@ int OptionWhite(OptionValues&) {
 }
 
 int OptionBlack(OptionValues&) {
+  // Changing the side to move under a running search would corrupt it.
+  if (Busy()) return 2;
   PredictionReset();
   wtm = 0;
   force = 0;

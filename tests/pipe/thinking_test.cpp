@@ -212,3 +212,22 @@ TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
 }
 
 }  // namespace
+
+// The side to move and the game itself stay as they are while the program
+// thinks: "white", "black" and "new" wait for the search to end.
+TEST(Thinking, SideAndNewGameCommandsAreRefusedUntilTheSearchIsOver) {
+  Session s(Arguments(kLongThought));
+  ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
+  std::size_t sent = s.size();
+  std::string failed = s.Play({After(0, "black\n"), When("ok.\ncommand not legal now.\n", ""),
+                               After(0, "white\n"), When("ok.\ncommand not legal now.\n", ""),
+                               After(0, "new\n"), When("ok.\ncommand not legal now.\n", ""),
+                               After(0.3, "?\n")},
+                              sent);
+  ASSERT_EQ(failed, "") << s.Since(sent);
+  Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 20);
+  ASSERT_TRUE(answer) << s.Since(sent);
+  // The game goes on from the reply, with White to move at move 2.
+  ASSERT_TRUE(s.WaitFor("White(2): ", answer.end)) << s.Since(sent);
+  EXPECT_EQ(s.Since(sent).find("ERROR"), npos) << s.Since(sent);
+}
