@@ -474,7 +474,7 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
     int best_slot = -1, best_value = 0;
     bool aborted = false, from_book = false, forced = false;
     for (int s = 0; s < slots; s++) {
-      search_move = limits.move_count > 0 ? limits.moves[s] : 0;
+      search_move = limits.move_count > 0 ? limits.moves[s] : saved_search_move;
       pv[0] = lines[s];
       pv[1].path_length = pv[1].path_depth = 0;
       position[1] = position[0];

@@ -291,7 +291,8 @@ static void Go(const char* text) {
   long start = ProtocolClockNow();
   bool reported = false;
   int saved_use_book = use_book;
-  if (analyse_mode_option || infinite) use_book = 0;
+  // A book move is no analysis, and the book knows nothing of a list of moves.
+  if (analyse_mode_option || infinite || only_count > 0) use_book = 0;
   if (ponder) {
     // Step 2: the position holds the move the front end expects; think on
     // it until "ponderhit" puts the search on the clock, or "stop".

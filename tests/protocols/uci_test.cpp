@@ -339,6 +339,67 @@ TEST_F(UciTest, ALongMoveListIsRead) {
   ExpectLegal(best);
 }
 
+TEST_F(UciTest, NodeLimitsAndRootMoveLists) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position startpos");
+  engine.Send("go nodes 20000");
+  std::vector<std::string> seen;
+  std::string best = BestMove(engine, &seen);
+  ExpectLegal(best);
+  RefereeStart();
+  // One move given: that move is played.
+  engine.Send("go depth 3 searchmoves a2a3");
+  best = BestMove(engine);
+  EXPECT_EQ("a2a3", Word(best, "bestmove"));
+  // Several: the best of them, each searched to the depth.
+  engine.Send("go depth 3 searchmoves a2a3 h2h3 e2e4 nonsense");
+  best = BestMove(engine);
+  std::string move = Word(best, "bestmove");
+  EXPECT_TRUE(move == "a2a3" || move == "h2h3" || move == "e2e4") << best;
+  // On a clock, too.
+  engine.Send("go wtime 3000 btime 3000 searchmoves g1f3 b1c3");
+  best = BestMove(engine);
+  move = Word(best, "bestmove");
+  EXPECT_TRUE(move == "g1f3" || move == "b1c3") << best;
+}
+
+// The last moves before a time control: never more than the clock holds.
+TEST_F(UciTest, MovesToGoOnTheClock) {
+  Engine engine;
+  Handshake(engine);
+  long clock = 3000;
+  std::string moves;
+  for (int to_go = 3; to_go >= 1; to_go--) {
+    engine.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+    double start = Seconds();
+    engine.Send("go wtime " + std::to_string(clock) + " btime " + std::to_string(clock) + " movestogo " +
+                std::to_string(to_go));
+    std::string best = BestMove(engine, nullptr, 20);
+    long used = static_cast<long>((Seconds() - start) * 1000);
+    EXPECT_LT(used, clock) << to_go << " to go";
+    clock -= used;
+    ASSERT_TRUE(RefereePlay(Word(best, "bestmove"))) << best;
+    moves += " " + Word(best, "bestmove");
+    std::vector<std::string> replies = RefereeMoves();
+    ASSERT_FALSE(replies.empty());
+    ASSERT_TRUE(RefereePlay(replies.front()));
+    moves += " " + replies.front();
+  }
+}
+
+// Mated or stalemated: nothing to play.
+TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
+  Engine engine;
+  Handshake(engine);
+  engine.Send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  engine.Send("go depth 3");
+  EXPECT_EQ("bestmove 0000", BestMove(engine));
+  engine.Send("position startpos moves f2f3 e7e5 g2g4 d8h4");
+  engine.Send("go wtime 1000 btime 1000");
+  EXPECT_EQ("bestmove 0000", BestMove(engine));
+}
+
 TEST_F(UciTest, InterruptSignalsDoNotEndTheProgram) {
   Engine engine;
   Handshake(engine);
