@@ -25,6 +25,15 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target fuzz_targets -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 
+# A run longer than ten seconds is a hang.  The console target ends its own
+# runs after ten seconds (see console.cpp); its limit only catches the rest.
+timeout_of() {
+  case "$1" in
+    console) echo 20 ;;
+    *) echo 10 ;;
+  esac
+}
+
 # Longest input per target: a book file needs its 128 KB index.
 max_len() {
   case "$1" in
@@ -41,7 +50,7 @@ for target in $targets; do
   findings="$build/fuzz-findings/$target"
   logs="$build/fuzz-logs"
   mkdir -p "$corpus" "$findings" "$logs"
-  args=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 -rss_limit_mb=4096
+  args=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout="$(timeout_of "$target")" -rss_limit_mb=4096
         -malloc_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1)
   [ -f "$here/dict/$target.dict" ] && args+=(-dict="$here/dict/$target.dict")
   if [ "$jobs" -gt 1 ]; then
