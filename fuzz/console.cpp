@@ -120,7 +120,8 @@ std::string template_folder, run_folder, input_file;
 // ---------------------------------------------------------------------------
 // The files every run starts with.
 
-const char* const game_moves = "        e4         e5        Nf3        Nc6         Bb5 ";
+// 1. e4 e5 2. Nf3 Nc6 3. Bb5, in ten-character slots as the program writes them.
+const char* const game_moves = "        e4        e5       Nf3       Nc6       Bb5 ";
 
 const char* const games_text =
     "[Game one 1-0]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 1-0\n"
