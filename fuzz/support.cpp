@@ -3,9 +3,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,21 +45,45 @@ void EmptyFolder(const std::string& folder, bool remove_folder) {
   if (remove_folder) rmdir(folder.c_str());
 }
 
+static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
 static std::string scratch;
 static pid_t scratch_owner = 0;
 
 static void RemoveScratch() {
   // A child process that ends through exit() must not remove its parent's
   // folder.
-  if (!scratch.empty() && getpid() == scratch_owner) EmptyFolder(scratch, true);
+  if (!scratch.empty() && getpid() == scratch_owner) nftw(scratch.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
+// The fuzzer often ends its processes without running their exit handlers
+// (its fork mode stops a worker after each job), so their folders stay
+// behind.  Each folder is named after its process; those of processes that
+// no longer run are removed when a new one starts.
+static void RemoveAbandonedFolders(const std::string& base) {
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return;
+  static constexpr char prefix[] = "pellik-fuzz-";
+  while (dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix, sizeof prefix - 1) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(entry->d_name + sizeof prefix - 1, &end, 10);
+    if (end == entry->d_name + sizeof prefix - 1 || *end || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string folder = base + "/" + entry->d_name;
+    nftw(folder.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+  }
+  closedir(dir);
 }
 
 const std::string& ScratchFolder() {
   if (scratch.empty()) {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pellik-fuzz-XXXXXX";
-    char* name = mkdtemp(pattern.data());
-    if (!name) Fail("cannot create a scratch folder");
+    const char* tmp = getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    RemoveAbandonedFolders(base);
+    std::string name = base + "/pellik-fuzz-" + std::to_string(getpid());
+    nftw(name.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    if (mkdir(name.c_str(), 0700) != 0) Fail("cannot create a scratch folder");
     scratch = name;
     scratch_owner = getpid();
     atexit(RemoveScratch);

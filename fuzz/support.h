@@ -19,9 +19,10 @@ void SilenceOutput();
 // process, with the program's output silenced and verbosity at 0.
 void StartProgram();
 
-// A folder of its own for this process (under $TMPDIR, else /tmp), made on
-// first use and removed with everything in it when the process ends
-// normally.
+// A folder of its own for this process (pellik-fuzz-<process id> under
+// $TMPDIR, else /tmp), made on first use and removed with everything in it
+// when the process ends normally; folders left by processes that have gone
+// are removed when the next one is made.
 const std::string& ScratchFolder();
 // The program writes its log, game, book and sort files into the working
 // folder: while one of these lives, that is the scratch folder.  (The
