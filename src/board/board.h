@@ -259,18 +259,28 @@ BitBoard Mask(int n);
 inline int FirstOne(BitBoard a) { return std::countl_zero(a); }
 // The highest-numbered square of a set (its least significant bit), 64 if empty.
 inline int LastOne(BitBoard a) { return a ? 63 - std::countr_zero(a) : 64; }
-// Counted in parallel in pairs, nibbles and bytes, then the bytes summed by
-// one multiplication.  The compiler knows this form: on a processor with a
-// population-count instruction it becomes that instruction, elsewhere it
-// stays a dozen register operations (std::popcount would call the library).
+// Popcnt counts the sparse sets of the search (a few pawns or pieces) one
+// bit a round; Popcntl counts possibly full sets in parallel in pairs,
+// nibbles and bytes and sums the bytes by one multiplication.  The compiler
+// knows both forms: with a population-count instruction (PELLIK_NATIVE on
+// most processors) either becomes that instruction, elsewhere they stay a
+// few register operations (std::popcount would call the library there).
 constexpr int Popcnt(BitBoard a) {
+  int c = 0;
+  while (a) {
+    c++;
+    a &= a - 1;
+  }
+  return c;
+}
+constexpr int Popcntl(BitBoard a) {
   a = a - ((a >> 1) & 0x5555555555555555ull);
   a = (a & 0x3333333333333333ull) + ((a >> 2) & 0x3333333333333333ull);
   a = (a + (a >> 4)) & 0x0F0F0F0F0F0F0F0Full;
   return static_cast<int>((a * 0x0101010101010101ull) >> 56);
 }
-constexpr int Popcntl(BitBoard a) { return Popcnt(a); }
 static_assert(Popcnt(0) == 0 && Popcnt(~BitBoard{0}) == 64 && Popcnt(0x8000000000000001ull) == 2);
+static_assert(Popcntl(0) == 0 && Popcntl(~BitBoard{0}) == 64 && Popcntl(0x8000000000000001ull) == 2);
 
 // Slider lookups through the rotated occupancy sets.
 inline BitBoard AttacksRank(int s, const BoardState& p) {

@@ -215,10 +215,14 @@ int Evaluate(int ply, int wtm, int alpha, int beta) {
     if (r < alpha - 2000 || r > beta + 2000) return r;
   }
   // Step 12: open files.
-  open_files = 0;
-  const BitBoard pawns = p.w_pawn | p.b_pawn;
-  for (int f = 0; f < 8; f++)
-    if (!(pawns & file_mask[f])) open_files |= file_mask[f];
+  // Every rank is one byte of a set, so the eight ranks folded onto one byte
+  // give the files that hold a pawn; the complement copied to every rank is
+  // the set of open files.
+  BitBoard pawn_files = p.w_pawn | p.b_pawn;
+  pawn_files |= pawn_files >> 32;
+  pawn_files |= pawn_files >> 16;
+  pawn_files |= pawn_files >> 8;
+  open_files = (~pawn_files & 255) * 0x0101010101010101ull;
   // Steps 13 to 23: the pieces.
   s += EvaluateKings(p);
   s += EvaluateKnights(p, targets);
