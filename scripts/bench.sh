@@ -39,12 +39,16 @@ echo "  the program's own report of one bench: $bench_line"
 # Step 3: evaluations per second (Google Benchmark).
 echo
 echo "evaluation (bench_evaluate; items = evaluations):"
-"$build/bench_evaluate" --benchmark_min_time=1 2>/dev/null |
-  awk '/^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^items_per_second=/) {
-    v = $i; sub("items_per_second=", "", v); sub("/s", "", v)
-    scale = 1; if (v ~ /k$/) scale = 1e3; if (v ~ /M$/) scale = 1e6; if (v ~ /G$/) scale = 1e9
-    sub(/[kMG]$/, "", v)
-    printf "  %-26s %8.2f M evaluations/s\n", $1, v * scale / 1e6 } }'
+if [ "$have_benchmarks" = yes ]; then
+  "$build/bench_evaluate" --benchmark_min_time=1 2>/dev/null |
+    awk '/^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^items_per_second=/) {
+      v = $i; sub("items_per_second=", "", v); sub("/s", "", v)
+      scale = 1; if (v ~ /k$/) scale = 1e3; if (v ~ /M$/) scale = 1e6; if (v ~ /G$/) scale = 1e9
+      sub(/[kMG]$/, "", v)
+      printf "  %-26s %8.2f M evaluations/s\n", $1, v * scale / 1e6 } }'
+else
+  echo "  skipped (needs Google Benchmark: apt-get install libbenchmark-dev)"
+fi
 
 # Step 4: start-up and memory.
 echo

@@ -32,18 +32,22 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The program and the benchmark programs, optimised (Release: link-time
 # optimisation, no position-independent code), without the tests.
+# With "with-benchmarks" also bench_evaluate, when Google Benchmark is
+# installed (`have_benchmarks` tells).
 speed_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
-  local bench=OFF
-  [ "${1:-}" = with-benchmarks ] && bench=ON
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF \
-    -DPELLIK_BENCH="$bench" -DPELLIK_NATIVE="$native" >/dev/null
-  if [ "$bench" = ON ]; then
+  have_benchmarks=no
+  if [ "${1:-}" = with-benchmarks ] &&
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF \
+      -DPELLIK_BENCH=ON -DPELLIK_NATIVE="$native" >/dev/null 2>&1; then
+    have_benchmarks=yes
     cmake --build "$build" -j"$jobs" --target pellik bench_evaluate >/dev/null
-  else
-    cmake --build "$build" -j"$jobs" --target pellik >/dev/null
+    return
   fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF \
+    -DPELLIK_BENCH=OFF -DPELLIK_NATIVE="$native" >/dev/null
+  cmake --build "$build" -j"$jobs" --target pellik >/dev/null
 }
 
 # Nanoseconds since the epoch.
