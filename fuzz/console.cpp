@@ -308,7 +308,12 @@ void AtExit(int status, void*) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // A child forked while another thread holds a lock (the fuzzer's memory
+  // watch runs in one) can wait for it for ever.
+  bool single_thread = false;
+  for (int i = 1; i < *argc; i++) single_thread = single_thread || !std::strcmp((*argv)[i], "-rss_limit_mb=0");
+  if (!single_thread) fprintf(stderr, "pellik fuzz: run the console target with -rss_limit_mb=0\n");
   fuzz::SilenceOutput();
   InitializeBoardTables();
   FindCounters();

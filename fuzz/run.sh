@@ -50,8 +50,12 @@ for target in $targets; do
   findings="$build/fuzz-findings/$target"
   logs="$build/fuzz-logs"
   mkdir -p "$corpus" "$findings" "$logs"
-  args=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout="$(timeout_of "$target")" -rss_limit_mb=4096
-        -malloc_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1)
+  # The console target forks a child per input; the fuzzer's memory watch
+  # would be a second thread at every fork (a child can then inherit a held
+  # lock), and the child's memory is limited by the sanitizer instead.
+  if [ "$target" = console ]; then memory=0; else memory=4096; fi
+  args=(-max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout="$(timeout_of "$target")"
+        -rss_limit_mb="$memory" -malloc_limit_mb="$memory" -artifact_prefix="$findings/" -print_final_stats=1)
   [ -f "$here/dict/$target.dict" ] && args+=(-dict="$here/dict/$target.dict")
   if [ "$jobs" -gt 1 ]; then
     args+=(-fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
