@@ -26,6 +26,23 @@ int PerSecond(long total, long microseconds) {
   return rate >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rate);
 }
 
+// The pieces of `side` that stand alone between the square `king` and an
+// enemy slider that moves along that line: moving one of them may uncover
+// the king.
+BitBoard Shields(const BoardState& p, int side, int king) {
+  const BitBoard own = side ? p.w_occupied : p.b_occupied;
+  const BitBoard enemy = side ? p.b_occupied : p.w_occupied;
+  BitBoard sliders = ((rook_attacks[king] & p.rooks_queens) | (bishop_attacks[king] & p.bishops_queens)) & enemy;
+  BitBoard shields = 0;
+  while (sliders) {
+    const int s = FirstOne(sliders);
+    sliders ^= set_mask[s];
+    const BitBoard between = obstructed[king][s] & (own | enemy);
+    if (between && !(between & (between - 1))) shields |= between & own;
+  }
+  return shields;
+}
+
 }  // namespace
 
 void OptionPerft(int ply, int depth, int side) {
@@ -33,11 +50,22 @@ void OptionPerft(int ply, int depth, int side) {
   first[ply] = last[ply - 1];
   const BoardState& p = position[ply];
   last[ply] = GenerateMoves(ply, 99, side, ~(side ? p.w_occupied : p.b_occupied), 1, first[ply]);
-  // Step 2: the legal ones, each counted and followed down.
+  // Step 2: the legal ones, each counted and followed down.  A move can
+  // leave its own king attacked only when the king was attacked already,
+  // when the king itself moves, when the piece shielded the king, or when a
+  // pawn takes a pawn (en passant empties a second square); the king is
+  // tested after those moves only, the others are legal.
+  const int king_square = side ? p.white_king : p.black_king;
+  const bool test_all = Attacked(king_square, ply, !side);
+  const BitBoard shields = test_all ? 0 : Shields(p, side, king_square);
   for (Move* m = first[ply]; m < last[ply]; m++) {
-    MakeMove(ply, *m, side);
+    const Move move = *m;
+    MakeMove(ply, move, side);
     const BoardState& after = position[ply + 1];
-    if (Attacked(side ? after.white_king : after.black_king, ply + 1, !side)) continue;
+    if ((test_all || Piece(move) == king || (shields & set_mask[From(move)]) ||
+         (Piece(move) == pawn && Captured(move) == pawn)) &&
+        Attacked(side ? after.white_king : after.black_king, ply + 1, !side))
+      continue;
     if (ply <= trace_level) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
     total_moves++;
     if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
