@@ -400,6 +400,11 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits);
 void ProtocolCollect(SearchReport& report, int value, long elapsed, long long nodes);
 // The line of a report as text: coordinates, or algebraic notation.
 void ProtocolLineText(const SearchReport& report, int algebraic, char* text, int size);
+// A line the search reports while it runs (search_report), from its root
+// position[1] with root_wtm to move, as text: coordinates, or algebraic
+// notation.  It ends before the first move that is not legal where it stands.
+struct Variation;
+void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int size);
 // Milliseconds on a steady clock.
 long ProtocolClockNow();
 

@@ -441,6 +441,35 @@ void ProtocolLineText(const SearchReport& report, int algebraic, char* text, int
   }
 }
 
+void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int size) {
+  // The search's root is position[1] (the game position, or the position
+  // after the predicted move while pondering): the line is played on the
+  // records after it, which the search no longer needs when it reports.
+  int used = 0;
+  text[0] = 0;
+  int side = root_wtm;
+  int length = line.path_length < MAX_PV_LENGTH ? line.path_length : MAX_PV_LENGTH;
+  for (int i = 1; i <= length; i++) {
+    Move move = line.path[i];
+    if (!move || Captured(move) == king || !ValidMove(i, side, move)) break;
+    // The word is taken before the move is made: notation reads the
+    // position the move is played in.
+    const char* word = algebraic ? OutputMove(&move, i, side) : ProtocolMoveText(move);
+    char piece[16];
+    std::snprintf(piece, sizeof piece, "%s", word);
+    MakeMove(i, move, side);
+    const BoardState& p = position[i + 1];
+    if (Attacked(side ? p.white_king : p.black_king, i + 1, !side)) break;
+    int n = std::snprintf(text + used, static_cast<std::size_t>(size - used), "%s%s", i > 1 ? " " : "", piece);
+    if (n < 0 || used + n >= size) {
+      text[used] = 0;
+      return;
+    }
+    used += n;
+    side = !side;
+  }
+}
+
 void ProtocolSearch(SearchReport& report) {
   long start = ProtocolClockNow();
   position[1] = position[0];

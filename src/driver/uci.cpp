@@ -50,6 +50,27 @@ static void Info(const SearchReport& report) {
                report.selective_depth, score, report.nodes, nps, elapsed, line);
 }
 
+// When the "go" in progress began, in milliseconds.
+static long live_start = 0;
+
+// The search's own reports while it runs on the clock: a new best move, and
+// the end of every iteration.
+static void LiveInfo(int depth, int value, int, std::uint64_t nodes, const Variation& line) {
+  static char text[2048];
+  if (puzzling) return;
+  ProtocolLiveLineText(line, 0, text, sizeof text);
+  if (!text[0]) return;
+  char score[32];
+  ScoreText(value, score, sizeof score);
+  long elapsed = ProtocolClockNow() - live_start;
+  if (elapsed < 0) elapsed = 0;
+  auto count = static_cast<unsigned long long>(nodes);
+  unsigned long long nps = count * 1000 / static_cast<unsigned long long>(elapsed > 0 ? elapsed : 1);
+  int selective = max_search_depth > depth ? max_search_depth : depth;
+  ProtocolSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %ld pv %s\n", depth, selective, score,
+               count, nps, elapsed, text);
+}
+
 static void Identify() {
   ProtocolSend("id name Pellik %s\n", version);
   ProtocolSend("id author the Pellik authors\n");
@@ -301,7 +322,10 @@ static void Go(const char* text) {
     pv[1].path_length = pv[1].path_depth = 0;
     pondering = 1;
     thinking = 0;
+    live_start = start;
+    search_report = LiveInfo;
     int value = Iterate(wtm, 1);
+    search_report = nullptr;
     pondering = 0;
     thinking = 0;
     ProtocolCollect(report, value, ProtocolClockNow() - start, nodes_searched);
@@ -326,8 +350,12 @@ static void Go(const char* text) {
     reported = !abort_search;
     if (infinite && !stop_requested) AwaitStop();
   } else {
-    // Step 4: the program's own time control on the clock.
+    // Step 4: the program's own time control on the clock, the search
+    // reporting as it goes.
+    live_start = start;
+    search_report = LiveInfo;
     ProtocolSearch(report);
+    search_report = nullptr;
   }
   use_book = saved_use_book;
   search_move = 0;

@@ -71,6 +71,24 @@ static void Post(const SearchReport& report) {
                report.nodes, line);
 }
 
+// When the search for the program's move began, in milliseconds.
+static long live_start = 0;
+
+// The search's own reports while it thinks on the clock, when "post" is on:
+// a new best move, and the end of every iteration.  Nothing is posted while
+// the program ponders: the line would start after a move not yet played.
+static void LivePost(int depth, int value, int, std::uint64_t nodes, const Variation& line) {
+  static char text[2048];
+  if (!post || pondering || puzzling) return;
+  ProtocolLiveLineText(line, 1, text, sizeof text);
+  if (!text[0]) return;
+  long start = made_predicted_move ? ponder_hit_at : live_start;
+  long elapsed = ProtocolClockNow() - start;
+  if (elapsed < 0) elapsed = 0;
+  ProtocolSend("%d %d %ld %llu %s\n", depth, XboardScore(value), elapsed / 10, static_cast<unsigned long long>(nodes),
+               text);
+}
+
 static void PostEach(const SearchReport& report) {
   if (post || analyzing) Post(report);
 }
@@ -180,7 +198,10 @@ static void Think() {
     search_depth = 0;
     ProtocolDeepen(report, limits);
   } else {
+    live_start = ProtocolClockNow();
+    search_report = LivePost;
     ProtocolSearch(report);
+    search_report = nullptr;
   }
   if (stop_without_move) return;
   PlayOwnMove(report);
@@ -194,7 +215,9 @@ static void PonderReply() {
   pv[1].path_length = 0;
   made_predicted_move = 0;
   input[0] = 0;
+  search_report = LivePost;
   Ponder(wtm);
+  search_report = nullptr;
   pondering = 0;
   thinking = 0;
   if (made_predicted_move) {

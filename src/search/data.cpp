@@ -30,6 +30,8 @@ int time_abort = 0, abort_search = 0;
 int burp = 15;
 int tc_operator_time = 0, tc_safety_margin = 0;
 
+void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv) = nullptr;
+
 int pondering = 0, puzzling = 0;
 int poll_input = 1;
 

@@ -238,6 +238,8 @@ int Iterate(int side, int search_type) {
       // Step 9.6.
       if (value != -(MATE - 1)) material = StoreLine(side, printing, material);
       else if (printing) Print(3, "  \n");
+      if (search_report && !abort_search)
+        search_report(iteration_depth, value, Elapsed(), static_cast<std::uint64_t>(nodes_searched), pv[1]);
       // Step 9.7: the next window.
       root_alpha = value - 400;
       root_beta = value + 400;

@@ -182,6 +182,9 @@ void SearchOutput(int side, int value, int bound) {
         Print(2, " ...");
       }
       Print(2, "   \n");
+      if (search_report)
+        search_report(iteration_depth, value, static_cast<int>(elapsed), static_cast<std::uint64_t>(nodes_searched),
+                      pv[1]);
     } else {
       Print(2, "               %2i   %s      ++   ", iteration_depth, DisplayTime(elapsed));
       Print(2, " %s\n", OutputMove(&current_move[1], 1, root_wtm));

@@ -154,6 +154,14 @@ extern int resign_counter, draw_counter;
 int Iterate(int wtm, int search_type);
 void RootMoveList(int wtm);
 void SearchOutput(int wtm, int value, int bound);
+// Called, when set, as the search finds a new best root move (with its line,
+// inside the window) and as each iteration ends: the iteration depth, the
+// value for the side to move at the root (root_wtm), the tenths of a second
+// since the search began, the nodes searched so far and the line from the
+// root, position[1].  The routine may play the line on the records from
+// ply 1 on (position[2] and beyond), as the search's own report does, and
+// must change nothing else.  nullptr (the default) reports nothing.
+extern void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv);
 
 // The searches.
 int Search(int alpha, int beta, int wtm, int depth, int ply, int do_null, int node_type);
