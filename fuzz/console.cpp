@@ -29,7 +29,7 @@
 //   - the depth after "perft" is cut to at most 4 (deeper trees are only
 //     slow), and a word that selects "perf" or "bench" gets an upper-case
 //     first letter (the benchmarks take seconds and test nothing else);
-//   - after the first second every search is told to stop, as if its time
+//   - after the first 300 ms every search is told to stop, as if its time
 //     were up, every 20 ms: a deep "sd" or a long time control then still
 //     ends at once, while a loop that ignores the stop is found as a hang.
 #include <elf.h>
@@ -252,15 +252,18 @@ std::string EditInput(const std::uint8_t* data, std::size_t size) {
 // The child's exit status when it leaked memory.
 constexpr int leak_status = 86;
 
+// The clock of a run: searches are stopped from the first tick on, a run
+// still going at the last is a hang.
+constexpr int tick_ms = 20;
+constexpr int first_tick_ms = 300;
+constexpr int hang_ms = 10000;
 volatile sig_atomic_t ticks = 0;
 
 void Tick(int) {
   ticks = ticks + 1;
-  // Every tick comes after the first second: searches stop as if their time
-  // had run out.
   abort_search = 1;
   time_abort = 1;
-  if (ticks >= 450) {
+  if (first_tick_ms + ticks * tick_ms >= hang_ms) {
     static const char message[] = "pellik fuzz: the input ran for more than ten seconds\n";
     if (write(2, message, sizeof message - 1) < 0) {
     }
@@ -289,7 +292,7 @@ void AtExit(int status, void*) {
   action.sa_handler = Tick;
   action.sa_flags = SA_RESTART;
   sigaction(SIGALRM, &action, nullptr);
-  struct itimerval timer = {{0, 20000}, {1, 0}};
+  struct itimerval timer = {{0, tick_ms * 1000}, {0, first_tick_ms * 1000}};
   setitimer(ITIMER_REAL, &timer, nullptr);
 
   std::vector<const char*> args = {"pellik"};
