@@ -119,7 +119,9 @@ TEST_F(LiveReportTest, UciMoveTimeReportsEveryDepthBeforeTheMove) {
   Engine engine;
   engine.Send("uci");
   ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60));
-  CheckUciSearch(engine, rook_ending, "go movetime 1000");
+  // Two seconds less the overhead leave a whole second, the clock's own
+  // unit, so the first depths always have time to be reported.
+  CheckUciSearch(engine, rook_ending, "go movetime 2000");
   engine.Send("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
