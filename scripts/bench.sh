@@ -40,12 +40,15 @@ echo "  the program's own report of one bench: $bench_line"
 echo
 echo "evaluation (bench_evaluate; items = evaluations):"
 if [ "$have_benchmarks" = yes ]; then
-  "$build/bench_evaluate" --benchmark_min_time=1 2>/dev/null |
-    awk '/^BM_/ { for (i = 1; i <= NF; i++) if ($i ~ /^items_per_second=/) {
+  # The fastest of the repetitions, like every other figure.
+  "$build/bench_evaluate" --benchmark_min_time=1 --benchmark_repetitions="$runs" 2>/dev/null |
+    awk '/^BM_/ && $1 !~ /_(mean|median|stddev|cv)$/ { for (i = 1; i <= NF; i++) if ($i ~ /^items_per_second=/) {
       v = $i; sub("items_per_second=", "", v); sub("/s", "", v)
       scale = 1; if (v ~ /k$/) scale = 1e3; if (v ~ /M$/) scale = 1e6; if (v ~ /G$/) scale = 1e9
       sub(/[kMG]$/, "", v)
-      printf "  %-26s %8.2f M evaluations/s\n", $1, v * scale / 1e6 } }'
+      if (!($1 in best)) order[n++] = $1
+      if (v * scale > best[$1]) best[$1] = v * scale } }
+      END { for (k = 0; k < n; k++) printf "  %-26s %8.2f M evaluations/s\n", order[k], best[order[k]] / 1e6 }'
 else
   echo "  skipped (needs Google Benchmark: apt-get install libbenchmark-dev)"
 fi
