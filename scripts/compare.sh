@@ -8,6 +8,8 @@
 #
 #   scripts/compare.sh [--native] [--runs N] [--build DIR] [--movetime MS]
 #
+# Every figure is the fastest of N runs (3), the runs of Pellik and of a peer
+# taken in turn; a peer's run is one search of every position.
 # The peers are the Debian packages (apt-get install stockfish glaurung
 # toga2); a missing one is skipped.  Pellik counts every move made at every
 # ply of a perft tree, stockfish the leaves; each rate is its program's own
@@ -84,10 +86,14 @@ for board, number in re.findall(r'\{"([^"]+)", (\d+)\}', text):
     castling = parts[2] if len(parts) > 2 else "-"
     print(parts[0], side, castling, "-", 0, number)
 EOF
-# Pellik's bench runs before every peer's searches and once more at the
-# end; the fastest of them counts.
+# Each peer searches the positions N times, its fastest pass counting, and
+# Pellik's bench runs before every pass and once more at the end; the
+# fastest of those counts for Pellik.
 fastest_bench() {
+  local saved=$runs
+  runs=1
   pellik_bench
+  runs=$saved
   if [ -z "${best_bench:-}" ] || awk -v a="$bench_seconds" -v b="$best_bench" 'BEGIN { exit !(a < b) }'; then
     best_bench=$bench_seconds
   fi
@@ -96,8 +102,16 @@ peers=()
 for peer in glaurung toga2 stockfish; do
   path=$(find_peer "$peer")
   [ -n "$path" ] || continue
-  fastest_bench
-  python3 "$helper" search "$path" "$movetime" "$scratch/positions" >"$scratch/$peer.out"
+  best_pass=0
+  for ((i = 0; i < runs; i++)); do
+    fastest_bench
+    python3 "$helper" search "$path" "$movetime" "$scratch/positions" >"$scratch/pass.out"
+    read -r _ _ _ pass_nps < <(grep '^total' "$scratch/pass.out")
+    if [ "$pass_nps" -gt "$best_pass" ]; then
+      best_pass=$pass_nps
+      cp "$scratch/pass.out" "$scratch/$peer.out"
+    fi
+  done
   peers+=("$peer")
 done
 fastest_bench
