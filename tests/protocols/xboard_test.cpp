@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/driver.h"
@@ -42,6 +44,16 @@ std::string Logs(const Engine& engine) {
     all += text.str();
   }
   return all;
+}
+
+// Waits until the program's logs hold `text`: what the log shows is the
+// program's own account of what it is doing.
+bool LogsShow(const Engine& engine, const std::string& text, double seconds) {
+  for (double waited = 0; waited < seconds; waited += 0.05) {
+    if (Logs(engine).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 class XboardTest : public ::testing::Test {
@@ -215,11 +227,12 @@ TEST_F(XboardTest, PonderingOnThePredictedReply) {
   ASSERT_TRUE(engine.WaitForPrefix("Hint: ", &hint, 10));
   std::string predicted = hint.substr(6);
   ASSERT_TRUE(RefereePlay(predicted)) << hint;
+  // The reply goes in once the ponder search on it is under way.
+  ASSERT_TRUE(LogsShow(engine, "[pondering]", 20));
   engine.Send("time 5800");
   engine.Send("otim 5800");
   engine.Send("usermove " + predicted);
   ExpectMove(engine);
-  EXPECT_NE(std::string::npos, Logs(engine).find("[pondering]"));
   // Another reply than the predicted one stops the ponder search, which
   // then answers the move played.
   Sync(engine, 2);
