@@ -2,6 +2,7 @@
 #include "commands/support.h"
 
 #include "book/book.h"
+#include "common/keyboard.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 
@@ -15,15 +16,7 @@ namespace {
 // inherit this one's state) give their children input of their own.
 class QuietKeyboard : public ::testing::Environment {
  public:
-  void SetUp() override {
-    FILE* keys = std::tmpfile();
-    if (!keys) return;
-    for (int i = 0; i < 65536; i++) std::fputc('\n', keys);
-    std::fflush(keys);
-    std::rewind(keys);
-    dup2(fileno(keys), 0);
-    std::fclose(keys);
-  }
+  void SetUp() override { UseQuietKeyboard(); }
 };
 const auto* const keyboard = ::testing::AddGlobalTestEnvironment(new QuietKeyboard);
 }  // namespace

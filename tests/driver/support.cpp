@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "book/book.h"
+#include "common/keyboard.h"
 #include "epd/epdglue.h"
 #include "moves/moves.h"
 #include "search/search.h"
@@ -263,13 +264,7 @@ namespace {
 class QuietKeyboard : public ::testing::Environment {
  public:
   void SetUp() override {
-    FILE* keys = std::tmpfile();
-    if (!keys) return;
-    for (int i = 0; i < 65536; i++) std::fputc('\n', keys);
-    std::fflush(keys);
-    std::rewind(keys);
-    dup2(fileno(keys), 0);
-    std::fclose(keys);
+    UseQuietKeyboard();
     InputRestart();
   }
 };

@@ -1,0 +1,9 @@
+// A keyboard that never waits: standard input becomes a long file of empty
+// lines, so a command that looks for an argument or a key on the keyboard
+// finds the end of a line instead of blocking the test.
+#ifndef PELLIK_TESTS_COMMON_KEYBOARD_H
+#define PELLIK_TESTS_COMMON_KEYBOARD_H
+
+void UseQuietKeyboard();
+
+#endif  // PELLIK_TESTS_COMMON_KEYBOARD_H
