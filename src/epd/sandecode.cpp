@@ -11,13 +11,13 @@
 
 using namespace epd;
 
-// How many values of each slot can matter for the moves of the current list.
-static void SlotLimits(int (&limits)[style_slots]) {
+// How many values of each slot can matter for the given moves.
+static void SlotLimits(EpdMove* const* moves, int count, int (&limits)[style_slots]) {
   bool capture = false, check = false, castle = false, promote = false, pawn = false;
   bool mate = false, en_passant = false, draw = false, quiet = false;
   bool lacks_file = false, lacks_rank = false;
-  for (int i = 0; i < tse.count; i++) {
-    const EpdMove& m = tse.base[i];
+  for (int i = 0; i < count; i++) {
+    const EpdMove& m = *moves[i];
     if (m.tocp != cp_v0 || m.scmv == scmv_epc) capture = true;
     if (m.flags & mf_chk) check = true;
     if (m.scmv == scmv_ccs || m.scmv == scmv_cqs) castle = true;
@@ -44,33 +44,72 @@ static void SlotLimits(int (&limits)[style_slots]) {
   limits[11] = lacks_rank ? 3 : 1;
 }
 
-// Steps 1 to 4 of the flexible reader: the style vectors as an odometer,
-// slot 0 turning fastest.
+// Whether some spelling of the move could be the text (in either case):
+// every spelling writes the destination square, except the castling ones,
+// which write "O" or "0", and the pawn captures, which may leave out the
+// destination rank.
+static bool MaySpell(const EpdMove& m, const char* lower) {
+  if ((m.scmv == scmv_ccs || m.scmv == scmv_cqs) && (std::strchr(lower, 'o') || std::strchr(lower, '0')))
+    return true;
+  if (!std::strchr(lower, ascfv[m.tosq & 7])) return false;
+  const bool pawn_capture = EPDPieceFromCP(m.frcp) == p_p && (m.tocp != cp_v0 || m.scmv == scmv_epc);
+  return pawn_capture || std::strchr(lower, ascrv[m.tosq >> 3]) != nullptr;
+}
+
+// The order in which the odometer below visits style vectors: slot 0 turns
+// fastest, so the highest slot that differs decides.
+static bool Earlier(const EpdStyle& a, const EpdStyle& b) {
+  for (int slot = style_slots - 1; slot >= 0; slot--)
+    if (a[slot] != b[slot]) return a[slot] < b[slot];
+  return false;
+}
+
+// Steps 1 to 4 of the flexible reader.  The reader tries the style vectors
+// as an odometer, slot 0 turning fastest, and for each vector the moves of
+// the list in order; the first spelling that fits wins.  That winner is
+// found here move by move: each move that some spelling could fit turns
+// only the slots that can change its own spelling (any other slot at zero
+// gives the same text, and an earlier vector), and the winner is the fit
+// with the earliest vector, then the earliest place in the list.  The work
+// is the sum over the moves, not the product of every slot any move needs,
+// so a text that fits nothing is refused quickly in every position.
 static EpdMove* DecodeByStyles(const char* text) {
-  int limits[style_slots];
-  SlotLimits(limits);
-  // A lower-case copy of at most the first 16 characters.
-  char lower[san_size + 1];
+  // No spelling is longer than the SAN buffer holds.
+  if (std::strlen(text) >= static_cast<std::size_t>(san_size)) return nullptr;
+  // A lower-case copy.
+  char lower[san_size];
   int n = 0;
-  for (; n < san_size && text[n] != '\0'; n++)
-    lower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
+  for (; text[n] != '\0'; n++) lower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
   lower[n] = '\0';
-  EpdStyle style{};
+  EpdMove* best = nullptr;
+  EpdStyle best_style{};
   char san[san_size];
-  for (;;) {
-    const char* target = style[1] == 1 ? lower : text;
-    for (int i = 0; i < tse.count; i++) {
-      EPDSANEncodeAux(&tse.base[i], san, style);
-      if (std::strcmp(san, target) == 0) return &tse.base[i];
+  for (int i = 0; i < tse.count; i++) {
+    EpdMove* move = &tse.base[i];
+    if (!MaySpell(*move, lower)) continue;
+    int limits[style_slots];
+    SlotLimits(&move, 1, limits);
+    // This move's vectors in the odometer's order, up to the best fit so
+    // far (an equal vector loses to the earlier move).
+    EpdStyle style{};
+    for (;;) {
+      if (best && !Earlier(style, best_style)) break;
+      EPDSANEncodeAux(move, san, style);
+      if (std::strcmp(san, style[1] == 1 ? lower : text) == 0) {
+        best = move;
+        best_style = style;
+        break;
+      }
+      int slot = 0;
+      while (slot < style_slots) {
+        if (++style[slot] < limits[slot]) break;
+        style[slot] = 0;
+        slot++;
+      }
+      if (slot == style_slots) break;
     }
-    int slot = 0;
-    while (slot < style_slots) {
-      if (++style[slot] < limits[slot]) break;
-      style[slot] = 0;
-      slot++;
-    }
-    if (slot == style_slots) return nullptr;
   }
+  return best;
 }
 
 // Coordinate notation, as engines write moves: origin and destination
