@@ -20,8 +20,8 @@ using robust::Outcome;
 using robust::Session;
 using robust::RunProgram;
 
-// Each case: a "setboard" line, the moves typed after it, what the program
-// must say, and whether a second game file line must show the moves.
+// Each case: a "setboard" line (or editor words) and the moves typed after
+// it, and what the program must say.
 struct Case {
   const char* name;
   const char* input;
