@@ -32,6 +32,27 @@ enum PieceCode : std::int8_t {
 
 inline constexpr int piece_values[8] = {0, 1000, 3500, 100000, 0, 3500, 5500, 11000};
 
+// The piece code of a letter of a board description ("PNBRQK" White,
+// "pnbrqk" Black); 0 for any other character.
+constexpr int PieceFromLetter(char c) {
+  switch (c) {
+    case 'P': return pawn;
+    case 'N': return knight;
+    case 'B': return bishop;
+    case 'R': return rook;
+    case 'Q': return queen;
+    case 'K': return king;
+    case 'p': return -pawn;
+    case 'n': return -knight;
+    case 'b': return -bishop;
+    case 'r': return -rook;
+    case 'q': return -queen;
+    case 'k': return -king;
+    default: return 0;
+  }
+}
+static_assert(PieceFromLetter('Q') == queen && PieceFromLetter('n') == -knight && PieceFromLetter('x') == 0);
+
 // Squares by name, for readable tables and tests.
 enum Square : int {
   A1, B1, C1, D1, E1, F1, G1, H1,

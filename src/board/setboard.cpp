@@ -137,24 +137,6 @@ void SetChessBitBoards(BoardState* record) {
   }
 }
 
-static int PieceFromLetter(char c) {
-  switch (c) {
-    case 'P': return pawn;
-    case 'N': return knight;
-    case 'B': return bishop;
-    case 'R': return rook;
-    case 'Q': return queen;
-    case 'K': return king;
-    case 'p': return -pawn;
-    case 'n': return -knight;
-    case 'b': return -bishop;
-    case 'r': return -rook;
-    case 'q': return -queen;
-    case 'k': return -king;
-    default: return 0;
-  }
-}
-
 // Why a board cannot be played, or nullptr.  The record names one square per
 // king, and counts each side's pieces (3 a minor piece, 5 a rook, 9 a queen)
 // in eight bits: two kings of one colour, or more pieces than the count can

@@ -18,24 +18,6 @@ static void Fail(char* error, int size, const char* reason) {
   if (size > 0) std::snprintf(error, static_cast<std::size_t>(size), "%s", reason);
 }
 
-static int PieceCodeOf(char letter) {
-  switch (letter) {
-    case 'P': return pawn;
-    case 'N': return knight;
-    case 'B': return bishop;
-    case 'R': return rook;
-    case 'Q': return queen;
-    case 'K': return king;
-    case 'p': return -pawn;
-    case 'n': return -knight;
-    case 'b': return -bishop;
-    case 'r': return -rook;
-    case 'q': return -queen;
-    case 'k': return -king;
-    default: return 0;
-  }
-}
-
 static char LetterOf(int code) {
   static constexpr char white_letters[8] = {' ', 'P', 'N', 'K', ' ', 'B', 'R', 'Q'};
   char letter = white_letters[code > 0 ? code : -code];
@@ -87,7 +69,7 @@ static bool ReadBoard(const char* text, std::int8_t* board, char* error, int siz
       file = 0;
     } else if (*p >= '1' && *p <= '8') {
       file += *p - '0';
-    } else if (int code = PieceCodeOf(*p)) {
+    } else if (int code = PieceFromLetter(*p)) {
       if (file < 8) board[rank * 8 + file] = static_cast<std::int8_t>(code);
       file++;
     } else {

@@ -3,6 +3,7 @@
 // and a text is accepted only when exactly one legal move fits every detail
 // it gives.  Short algebraic («Nf3», «exd5», «e8=Q»), long algebraic
 // («Ng1f3», «e2-e4») and coordinates («e2e4», «e7e8q») are all understood.
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -21,17 +22,8 @@ constexpr int kBadPiece = 4;
 // Coordinates say nothing of the piece; the from-square decides.
 constexpr int kAnyPiece = 0;
 
-int PieceFromLetter(char c) {
-  switch (c) {
-    case 'P': case 'p': return pawn;
-    case 'N': case 'n': return knight;
-    case 'B': case 'b': return bishop;
-    case 'R': case 'r': return rook;
-    case 'Q': case 'q': return queen;
-    case 'K': case 'k': return king;
-    default: return 0;
-  }
-}
+// The kind of piece a letter names, in either case; 0 for none.
+int KindFromLetter(char c) { return std::abs(PieceFromLetter(c)); }
 
 bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(char c) { return c >= '1' && c <= '8'; }
@@ -127,7 +119,7 @@ void ParseAlgebraic(char* text, Pattern& want) {
   if (char* plus = std::strchr(text, '+')) *plus = 0;
   // Step 4.3: the promotion piece.
   if (char* equals = std::strchr(text, '=')) {
-    const int piece = PieceFromLetter(equals[1]);
+    const int piece = KindFromLetter(equals[1]);
     want.promotion = piece ? piece : kBadPiece;
     *equals = 0;
   }
@@ -150,7 +142,7 @@ void ParseAlgebraic(char* text, Pattern& want) {
     want.piece = pawn;
   } else if (*prefix == 'b' && whole < 3) {
     // «bc»: the b-pawn taking towards the c-file.
-  } else if (const int piece = PieceFromLetter(*prefix)) {
+  } else if (const int piece = KindFromLetter(*prefix)) {
     piece_given = true;
     want.piece = piece;
     if (*prefix == 'b')
@@ -230,7 +222,7 @@ Move InputMoveICS(const char* text, int ply, int side, int silent) {
     want.to_file = text[2] - 'a';
     want.to_rank = text[3] - '1';
     if (length > 4 && text[4] != ' ') {
-      const int piece = PieceFromLetter(text[4]);
+      const int piece = KindFromLetter(text[4]);
       want.promotion = piece ? piece : kBadPiece;
     }
   }
