@@ -1,0 +1,170 @@
+// The searches of the front-end protocols, and the reports of their lines.
+#include "book/book.h"
+#include "driver/driver.h"
+#include "moves/moves.h"
+#include "search/search.h"
+
+void ProtocolCollect(SearchReport& report, int value, long elapsed, long long nodes) {
+  report.value = value;
+  report.elapsed = elapsed;
+  report.nodes = nodes;
+  report.depth = pv[1].path_depth > 0 ? pv[1].path_depth : (iteration_depth > 0 ? iteration_depth : 1);
+  report.selective_depth = max_search_depth > report.depth ? max_search_depth : report.depth;
+  report.from_book = 0;
+  // The line is played out on the per-ply records; it ends at the first
+  // move that is not legal where it stands.
+  report.length = 0;
+  position[1] = position[0];
+  int side = wtm;
+  int length = pv[1].path_length < MAX_PV_LENGTH ? pv[1].path_length : MAX_PV_LENGTH;
+  for (int i = 1; i <= length; i++) {
+    Move move = pv[1].path[i];
+    if (!move || Captured(move) == king || !ValidMove(i, side, move)) break;
+    MakeMove(i, move, side);
+    const BoardState& p = position[i + 1];
+    if (Attacked(side ? p.white_king : p.black_king, i + 1, !side)) break;
+    report.line[report.length++] = move;
+    side = !side;
+  }
+  if (report.length == 0) {
+    static Move legal[MOVE_LIST_RESERVE];
+    if (GameLegalMoves(legal) > 0) report.line[report.length++] = legal[0];
+  }
+}
+
+void ProtocolLineText(const SearchReport& report, int algebraic, char* text, int size) {
+  int used = 0;
+  text[0] = 0;
+  position[1] = position[0];
+  int side = wtm;
+  for (int i = 0; i < report.length; i++) {
+    Move move = report.line[i];
+    const char* word = algebraic ? OutputMove(&move, i + 1, side) : ProtocolMoveText(move);
+    int n = std::snprintf(text + used, static_cast<std::size_t>(size - used), "%s%s", i ? " " : "", word);
+    if (n < 0 || used + n >= size) {
+      text[used] = 0;
+      return;
+    }
+    used += n;
+    MakeMove(i + 1, move, side);
+    side = !side;
+  }
+}
+
+void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int size) {
+  // The search's root is position[1] (the game position, or the position
+  // after the predicted move while pondering): the line is played on the
+  // records after it, which the search no longer needs when it reports.
+  int used = 0;
+  text[0] = 0;
+  int side = root_wtm;
+  int length = line.path_length < MAX_PV_LENGTH ? line.path_length : MAX_PV_LENGTH;
+  for (int i = 1; i <= length; i++) {
+    Move move = line.path[i];
+    if (!move || Captured(move) == king || !ValidMove(i, side, move)) break;
+    // The word is taken before the move is made: notation reads the
+    // position the move is played in.
+    const char* word = algebraic ? OutputMove(&move, i, side) : ProtocolMoveText(move);
+    char piece[16];
+    std::snprintf(piece, sizeof piece, "%s", word);
+    MakeMove(i, move, side);
+    const BoardState& p = position[i + 1];
+    if (Attacked(side ? p.white_king : p.black_king, i + 1, !side)) break;
+    int n = std::snprintf(text + used, static_cast<std::size_t>(size - used), "%s%s", i > 1 ? " " : "", piece);
+    if (n < 0 || used + n >= size) {
+      text[used] = 0;
+      return;
+    }
+    used += n;
+    side = !side;
+  }
+}
+
+void ProtocolSearch(SearchReport& report) {
+  long start = ProtocolClockNow();
+  position[1] = position[0];
+  pv[0].path_length = pv[0].path_depth = 0;
+  pv[1].path_length = pv[1].path_depth = 0;
+  thinking = 1;
+  int value = Iterate(wtm, 1);
+  thinking = 0;
+  ProtocolCollect(report, value, ProtocolClockNow() - start, nodes_searched);
+  report.from_book = nodes_searched == 0 && last_move_in_book == move_number;
+}
+
+void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
+  const int saved_use_book = use_book, saved_analyze_mode = analyze_mode, saved_depth = search_depth;
+  const Move saved_search_move = search_move;
+  // A book move is no analysis; nor can the book keep to a list of moves.
+  if (!limits.allow_book || limits.move_count > 0) use_book = 0;
+  // No clock: the iterations end at their depth.  A search without any
+  // limit runs as an analysis, which an input that ends also stops.
+  analyze_mode = limits.max_depth <= 0 && limits.max_nodes <= 0 && limits.soft_time <= 0;
+  thinking = limits.own_move;
+  long start = ProtocolClockNow();
+  long long total = 0;
+  int deepest = limits.max_depth > 0 && limits.max_depth < MAX_ITERATION_DEPTH ? limits.max_depth : MAX_ITERATION_DEPTH;
+  int slots = limits.move_count > 0 ? (limits.move_count < ROOT_LIST_SIZE ? limits.move_count : ROOT_LIST_SIZE) : 1;
+  // The line of every root move considered, the start of its next iteration.
+  static Variation lines[ROOT_LIST_SIZE];
+  for (int s = 0; s < slots; s++) lines[s].path_length = lines[s].path_depth = lines[s].path_hashed = 0;
+  bool reported = false;
+  for (int depth = 1; depth <= deepest; depth++) {
+    int best_slot = -1, best_value = 0;
+    bool aborted = false, from_book = false, forced = false;
+    for (int s = 0; s < slots; s++) {
+      search_move = limits.move_count > 0 ? limits.moves[s] : saved_search_move;
+      pv[0] = lines[s];
+      pv[1].path_length = pv[1].path_depth = 0;
+      position[1] = position[0];
+      search_depth = depth;
+      int value = Iterate(wtm, 1);
+      total += nodes_searched;
+      if (abort_search) {
+        aborted = true;
+        break;
+      }
+      from_book = nodes_searched == 0 && last_move_in_book == move_number && pv[1].path_length > 0;
+      // One legal move or none: Iterate answers without searching.
+      forced = pv[1].path_depth == 0 && nodes_searched <= 1;
+      lines[s] = pv[1];
+      lines[s].path_depth = depth;
+      if (best_slot < 0 || value > best_value) {
+        best_slot = s;
+        best_value = value;
+      }
+      if (from_book || forced) break;
+    }
+    if (aborted) {
+      // The unfinished iteration may already know a better first move: with
+      // one root list the line it found stands, when it found one.
+      if (slots == 1 && pv[1].path_length > 0) {
+        int depth_done = depth - 1 > 0 ? depth - 1 : 1;
+        ProtocolCollect(report, last_search_value, ProtocolClockNow() - start, total);
+        report.depth = depth_done;
+        reported = true;
+      }
+      break;
+    }
+    pv[1] = lines[best_slot];
+    ProtocolCollect(report, best_value, ProtocolClockNow() - start, total);
+    report.depth = depth;
+    report.from_book = from_book;
+    reported = true;
+    if (limits.each) limits.each(report);
+    if (from_book || forced) break;
+    if (limits.max_nodes > 0 && total >= limits.max_nodes) break;
+    if (limits.soft_time > 0 && ProtocolClockNow() - start >= limits.soft_time / 2) break;
+  }
+  if (!reported) {
+    pv[1].path_length = 0;
+    ProtocolCollect(report, last_search_value, ProtocolClockNow() - start, total);
+  }
+  thinking = 0;
+  use_book = saved_use_book;
+  analyze_mode = saved_analyze_mode;
+  search_depth = saved_depth;
+  search_move = saved_search_move;
+  // The next search starts afresh.
+  pv[0].path_length = pv[0].path_depth = 0;
+}
