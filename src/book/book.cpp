@@ -109,11 +109,25 @@ static int Select(int found, int (*fits)(int i)) {
   return n;
 }
 
-int Book(int side, int mode) {
+// A one-move principal variation of the book move.
+static void SetBookLine(Move move) {
+  pv[1].path_hashed = 0;
+  pv[1].path_length = 1;
+  pv[1].path[1] = move;
+}
+
+// The leading candidates played at least `bound` times or carrying flags (at
+// least the first).
+static int KeepLeading(int n, int bound) {
+  int keep = 1;
+  while (keep < n && (selected_order[keep] >= bound || selected_status[keep])) keep++;
+  return keep;
+}
+
+// Steps 1 and 2: whether the books are asked at all.
+static bool StillInBook(int side) {
   // Step 1: more than three moves out of book, the books are not asked again.
-  if (last_move_in_book + 3 < move_number) return 0;
-  FILE*& file = mode == 1 ? books_file : book_file;
-  const char* name = mode == 1 ? "books.bin" : "book.bin";
+  if (last_move_in_book + 3 < move_number) return false;
   // Step 2: the root position itself must be a book position (the initial
   // position is in no book: nobody's move reached it).
   if (move_number > 1) {
@@ -121,10 +135,19 @@ int Book(int side, int mode) {
     BookEntry entry;
     int known = book_file && BookFindKey(book_file, "book.bin", root_key, &entry);
     if (!known) known = books_file && BookFindKey(books_file, "books.bin", root_key, &entry);
-    if (!known) return 0;
+    if (!known) return false;
   }
+  return true;
+}
+
+// Steps 3 to 5: the root moves this book knows and lets through, into
+// book_moves and the arrays beside it; their number, and in `total` the sum
+// of their counts.
+static int FindBookMoves(int side, int mode, std::int64_t& total) {
+  FILE*& file = mode == 1 ? books_file : book_file;
+  const char* name = mode == 1 ? "books.bin" : "book.bin";
   int found = 0;
-  std::int64_t total = 0;
+  total = 0;
   if (file) {
     // Step 3: the keys of the root moves' positions.  Repetitions are no book
     // moves.
@@ -184,8 +207,12 @@ int Book(int side, int mode) {
       }
     }
   }
-  // Step 6: nothing here; try the other book.
-  if (!found) return mode == 2 ? 0 : Book(side, 2);
+  return found;
+}
+
+// Steps 7 to 10: the candidates among the book moves found, into selected
+// and the arrays beside it, most played first, and reported; their number.
+static int SelectCandidates(int side, int found, std::int64_t total) {
   // Step 7: the book's view of the position, on request.
   if (show_book) {
     for (int i = 0; i < found; i++) {
@@ -214,7 +241,7 @@ int Book(int side, int mode) {
       return (book_status[i] & book_accept_mask) && book_order[i] >= book_lower_bound ? 1 : 0;
     });
   if (!n) n = Select(found, [](int i) { return book_development[i] >= 0 ? 1 : 0; });
-  if (!n) return mode == 2 ? 0 : Book(side, 2);
+  if (!n) return 0;
   // Step 9: most played first; equal counts keep their order.
   for (int pass = 0; pass < n - 1; pass++) {
     for (int i = 0; i < n - 1 - pass; i++) {
@@ -235,44 +262,46 @@ int Book(int side, int mode) {
     if (used < WHISPER_TEXT_SIZE) snprintf(whisper_text + used, static_cast<size_t>(WHISPER_TEXT_SIZE - used), ")\n");
     printf(kibitz < 3 ? "whisper %s\n" : "kibitz %s\n", whisper_text);
   }
-  // Step 11: "book random 0" in the large book: a short search over the best
-  // supported candidates.
-  if (mode == 2 && book_random == 0) {
-    if (move_number < 10) {
-      int keep = 1;
-      while (keep < n && selected_order[keep] * 4 >= selected_order[0]) keep++;
-      n = keep;
-    }
-    PrintMoves(1, "              moves considered (", selected, n, side);
-    if (n > 1) {
-      for (int i = 0; i < n; i++) first[1][i] = selected[i];
-      last[1] = first[1] + n;
-      pv[0].path_depth = 0;
-      booking = 1;
-      Iterate(side, 1);
-      booking = 0;
-      return 1;
-    }
-    pv[1].path_hashed = 0;
-    pv[1].path_length = 1;
-    pv[1].path[1] = selected[0];
-    return 1;
+  return n;
+}
+
+// Step 11: "book random 0" in the large book: a short search over the best
+// supported candidates.
+static void SearchCandidates(int side, int n) {
+  if (move_number < 10) {
+    int keep = 1;
+    while (keep < n && selected_order[keep] * 4 >= selected_order[0]) keep++;
+    n = keep;
   }
+  PrintMoves(1, "              moves considered (", selected, n, side);
+  if (n > 1) {
+    for (int i = 0; i < n; i++) first[1][i] = selected[i];
+    last[1] = first[1] + n;
+    pv[0].path_depth = 0;
+    booking = 1;
+    Iterate(side, 1);
+    booking = 0;
+    return;
+  }
+  SetBookLine(selected[0]);
+}
+
+// What the random choice among the candidates came to.
+enum BookPick : int { pick_move, pick_nothing, pick_other_book };
+
+// Step 12: the weighted random choice among the candidates.
+static BookPick DrawCandidate(int side, int n, std::int64_t total) {
   // Step 12.1: a move without flags must have been played often enough.
   if (selected_status[0] == 0 &&
       static_cast<double>(selected_order[0]) < static_cast<double>(total) * static_cast<double>(book_min_percent_played))
-    return mode == 2 ? 0 : Book(side, 2);
+    return pick_other_book;
   // Step 12.2: drop the rarely played moves.
   std::int64_t best = selected_order[0];
   if (best < 10 * static_cast<std::int64_t>(book_lower_bound)) {
-    if (best < book_absolute_lower_bound) return 0;
-    int keep = 1;
-    while (keep < n && (selected_order[keep] >= book_absolute_lower_bound || selected_status[keep])) keep++;
-    n = keep;
+    if (best < book_absolute_lower_bound) return pick_nothing;
+    n = KeepLeading(n, book_absolute_lower_bound);
   } else {
-    int keep = 1;
-    while (keep < n && (selected_order[keep] >= book_lower_bound || selected_status[keep])) keep++;
-    n = keep;
+    n = KeepLeading(n, book_lower_bound);
   }
   // Step 12.3: a random number, drawn a clock-dependent number of times.
   int k = static_cast<int>((GetTime(1) / 10) % 97);
@@ -316,14 +345,32 @@ int Book(int side, int mode) {
   }
   // Step 12.6: the move becomes a one-move principal variation.
   Move move = selected[choice];
-  pv[1].path_hashed = 0;
-  pv[1].path_length = 1;
-  pv[1].path[1] = move;
+  SetBookLine(move);
   MakeMove(1, move, side);
   Print(2, "               book   0.0s    %3d%%   ",
         sum > 0 ? static_cast<int>(selected_order[choice] * 100 / sum) : 0);
   Print(2, " %s", OutputMove(&move, 1, side));
   Print(2, "%s", FlagText(selected_status[choice] & book_accept_mask, 0));
   Print(2, " [played %d times]\n", static_cast<int>(selected_order[choice]));
-  return 1;
+  return pick_move;
+}
+
+// Three phases: the book moves of the root are found, the candidates are
+// selected from them, and one candidate is chosen, by a short search or by a
+// weighted draw.
+int Book(int side, int mode) {
+  if (!StillInBook(side)) return 0;
+  std::int64_t total = 0;
+  const int found = FindBookMoves(side, mode, total);
+  const int n = found ? SelectCandidates(side, found, total) : 0;
+  if (n) {
+    if (mode == 2 && book_random == 0) {
+      SearchCandidates(side, n);
+      return 1;
+    }
+    const BookPick pick = DrawCandidate(side, n, total);
+    if (pick != pick_other_book) return pick == pick_move ? 1 : 0;
+  }
+  // Steps 6 and 13: nothing here; try the other book.
+  return mode == 2 ? 0 : Book(side, 2);
 }
