@@ -255,28 +255,38 @@ static bool GoKeyword(const char* word) {
   return false;
 }
 
-static void Go(const char* text) {
-  long times[2] = {-1, -1}, increments[2] = {0, 0}, movetime = -1;
-  int movestogo = 0, depth = 0;
+// What a "go" asks for.  Clocks and increments in milliseconds, indexed by
+// side (Black 0, White 1); -1 where the front end gave no clock.
+struct GoLimits {
+  long times[2] = {-1, -1};
+  long increments[2] = {0, 0};
+  long movetime = -1;
+  int movestogo = 0;
+  int depth = 0;
   long long nodes = 0;
-  bool infinite = false, ponder = false;
-  static Move only[ROOT_LIST_SIZE];
+  bool infinite = false;
+  bool ponder = false;
+  Move only[ROOT_LIST_SIZE] = {};  // "searchmoves": the legal ones, each once
   int only_count = 0;
+};
+
+static void ParseGo(const char* text, GoLimits& go) {
+  go = GoLimits{};
   char word[TOKEN_SIZE];
   const char* p = text;
   while (*p) {
     p = ProtocolSplit(p, word, sizeof word);
-    if (!std::strcmp(word, "wtime")) times[1] = Number(p);
-    else if (!std::strcmp(word, "btime")) times[0] = Number(p);
-    else if (!std::strcmp(word, "winc")) increments[1] = Number(p);
-    else if (!std::strcmp(word, "binc")) increments[0] = Number(p);
-    else if (!std::strcmp(word, "movestogo")) movestogo = static_cast<int>(std::min(Number(p), 1000L));
-    else if (!std::strcmp(word, "movetime")) movetime = Number(p);
-    else if (!std::strcmp(word, "depth")) depth = static_cast<int>(std::min(Number(p), 1000L));
-    else if (!std::strcmp(word, "nodes")) nodes = Number(p);
+    if (!std::strcmp(word, "wtime")) go.times[1] = Number(p);
+    else if (!std::strcmp(word, "btime")) go.times[0] = Number(p);
+    else if (!std::strcmp(word, "winc")) go.increments[1] = Number(p);
+    else if (!std::strcmp(word, "binc")) go.increments[0] = Number(p);
+    else if (!std::strcmp(word, "movestogo")) go.movestogo = static_cast<int>(std::min(Number(p), 1000L));
+    else if (!std::strcmp(word, "movetime")) go.movetime = Number(p);
+    else if (!std::strcmp(word, "depth")) go.depth = static_cast<int>(std::min(Number(p), 1000L));
+    else if (!std::strcmp(word, "nodes")) go.nodes = Number(p);
     else if (!std::strcmp(word, "mate")) Number(p);
-    else if (!std::strcmp(word, "infinite")) infinite = true;
-    else if (!std::strcmp(word, "ponder")) ponder = true;
+    else if (!std::strcmp(word, "infinite")) go.infinite = true;
+    else if (!std::strcmp(word, "ponder")) go.ponder = true;
     else if (!std::strcmp(word, "searchmoves")) {
       // Moves up to the next keyword; those that are not legal are passed over.
       while (*p) {
@@ -286,77 +296,100 @@ static void Go(const char* text) {
         p = after;
         Move move = ProtocolParseMove(move_text);
         bool seen = false;
-        for (int i = 0; i < only_count; i++) seen = seen || only[i] == move;
-        if (move && !seen && only_count < ROOT_LIST_SIZE) only[only_count++] = move;
+        for (int i = 0; i < go.only_count; i++) seen = seen || go.only[i] == move;
+        if (move && !seen && go.only_count < ROOT_LIST_SIZE) go.only[go.only_count++] = move;
       }
     }
   }
-  // Step 1: the clock of the side to move.
-  long own = times[wtm], increment = increments[wtm];
-  tc_time_remaining_opponent = times[!wtm] > 0 ? static_cast<int>(times[!wtm] / 1000) : 0;
-  bool clock = own >= 0 || movetime >= 0;
-  if (movetime >= 0) {
-    long budget = movetime;
+}
+
+// Step 1: the clock of the side to move; whether the search runs on one.
+static bool SetGoClock(const GoLimits& go) {
+  long own = go.times[wtm], increment = go.increments[wtm];
+  tc_time_remaining_opponent = go.times[!wtm] > 0 ? static_cast<int>(go.times[!wtm] / 1000) : 0;
+  if (go.movetime >= 0) {
+    long budget = go.movetime;
     // A move time within a running game clock must also fit that clock.
     if (own >= 0 && own / 2 < budget) budget = own / 2;
     ProtocolMoveTime(budget, move_overhead);
   } else if (own >= 0) {
-    ProtocolClock(own, increment, movestogo, move_overhead);
+    ProtocolClock(own, increment, go.movestogo, move_overhead);
   }
+  return own >= 0 || go.movetime >= 0;
+}
+
+// Step 2: the position holds the move the front end expects; think on it
+// until "ponderhit" puts the search on the clock, or "stop".
+static void GoPonder(long start, SearchReport& report) {
+  position[1] = position[0];
+  pv[0].path_length = pv[0].path_depth = 0;
+  pv[1].path_length = pv[1].path_depth = 0;
+  pondering = 1;
+  thinking = 0;
+  live_start = start;
+  search_report = LiveInfo;
+  int value = Iterate(wtm, 1);
+  search_report = nullptr;
+  pondering = 0;
+  thinking = 0;
+  ProtocolCollect(report, value, ProtocolClockNow() - start, nodes_searched);
+  if (!ponderhit_received && !stop_requested) AwaitStop();
+}
+
+// Step 3: iteration by iteration, each reported, to the limits given; under
+// a clock no iteration starts once half the move's time is gone.  Whether
+// the last iteration was reported.
+static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchReport& report) {
+  DeepenLimits limits;
+  limits.max_depth = panic_depth && (go.depth == 0 || panic_depth < go.depth) ? panic_depth : go.depth;
+  limits.max_nodes = go.nodes;
+  limits.allow_book = !go.infinite && !analyse_mode_option && use_book;
+  limits.moves = go.only_count > 1 ? go.only : nullptr;
+  limits.move_count = go.only_count > 1 ? go.only_count : 0;
+  limits.each = Info;
+  limits.own_move = !go.infinite;
+  if (clock && !go.infinite) {
+    long own = go.times[wtm];
+    long usable = go.movetime >= 0 ? go.movetime - move_overhead
+                                   : (own - move_overhead - own / 20) / (go.movestogo > 0 ? go.movestogo + 1 : 30);
+    limits.soft_time = usable > 1 ? usable : 1;
+  }
+  ProtocolDeepen(report, limits);
+  const bool reported = !abort_search;
+  if (go.infinite && !stop_requested) AwaitStop();
+  return reported;
+}
+
+// Step 4: the program's own time control on the clock, the search reporting
+// as it goes.
+static void GoOnClock(long start, SearchReport& report) {
+  live_start = start;
+  search_report = LiveInfo;
+  ProtocolSearch(report);
+  search_report = nullptr;
+}
+
+static void Go(const char* text) {
+  static GoLimits go;
+  ParseGo(text, go);
+  const bool clock = SetGoClock(go);
   const int panic_depth = search_depth;
   search_depth = 0;
-  search_move = only_count == 1 ? only[0] : 0;
-  go_ponder = ponder;
+  search_move = go.only_count == 1 ? go.only[0] : 0;
+  go_ponder = go.ponder;
   stop_requested = ponderhit_received = false;
   SearchReport report;
   long start = ProtocolClockNow();
   bool reported = false;
   int saved_use_book = use_book;
   // A book move is no analysis, and the book knows nothing of a list of moves.
-  if (analyse_mode_option || infinite || only_count > 0) use_book = 0;
-  if (ponder) {
-    // Step 2: the position holds the move the front end expects; think on
-    // it until "ponderhit" puts the search on the clock, or "stop".
-    position[1] = position[0];
-    pv[0].path_length = pv[0].path_depth = 0;
-    pv[1].path_length = pv[1].path_depth = 0;
-    pondering = 1;
-    thinking = 0;
-    live_start = start;
-    search_report = LiveInfo;
-    int value = Iterate(wtm, 1);
-    search_report = nullptr;
-    pondering = 0;
-    thinking = 0;
-    ProtocolCollect(report, value, ProtocolClockNow() - start, nodes_searched);
-    if (!ponderhit_received && !stop_requested) AwaitStop();
-  } else if (infinite || !clock || depth > 0 || nodes > 0 || only_count > 1 || panic_depth) {
-    // Step 3: iteration by iteration, each reported, to the limits given;
-    // under a clock no iteration starts once half the move's time is gone.
-    DeepenLimits limits;
-    limits.max_depth = panic_depth && (depth == 0 || panic_depth < depth) ? panic_depth : depth;
-    limits.max_nodes = nodes;
-    limits.allow_book = !infinite && !analyse_mode_option && use_book;
-    limits.moves = only_count > 1 ? only : nullptr;
-    limits.move_count = only_count > 1 ? only_count : 0;
-    limits.each = Info;
-    limits.own_move = !infinite;
-    if (clock && !infinite) {
-      long usable = movetime >= 0 ? movetime - move_overhead
-                                  : (own - move_overhead - own / 20) / (movestogo > 0 ? movestogo + 1 : 30);
-      limits.soft_time = usable > 1 ? usable : 1;
-    }
-    ProtocolDeepen(report, limits);
-    reported = !abort_search;
-    if (infinite && !stop_requested) AwaitStop();
-  } else {
-    // Step 4: the program's own time control on the clock, the search
-    // reporting as it goes.
-    live_start = start;
-    search_report = LiveInfo;
-    ProtocolSearch(report);
-    search_report = nullptr;
-  }
+  if (analyse_mode_option || go.infinite || go.only_count > 0) use_book = 0;
+  if (go.ponder)
+    GoPonder(start, report);
+  else if (go.infinite || !clock || go.depth > 0 || go.nodes > 0 || go.only_count > 1 || panic_depth)
+    reported = GoDeepen(go, clock, panic_depth, report);
+  else
+    GoOnClock(start, report);
   use_book = saved_use_book;
   search_move = 0;
   search_depth = 0;
