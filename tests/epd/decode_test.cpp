@@ -1,4 +1,5 @@
 // Reading EPD text into records and writing it back in canonical form.
+#include "common/cases.h"
 #include "epd_support.h"
 
 namespace {
@@ -6,9 +7,11 @@ namespace {
 using epdtest::RoundTrip;
 
 struct Case {
+  const char* name;
   const char* text;
   const char* expected;  // canonical text, or "<invalid>"
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << Quoted(c.text) << " gives " << Quoted(c.expected); }
 
 class DecodeEncode : public ::testing::TestWithParam<Case> {};
 
@@ -19,77 +22,80 @@ TEST_P(DecodeEncode, GivesTheCanonicalText) {
 INSTANTIATE_TEST_SUITE_P(
     Accepted, DecodeEncode,
     ::testing::Values(
-        Case{"8/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
-        Case{"8/8/8/8/8/8/8/K6k W - - noop;", "8/8/8/8/8/8/8/K6k w - - noop;"},
-        Case{"8/8/8/8/8/8/8/K6k w - - id x; bm e4;", "8/8/8/8/8/8/8/K6k w - - bm e4; id x;"},
-        Case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq E3 bm e5;",
+        Case{"kings_only", "8/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"side_in_capitals", "8/8/8/8/8/8/8/K6k W - - noop;", "8/8/8/8/8/8/8/K6k w - - noop;"},
+        Case{"operations_sorted", "8/8/8/8/8/8/8/K6k w - - id x; bm e4;",
+             "8/8/8/8/8/8/8/K6k w - - bm e4; id x;"},
+        Case{"en_passant_in_capitals", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq E3 bm e5;",
              "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 bm e5;"},
-        Case{"r3k2r/8/8/8/8/8/8/4K3 b kq -", "r3k2r/8/8/8/8/8/8/4K3 b kq -"},
-        Case{"4k3/8/8/8/8/8/8/R3K3 w Q -", "4k3/8/8/8/8/8/8/R3K3 w Q -"},
-        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"},
+        Case{"black_castling", "r3k2r/8/8/8/8/8/8/4K3 b kq -", "r3k2r/8/8/8/8/8/8/4K3 b kq -"},
+        Case{"white_queen_side", "4k3/8/8/8/8/8/8/R3K3 w Q -", "4k3/8/8/8/8/8/8/R3K3 w Q -"},
+        Case{"all_castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"},
         // Digits may be split; they are joined again.
-        Case{"44/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
-        Case{"8/8/8/8/8/8/8/K111111k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"split_digits", "44/8/8/8/8/8/8/K6k w - -", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"single_digits", "8/8/8/8/8/8/8/K111111k w - -", "8/8/8/8/8/8/8/K6k w - -"},
         // Leading and repeated white space, a line end, a carriage return.
-        Case{"  \t8/8/8/8/8/8/8/K6k   w\t-  -  \n", "8/8/8/8/8/8/8/K6k w - -"},
-        Case{"8/8/8/8/8/8/8/K6k w - - bm Ka2;\r\n", "8/8/8/8/8/8/8/K6k w - - bm Ka2;"},
+        Case{"white_space", "  \t8/8/8/8/8/8/8/K6k   w\t-  -  \n", "8/8/8/8/8/8/8/K6k w - -"},
+        Case{"carriage_return", "8/8/8/8/8/8/8/K6k w - - bm Ka2;\r\n", "8/8/8/8/8/8/8/K6k w - - bm Ka2;"},
         // Strings keep their blanks; symbols may hold quotes after the first character.
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"two  words\";",
+        Case{"string_with_blanks", "8/8/8/8/8/8/8/K6k w - - c0 \"two  words\";",
              "8/8/8/8/8/8/8/K6k w - - c0 \"two  words\";"},
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 a\"b;", "8/8/8/8/8/8/8/K6k w - - c0 a\"b;"},
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"\";", "8/8/8/8/8/8/8/K6k w - - c0 \"\";"},
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;", "8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;"},
+        Case{"quote_inside_symbol", "8/8/8/8/8/8/8/K6k w - - c0 a\"b;", "8/8/8/8/8/8/8/K6k w - - c0 a\"b;"},
+        Case{"empty_string", "8/8/8/8/8/8/8/K6k w - - c0 \"\";", "8/8/8/8/8/8/8/K6k w - - c0 \"\";"},
+        Case{"semicolon_in_string", "8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;",
+             "8/8/8/8/8/8/8/K6k w - - c0 \"a;b\" x;"},
         // Operations without operands, and without a blank before ';'.
-        Case{"8/8/8/8/8/8/8/K6k w - - noop ; draw_offer;",
+        Case{"operations_without_operands", "8/8/8/8/8/8/8/K6k w - - noop ; draw_offer;",
              "8/8/8/8/8/8/8/K6k w - - draw_offer; noop;"},
-        Case{"8/8/8/8/8/8/8/K6k w - - bm Kb2 Ka2 Kb1;",
+        Case{"operands_sorted", "8/8/8/8/8/8/8/K6k w - - bm Kb2 Ka2 Kb1;",
              "8/8/8/8/8/8/8/K6k w - - bm Ka2 Kb1 Kb2;"},
-        Case{"8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;",
-             "8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;"}));
+        Case{"negative_operand", "8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;",
+             "8/8/8/8/8/8/8/K6k w - - acn -5; acs 0;"}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, DecodeEncode,
-    ::testing::Values(
-        Case{"", "<invalid>"}, Case{"   \n", "<invalid>"},
-        // Placement: nine files, early separator, incomplete final rank, too few ranks.
-        Case{"ppppppppp/8/8/8/8/8/8/K6k w - -", "<invalid>"},
-        Case{"72/8/8/8/8/8/8/K6k w - -", "<invalid>"},
-        Case{"54/8/8/8/8/8/8/K6k w - -", "<invalid>"},
-        Case{"7/8/8/8/8/8/8/K6k w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6 w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8 w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k/ w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k/8 w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K0k6 w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k9 w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/X6k w - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k", "<invalid>"},
-        // Side to move.
-        Case{"8/8/8/8/8/8/8/K6k x - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k wb - -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w", "<invalid>"},
-        // Castling: order and case are fixed; the field may not end the text.
-        Case{"r3k2r/8/8/8/8/8/8/4K3 b qk -", "<invalid>"},
-        Case{"r3k2r/8/8/8/8/8/8/R3K2R w QK -", "<invalid>"},
-        Case{"r3k2r/8/8/8/8/8/8/R3K2R w kQ -", "<invalid>"},
-        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkq", "<invalid>"},
-        Case{"r3k2r/8/8/8/8/8/8/R3K2R w KQkqK -", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w -", "<invalid>"},
-        // En passant.
-        Case{"8/8/8/8/8/8/8/K6k w - e9", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - i3", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - e", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - e3x", "<invalid>"},
-        // Operations: the closing ';' and the closing quote are required.
-        Case{"8/8/8/8/8/8/8/K6k w - - bm e4", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - bm e4 ", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - noop", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - bm e4; id", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"unclosed;", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - c0 \"a\" \"b;", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - ;", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - -x y;", "<invalid>"},
-        Case{"8/8/8/8/8/8/8/K6k w - - 0 1", "<invalid>"}));
+    ::testing::Values(Case{"empty", "", "<invalid>"}, Case{"blank_line", "   \n", "<invalid>"},
+                      // Placement: nine files, early separator, incomplete final rank, too few ranks.
+                      Case{"nine_files", "ppppppppp/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+                      Case{"seven_and_two_squares", "72/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+                      Case{"five_and_four_squares", "54/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+                      Case{"short_first_rank", "7/8/8/8/8/8/8/K6k w - -", "<invalid>"},
+                      Case{"incomplete_last_rank", "8/8/8/8/8/8/8/K6 w - -", "<invalid>"},
+                      Case{"seven_ranks", "8/8/8/8/8/8/8 w - -", "<invalid>"},
+                      Case{"trailing_separator", "8/8/8/8/8/8/8/K6k/ w - -", "<invalid>"},
+                      Case{"nine_ranks", "8/8/8/8/8/8/8/K6k/8 w - -", "<invalid>"},
+                      Case{"digit_zero", "8/8/8/8/8/8/8/K0k6 w - -", "<invalid>"},
+                      Case{"overfull_last_rank", "8/8/8/8/8/8/8/K6k9 w - -", "<invalid>"},
+                      Case{"unknown_piece", "8/8/8/8/8/8/8/X6k w - -", "<invalid>"},
+                      Case{"placement_alone", "8/8/8/8/8/8/8/K6k", "<invalid>"},
+                      // Side to move.
+                      Case{"unknown_side", "8/8/8/8/8/8/8/K6k x - -", "<invalid>"},
+                      Case{"two_sides", "8/8/8/8/8/8/8/K6k wb - -", "<invalid>"},
+                      Case{"no_castling_field", "8/8/8/8/8/8/8/K6k w", "<invalid>"},
+                      // Castling: order and case are fixed; the field may not end the text.
+                      Case{"black_castling_reversed", "r3k2r/8/8/8/8/8/8/4K3 b qk -", "<invalid>"},
+                      Case{"white_castling_reversed", "r3k2r/8/8/8/8/8/8/R3K2R w QK -", "<invalid>"},
+                      Case{"castling_mixed_order", "r3k2r/8/8/8/8/8/8/R3K2R w kQ -", "<invalid>"},
+                      Case{"castling_ends_the_text", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq", "<invalid>"},
+                      Case{"castling_repeated", "r3k2r/8/8/8/8/8/8/R3K2R w KQkqK -", "<invalid>"},
+                      Case{"no_en_passant_field", "8/8/8/8/8/8/8/K6k w -", "<invalid>"},
+                      // En passant.
+                      Case{"en_passant_rank_nine", "8/8/8/8/8/8/8/K6k w - e9", "<invalid>"},
+                      Case{"en_passant_file_i", "8/8/8/8/8/8/8/K6k w - i3", "<invalid>"},
+                      Case{"en_passant_without_rank", "8/8/8/8/8/8/8/K6k w - e", "<invalid>"},
+                      Case{"en_passant_trailing", "8/8/8/8/8/8/8/K6k w - e3x", "<invalid>"},
+                      // Operations: the closing ';' and the closing quote are required.
+                      Case{"missing_semicolon", "8/8/8/8/8/8/8/K6k w - - bm e4", "<invalid>"},
+                      Case{"missing_semicolon_after_blank", "8/8/8/8/8/8/8/K6k w - - bm e4 ", "<invalid>"},
+                      Case{"operation_without_semicolon", "8/8/8/8/8/8/8/K6k w - - noop", "<invalid>"},
+                      Case{"last_opcode_without_semicolon", "8/8/8/8/8/8/8/K6k w - - bm e4; id", "<invalid>"},
+                      Case{"unclosed_string", "8/8/8/8/8/8/8/K6k w - - c0 \"unclosed;", "<invalid>"},
+                      Case{"second_string_unclosed", "8/8/8/8/8/8/8/K6k w - - c0 \"a\" \"b;", "<invalid>"},
+                      Case{"lone_semicolon", "8/8/8/8/8/8/8/K6k w - - ;", "<invalid>"},
+                      Case{"opcode_starting_with_dash", "8/8/8/8/8/8/8/K6k w - - -x y;", "<invalid>"},
+                      Case{"move_counters", "8/8/8/8/8/8/8/K6k w - - 0 1", "<invalid>"}),
+    CaseName());
 
 TEST(EpdDecode, DecodedFieldsAndOperands) {
   EpdRecord* epd = EPDDecode(

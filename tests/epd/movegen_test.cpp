@@ -2,6 +2,7 @@
 // flags it gives moves (check, mate, stalemate, legality).
 #include <cstdlib>
 
+#include "common/cases.h"
 #include "epd_support.h"
 
 namespace {
@@ -23,6 +24,9 @@ struct PerftCase {
   int depth;
   std::int64_t leaves;
 };
+void PrintTo(const PerftCase& c, std::ostream* os) {
+  *os << Quoted(c.position) << " to depth " << c.depth << ": " << c.leaves << " leaves";
+}
 
 // Published leaf counts (Chess Programming Wiki, "Perft Results").
 const PerftCase kPerft[] = {

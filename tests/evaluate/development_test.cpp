@@ -12,6 +12,9 @@ struct DevelopmentCase {
   const char* board;
   int expected;
 };
+void PrintTo(const DevelopmentCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": development " << c.expected;
+}
 
 class DevelopmentTest : public EvaluationTest, public ::testing::WithParamInterface<DevelopmentCase> {};
 
@@ -35,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         // b = 150 + 150 + 200 = 500.
         DevelopmentCase{"e_pawn_blocked", "rnbqkbnr/pppppppp/8/8/8/4B3/PPPPPPPP/RN1QKBNR w KQkq",
                         -300 + 400 - 100 - 150 - 75 - 200 + 500}),
-    evaltest::CaseName());
+    CaseName());
 
 // After 1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5, White to move with both rights.
 constexpr const char* kItalian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq";

@@ -12,6 +12,7 @@ struct MateCase {
   const char* board;
   int expected;
 };
+void PrintTo(const MateCase& c, std::ostream* os) { *os << Quoted(c.board) << ": mate term " << c.expected; }
 
 class MateTermTest : public EvaluationTest, public ::testing::WithParamInterface<MateCase> {};
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         MateCase{"bn_dark_centre", "8/8/8/3k4/8/8/8/1NB1K3 w", -500},
         // Black with bishop and knight, dark bishop (f8), white king a1.
         MateCase{"bn_black_dark", "5bn1/8/8/8/8/8/8/K3k3 b", -2000}),
-    evaltest::CaseName());
+    CaseName());
 
 TEST_F(EvaluationTest, BishopAndKnightTableFollowsTheRoot) {
   // Below a bishop-and-knight root, a pawnless position keeps the corner
@@ -58,6 +59,13 @@ struct DrawCase {
   int score;     // White-relative score handed to the draw step
   int expected;  // 99999 stands for the draw score for the root side
 };
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": " << c.score << " becomes ";
+  if (c.expected == 99999)
+    *os << "the draw score";
+  else
+    *os << c.expected;
+}
 
 class DrawStepTest : public EvaluationTest, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -86,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"bishop_against_pawns_behind", "8/8/8/4k3/8/p6p/8/2B1K3 w", -200, -200},
         DrawCase{"pawns_against_knight", "2n1k3/8/8/8/8/8/PP6/4K3 w", -1700, -1700 - (2000 - 3500)},
         DrawCase{"pawns_against_rook", "2r1k3/8/8/8/8/8/PP6/4K3 w", -1700, -1700}),
-    evaltest::CaseName());
+    CaseName());
 
 class OppositeBishopsTest : public EvaluationTest {
  protected:

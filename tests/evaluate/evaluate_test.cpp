@@ -55,6 +55,9 @@ struct WholeCase {
   const char* board;
   int white_value;
 };
+void PrintTo(const WholeCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": White's score " << c.white_value;
+}
 
 class WholeEvaluationTest : public EvaluationTest, public ::testing::WithParamInterface<WholeCase> {};
 
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // White king on rank 1 without pawns beside it: no penalty.
         WholeCase{"knight_outpost", "4k3/7p/4N3/3P4/8/8/7P/4K3 w",
                   1000 + 3500 + 400 - 100 + 200 + 20 + 8 - 40 + 40}),
-    evaltest::CaseName());
+    CaseName());
 
 TEST_F(EvaluationTest, CachedScoreCarriesOnlyTheTempoTerm) {
   SetRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");

@@ -12,6 +12,10 @@ struct ShelterCase {
   int square;
   int expected;
 };
+void PrintTo(const ShelterCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": the " << (c.white ? "white" : "black") << " king on " << SquareText(c.square)
+      << " scores " << c.expected;
+}
 
 class ShelterTest : public EvaluationTest, public ::testing::WithParamInterface<ShelterCase> {};
 
@@ -46,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Black's third- and fourth-rank squares count white pawns.
         ShelterCase{"white_pawn_near_black_king", "6k1/5ppp/7P/8/8/8/8/6K1 w", 0, G8, 12},
         ShelterCase{"black_pawn_near_white_king", "6k1/8/8/8/8/7p/5PPP/6K1 w", 1, G1, 0}),
-    evaltest::CaseName());
+    CaseName());
 
 TEST_F(EvaluationTest, KingSquareIsPartOfTheKingKey) {
   SetRoot("6k1/8/8/8/8/6P1/5P1P/6K1 w");

@@ -11,6 +11,9 @@ struct PassedCase {
   const char* board;
   int expected;
 };
+void PrintTo(const PassedCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": passed pawns " << c.expected;
+}
 
 class SupportedPasserTest : public EvaluationTest, public ::testing::WithParamInterface<PassedCase> {};
 
@@ -29,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassedCase{"white_fourth_rank", "4k3/8/8/8/4P3/4K3/8/8 w", 0},
                       PassedCase{"black_third_rank", "8/8/8/8/8/3p4/4k3/K7 w", -500},
                       PassedCase{"both", "8/8/4P3/4K3/8/3p4/4k3/8 w", 500 - 500}),
-    evaltest::CaseName());
+    CaseName());
 
 class OutsidePasserTest : public EvaluationTest, public ::testing::WithParamInterface<PassedCase> {};
 
@@ -50,13 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Without an enemy passed pawn there is no bonus at all.
         PassedCase{"no_enemy_passer", "4k3/7p/8/8/P7/8/7P/4K3 w", 0},
         PassedCase{"black_outside", "4k3/7p/8/p7/4P3/8/7P/4K3 w", -500}),
-    evaltest::CaseName());
+    CaseName());
 
 struct RaceCase {
   const char* name;
   const char* board;  // the side to move in the description is the one on move
   int expected;
 };
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << Quoted(c.board) << ": pawn race " << c.expected; }
 
 class RaceTest : public EvaluationTest, public ::testing::WithParamInterface<RaceCase> {};
 
@@ -101,5 +105,5 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{"race_queen_guarded", "8/8/7P/8/8/p7/8/1k5K w", 0},
         // No runner, but a protected passed pawn.
         RaceCase{"protected_passer", "8/3k4/8/3P4/2P5/8/8/K7 w", 300}),
-    evaltest::CaseName());
+    CaseName());
 }  // namespace

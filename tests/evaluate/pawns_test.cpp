@@ -1,5 +1,7 @@
 // Pawn structure.  The positions are end games, where advancement is worth
 // nothing, so the scores are the structure terms alone.
+#include <string>
+
 #include "support.h"
 
 namespace {
@@ -13,6 +15,17 @@ struct PawnCase {
   int score;
   int w_passed, b_passed, w_weak, b_weak;
 };
+// A set of files as letters ("-" for none); the a-file is the top bit.
+std::string Files(int set) {
+  std::string letters;
+  for (int file = 0; file < 8; file++)
+    if (set & (0x80 >> file)) letters += static_cast<char>('a' + file);
+  return letters.empty() ? "-" : letters;
+}
+void PrintTo(const PawnCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << ": pawns " << c.score << ", passed files " << Files(c.w_passed) << '/'
+      << Files(c.b_passed) << ", weak files " << Files(c.w_weak) << '/' << Files(c.b_weak);
+}
 
 class PawnStructureTest : public EvaluationTest, public ::testing::WithParamInterface<PawnCase> {};
 
@@ -65,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         PawnCase{"pawn_on_last_rank", "P3k3/1P6/8/8/8/8/8/4K3 w", 700 + 600 + 500, 0xC0, 0, 0, 0},
         PawnCase{"pawns_on_edge_ranks", "P3k2p/8/8/8/8/8/8/p3K2P w", -100 + 700 - 100 + 100 + 100 - 700, 0x80,
                  0x80, 0x81, 0x81}),
-    evaltest::CaseName());
+    CaseName());
 
 TEST_F(EvaluationTest, BlockedPairsAreDislikedByTheRootSide) {
   // Four blocked pairs; everything else is the same for either root side.

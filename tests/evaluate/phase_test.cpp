@@ -16,6 +16,10 @@ struct PhaseCase {
   int move;
   int opening, middle_game, end_game;
 };
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+  *os << Quoted(c.board) << " at move " << c.move << ": opening " << c.opening << ", middle game "
+      << c.middle_game << ", end game " << c.end_game;
+}
 
 class PhaseTest : public EvaluationTest, public ::testing::WithParamInterface<PhaseCase> {};
 
@@ -49,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One side with 17 units keeps the middle game.
         PhaseCase{"seventeen_units", "r1b1k1nr/pppppppp/8/8/8/8/PPPPPPPP/R1BQK2R w", 30, 0, 1, 0},
         PhaseCase{"pawn_ending", "4k3/pppp4/8/8/8/8/4PPPP/4K3 w", 1, 0, 0, 1}),
-    evaltest::CaseName());
+    CaseName());
 
 TEST_F(EvaluationTest, PawnTablesFollowThePhase) {
   // Opening: each step forward adds the file's advancement weight once more.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "common/cases.h"
 #include "driver/driver.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
@@ -50,14 +51,6 @@ inline Pawns EvaluatePawnsAt(int ply) {
   r.score = EvaluatePawns(ply, &r.b_passed, &r.w_passed, &r.b_weak, &r.w_weak);
   return r;
 }
-
-// Names parameterised cases after their `name` field.
-struct CaseName {
-  template <class T>
-  std::string operator()(const ::testing::TestParamInfo<T>& param) const {
-    return param.param.name;
-  }
-};
 
 // Tests run with quiet output and with both evaluation caches present.
 class EvaluationTest : public ::testing::Test {

@@ -14,6 +14,11 @@ struct TempoCase {
   std::vector<Move> path;  // current_move[1], current_move[2], ...
   int expected;
 };
+void PrintTo(const TempoCase& c, std::ostream* os) {
+  *os << (c.root_white ? "White" : "Black") << " at the root, path";
+  for (Move m : c.path) *os << ' ' << SquareText(From(m)) << SquareText(To(m));
+  *os << ": tempo " << c.expected;
+}
 
 class TempoTest : public EvaluationTest, public ::testing::WithParamInterface<TempoCase> {};
 
@@ -65,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TempoCase{"black_root", 0, {MakeMoveWord(F6, G4, knight), MakeMoveWord(G1, F3, knight)}, 75},
         TempoCase{"black_pawn_second_step", 0, {MakeMoveWord(E5, E4, pawn)}, 75},
         TempoCase{"black_pawn_first_step", 0, {MakeMoveWord(E7, E5, pawn)}, 0}),
-    evaltest::CaseName());
+    CaseName());
 
 struct TradeCase {
   const char* name;
@@ -74,6 +79,11 @@ struct TradeCase {
   int d_white_pieces, d_black_pieces, d_white_pawns, d_black_pawns;  // traded since the game position
   int expected;                                                     // White-relative
 };
+void PrintTo(const TradeCase& c, std::ostream* os) {
+  *os << (c.root_white ? "White" : "Black") << " at the root, material " << c.material << ", traded pieces "
+      << c.d_white_pieces << '/' << c.d_black_pieces << " and pawns " << c.d_white_pawns << '/'
+      << c.d_black_pawns << ": trades " << c.expected;
+}
 
 class TradeTest : public EvaluationTest, public ::testing::WithParamInterface<TradeCase> {};
 
@@ -98,5 +108,5 @@ INSTANTIATE_TEST_SUITE_P(
                       TradeCase{"black_ahead_trades_pieces", 0, -1500, 3, 0, 0, 0, -(10 * 3)},
                       TradeCase{"black_behind_trades_pawns", 0, 1500, 0, 3, 2, 0, -(2 * (15 * 2 - 5 * 3))},
                       TradeCase{"black_level", 0, -1000, 9, 9, 2, 2, 0}),
-    evaltest::CaseName());
+    CaseName());
 }  // namespace

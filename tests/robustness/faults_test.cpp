@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "child.h"
+#include "common/cases.h"
 
 namespace {
 
@@ -103,6 +103,7 @@ struct Truncated {
   const char* name;
   const char* input;
 };
+void PrintTo(const Truncated& c, std::ostream* os) { *os << Quoted(c.input) << " and no more"; }
 
 const Truncated kTruncated[] = {
     {"setboard", "setboard"},
@@ -138,12 +139,7 @@ TEST_P(TruncatedCommands, EndTheProgramNormally) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(kTruncated),
-                         [](const ::testing::TestParamInfo<Truncated>& p) {
-                           std::string name;
-                           for (const char* c = p.param.name; *c; c++) name += isalnum(*c) ? *c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(kTruncated), CaseName());
 
 TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
   Folder folder;

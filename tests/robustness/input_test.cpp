@@ -4,10 +4,10 @@
 // and the game goes on: the moves typed after it are still played.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "child.h"
+#include "common/cases.h"
 
 namespace {
 
@@ -22,6 +22,10 @@ struct BadInput {
   const char* must_say;  // the program's answer
   const char* must_not_say = "ERROR!";
 };
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << Quoted(c.input) << " gets " << Quoted(c.must_say);
+  if (std::string_view(c.must_not_say) != "ERROR!") *os << ", never " << Quoted(c.must_not_say);
+}
 
 std::string Repeated(char c, std::size_t n) { return std::string(n, c); }
 
@@ -86,11 +90,6 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheConsole, BadInputs, ::testing::ValuesIn(kBadInputs),
-                         [](const ::testing::TestParamInfo<BadInput>& p) {
-                           std::string name;
-                           for (const char* c = p.param.name; *c; c++) name += isalnum(*c) ? *c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(AtTheConsole, BadInputs, ::testing::ValuesIn(kBadInputs), CaseName());
 
 }  // namespace

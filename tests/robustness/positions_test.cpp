@@ -3,13 +3,13 @@
 // stop on its own consistency check.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "board/board.h"
 #include "child.h"
+#include "common/cases.h"
 #include "driver/driver.h"
 #include "moves/moves.h"
 
@@ -27,6 +27,7 @@ struct Case {
   const char* input;
   const char* must_say;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << Quoted(c.input) << " gets " << Quoted(c.must_say); }
 
 const Case kCases[] = {
     // Twenty kings: refused; the game goes on from the initial position.
@@ -67,12 +68,7 @@ TEST_P(ImpossiblePositions, AreRefusedOrPlayedButNeverStopTheProgram) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Setboard, ImpossiblePositions, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& p) {
-                           std::string name;
-                           for (const char* c = p.param.name; *c; c++) name += isalnum(*c) ? *c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Setboard, ImpossiblePositions, ::testing::ValuesIn(kCases), CaseName());
 
 // The same in the routines themselves, where the state can be compared.
 class PositionRoutines : public ::testing::Test {

@@ -1,5 +1,6 @@
 // Forced mates, a single legal reply, and the root values of positions
 // without a legal move.
+#include "common/cases.h"
 #include "search/support.h"
 
 namespace {
@@ -9,6 +10,7 @@ struct MateCase {
   const char* board;
   int moves;  // mate in this many moves
 };
+void PrintTo(const MateCase& c, std::ostream* os) { *os << Quoted(c.board) << ": mate in " << c.moves; }
 
 // Every position is a textbook mate whose length is easy to check by hand:
 // back-rank mates, the rook ladder, and king-and-rook mates, for both colours.
@@ -44,8 +46,7 @@ TEST_P(MateTest, FoundAtFixedDepthWithTheRightDistance) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mates, MateTest, ::testing::ValuesIn(mate_cases),
-                         [](const ::testing::TestParamInfo<MateCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mates, MateTest, ::testing::ValuesIn(mate_cases), CaseName());
 
 TEST_F(SearchTest, MateScoreIsNotAnnouncedBeyondTheMateFound) {
   // The search stops at the iteration that finds the mate: a mate in 2 is
