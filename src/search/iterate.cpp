@@ -194,7 +194,7 @@ int Iterate(int side, int search_type) {
       int searched_before = -1;
       for (;;) {
         if (time_abort || abort_search) break;
-        value = Search(root_alpha, root_beta, side, iteration_depth, 1, 1, 1);
+        value = Search(root_alpha, root_beta, side, iteration_depth, 1, 1, node_pv);
         if (abort_search) break;
         if (value >= root_beta) {
           // Fail high: open the window upwards and search the move again.

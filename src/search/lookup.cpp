@@ -32,21 +32,21 @@ int Lookup(int ply, int depth, int wtm, int* value, int alpha, int beta) {
   // distance from the stored node; turn them back into distances from the root.
   int v = TransValue(*found) - TRANS_BIAS;
   switch (TransType(*found)) {
-    case 1:
+    case trans_exact:
       transposition_hashes_value++;
       if (v > MATE_BOUND)
         v = v - ply + 1;
       else if (v < -MATE_BOUND)
         v = v + ply - 1;
       *value = v < beta ? v : beta;
-      return 1;
-    case 2:
+      return trans_exact;
+    case trans_upper_bound:
       transposition_hashes_bound++;
-      return v <= alpha ? 2 : 0;
-    case 3:
+      return v <= alpha ? trans_upper_bound : trans_no_value;
+    case trans_lower_bound:
       transposition_hashes_cutoff++;
-      return v >= beta ? 3 : 0;
+      return v >= beta ? trans_lower_bound : trans_no_value;
     default:
-      return 0;
+      return trans_no_value;
   }
 }

@@ -5,7 +5,7 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-int NextHashMove(int ply, int side, int phase) {
+int NextHashMove(int ply, int side, PickerPhase phase) {
   Move move = hash_move[ply];
   if (!move) return 0;
   current_move[ply] = move;
@@ -46,11 +46,11 @@ void NextSortCaptures(int ply, int side, int hash_key) {
 
 void NextGenerateCaptures(int ply, int depth, int side, int hash_key) {
   NextStatus& status = next_status[ply];
-  if (status.generated == 1) return;
+  if (status.generated == generated_captures) return;
   const BoardState& p = position[ply];
   status.target = side ? p.b_occupied : p.w_occupied;
   last[ply] = GenerateMoves(ply, depth, side, status.target, 1, first[ply]);
-  status.generated = 1;
+  status.generated = generated_captures;
   status.remaining = 0;
   NextSortCaptures(ply, side, hash_key);
 }
@@ -129,9 +129,9 @@ static int NextRootMove(int side) {
   int searched = 0;
   for (int i = 0; i < n; i++) searched += searched_this_root_move[i] != 0;
   if (searched == 1 && searched_this_root_move[0] && root_value == root_alpha && !search_failed_high)
-    return 0;
+    return phase_done;
   // Step 2.
-  if (n == 0) return 0;
+  if (n == 0) return phase_done;
   // Step 3.
   bool restricted = RootMoveRestricted();
   for (int i = 0; i < n; i++) {
@@ -152,10 +152,10 @@ static int NextRootMove(int side) {
       printf(" %s      \r", OutputMove(&current_move[1], 1, side));
       fflush(stdout);
     }
-    return 10;
+    return phase_root;
   }
   // Step 5.
-  return 0;
+  return phase_done;
 }
 
 int NextMove(int depth, int ply, int side) {
@@ -163,53 +163,53 @@ int NextMove(int depth, int ply, int side) {
   if (ply > 1 && in_check[ply]) return NextEvasion(ply, side);
   NextStatus& status = next_status[ply];
   switch (status.phase) {
-    case 2:  // Step 3: the transposition-table move.
-      status.phase = 4;
-      if (NextHashMove(ply, side, 2)) return 2;
+    case phase_hash_move:  // Step 3: the transposition-table move.
+      status.phase = phase_captures;
+      if (NextHashMove(ply, side, phase_hash_move)) return phase_hash_move;
       [[fallthrough]];
-    case 4:  // Step 4: captures, best first.
+    case phase_captures:  // Step 4: captures, best first.
       NextGenerateCaptures(ply, depth, side, -999999);
       if (NextSortedMove(ply)) {
-        if (status.remaining == 0) status.phase = 5;
-        return 4;
+        if (status.remaining == 0) status.phase = phase_killers;
+        return phase_captures;
       }
-      status.phase = 5;
+      status.phase = phase_killers;
       [[fallthrough]];
-    case 5:  // Step 5: the killers.
+    case phase_killers:  // Step 5: the killers.
       if (status.remaining == 0 && killer_move[ply][0] != hash_move[ply] &&
           ValidMove(ply, side, killer_move[ply][0])) {
         status.remaining = 1;
         current_move[ply] = killer_move[ply][0];
-        return 5;
+        return phase_killers;
       }
-      status.phase = 6;
+      status.phase = phase_history;
       if (killer_move[ply][1] != hash_move[ply] && ValidMove(ply, side, killer_move[ply][1])) {
         current_move[ply] = killer_move[ply][1];
-        return 5;
+        return phase_killers;
       }
       [[fallthrough]];
-    case 6:  // Step 6: the quiet moves by history.
-      if (status.generated != 2) {
+    case phase_history:  // Step 6: the quiet moves by history.
+      if (status.generated != generated_all) {
         const BoardState& p = position[ply];
         BitBoard own = side ? p.w_occupied : p.b_occupied;
         last[ply] = GenerateMoves(ply, depth, side, ~(own | status.target), 0, last[ply]);
-        status.generated = 2;
+        status.generated = generated_all;
         for (Move* slot = first[ply]; slot < last[ply]; slot++) {
           if (*slot && (*slot == hash_move[ply] || *slot == killer_move[ply][0] ||
                         *slot == killer_move[ply][1]))
             *slot = 0;
         }
       }
-      if (NextHistoryMove(ply, side)) return 6;
-      status.phase = 9;
+      if (NextHistoryMove(ply, side)) return phase_history;
+      status.phase = phase_remaining;
       status.next = first[ply];
       [[fallthrough]];
-    case 9:  // Step 7: whatever is left, in list order.
-      return NextRemainingMove(ply) ? 9 : 0;
-    case 10:  // Step 8: the root.
+    case phase_remaining:  // Step 7: whatever is left, in list order.
+      return NextRemainingMove(ply) ? phase_remaining : phase_done;
+    case phase_root:  // Step 8: the root.
       return NextRootMove(side);
     default:
-      printf("oops!  next_status.phase is bad! [normal %d]\n", status.phase);
-      return 0;
+      printf("oops!  next_status.phase is bad! [normal %d]\n", static_cast<int>(status.phase));
+      return phase_done;
   }
 }

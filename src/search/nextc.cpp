@@ -21,39 +21,39 @@ static bool ChecksAllowed(int ply, int side, int depth) {
 int NextCapture(int ply, int side, int depth) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
-    case 3:  // Step 2: the table move, when it captures or promotes.
-      status.phase = 4;
+    case phase_hash_capture:  // Step 2: the table move, when it captures or promotes.
+      status.phase = phase_captures;
       if (hash_move[ply] && !Captured(hash_move[ply]) && !Promote(hash_move[ply])) hash_move[ply] = 0;
-      if (NextHashMove(ply, side, 3)) return 3;
+      if (NextHashMove(ply, side, phase_hash_capture)) return phase_hash_capture;
       [[fallthrough]];
-    case 4:  // Step 3: captures that do not lose material, best first.
+    case phase_captures:  // Step 3: captures that do not lose material, best first.
       NextGenerateCaptures(ply, depth, side, -9999);
       if (status.remaining > 0) {
         current_move[ply] = *status.next;
         *status.next++ = 0;
-        if (--status.remaining == 0) status.phase = 7;
-        return 4;
+        if (--status.remaining == 0) status.phase = phase_check_decision;
+        return phase_captures;
       }
-      status.phase = 7;
+      status.phase = phase_check_decision;
       [[fallthrough]];
-    case 7:  // Step 4: may checks follow?
-      if (!quiescence_checks || !in_check[ply - 1]) return 0;
-      status.phase = 8;
-      if (!ChecksAllowed(ply, side, depth)) return 0;
+    case phase_check_decision:  // Step 4: may checks follow?
+      if (!quiescence_checks || !in_check[ply - 1]) return phase_done;
+      status.phase = phase_checks;
+      if (!ChecksAllowed(ply, side, depth)) return phase_done;
       if (hash_move[ply]) {
         if (GiveCheck(ply, side, &hash_move[ply])) {
-          if (NextHashMove(ply, side, 7)) return 7;
+          if (NextHashMove(ply, side, phase_check_decision)) return phase_check_decision;
         } else {
           hash_move[ply] = 0;
         }
       }
       [[fallthrough]];
-    case 8:  // Step 5: checking moves that do not lose material.
-      if (status.generated != 2) {
+    case phase_checks:  // Step 5: checking moves that do not lose material.
+      if (status.generated != generated_all) {
         const BoardState& p = position[ply];
         BitBoard own = side ? p.w_occupied : p.b_occupied;
         last[ply] = GenerateMoves(ply, depth, side, ~(own | status.target), 0, last[ply]);
-        status.generated = 2;
+        status.generated = generated_all;
         status.next = first[ply];
       }
       for (; status.next < last[ply]; status.next++) {
@@ -66,11 +66,11 @@ int NextCapture(int ply, int side, int depth) {
         *slot = 0;
         check_extensions_done++;
         status.next++;
-        return 8;
+        return phase_checks;
       }
-      return 0;
+      return phase_done;
     default:
-      printf("oops!  next_status.phase is bad! [capture %d]\n", status.phase);
-      return 0;
+      printf("oops!  next_status.phase is bad! [capture %d]\n", static_cast<int>(status.phase));
+      return phase_done;
   }
 }

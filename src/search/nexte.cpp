@@ -20,12 +20,12 @@ BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int directi
 int NextEvasion(int ply, int wtm) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
-    case 2:  // Step 2: the transposition-table move.
-      status.phase = 4;
-      if (NextHashMove(ply, wtm, 2)) return 2;
+    case phase_hash_move:  // Step 2: the transposition-table move.
+      status.phase = phase_captures;
+      if (NextHashMove(ply, wtm, phase_hash_move)) return phase_hash_move;
       [[fallthrough]];
-    case 4:  // Step 3: every evasion, those that keep the material first.
-      if (status.generated != 2) {
+    case phase_captures:  // Step 3: every evasion, those that keep the material first.
+      if (status.generated != generated_all) {
         const BoardState& p = position[ply];
         status.remaining = 0;
         int king_square = wtm ? p.white_king : p.black_king;
@@ -43,35 +43,35 @@ int NextEvasion(int ply, int wtm) {
             NextEvasionInterposeSquares(ply, wtm, checkers, direction, king_square, checker_square);
         last[ply] = GenerateCheckEvasions(ply, wtm, status.target, checkers, direction, king_square,
                                           first[ply]);
-        status.generated = 2;
+        status.generated = generated_all;
         NextSortCaptures(ply, wtm, -999999);
       }
       if (status.remaining > 0) {
         current_move[ply] = *status.next;
         *status.next++ = 0;
-        if (--status.remaining == 0) status.phase = 6;
-        return 4;
+        if (--status.remaining == 0) status.phase = phase_history;
+        return phase_captures;
       }
-      status.phase = 6;
+      status.phase = phase_history;
       [[fallthrough]];
-    case 6:  // Step 4: the rest by history.
+    case phase_history:  // Step 4: the rest by history.
       for (Move* slot = first[ply]; slot < last[ply]; slot++)
         if (*slot && *slot == hash_move[ply]) *slot = 0;
-      if (NextHistoryMove(ply, wtm)) return 6;
-      status.phase = 9;
+      if (NextHistoryMove(ply, wtm)) return phase_history;
+      status.phase = phase_remaining;
       status.next = first[ply];
       [[fallthrough]];
-    case 9:  // Step 5: whatever is left, in list order.
+    case phase_remaining:  // Step 5: whatever is left, in list order.
       while (status.next < last[ply]) {
         Move move = *status.next++;
         if (move) {
           current_move[ply] = move;
-          return 9;
+          return phase_remaining;
         }
       }
-      return 0;
+      return phase_done;
     default:
-      printf("oops!  next_status.phase is bad! [evasion %d]\n", status.phase);
-      return 0;
+      printf("oops!  next_status.phase is bad! [evasion %d]\n", static_cast<int>(status.phase));
+      return phase_done;
   }
 }

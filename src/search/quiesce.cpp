@@ -48,8 +48,8 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
 
   // Step 6: the picker.
   NextStatus& status = next_status[ply];
-  status.phase = 3;
-  status.generated = 0;
+  status.phase = phase_hash_capture;
+  status.generated = generated_nothing;
   first[ply] = last[ply] = last[ply - 1] + 1;
 
   // Step 7: the captures (and the checks the allowance permits).
@@ -90,8 +90,8 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
   }
   // Step 2: every evasion, through the evasion picker.
   NextStatus& status = next_status[ply];
-  status.phase = 2;
-  status.generated = 0;
+  status.phase = phase_hash_move;
+  status.generated = generated_nothing;
   first[ply] = last[ply] = last[ply - 1] + 1;
 
   // Step 3.

@@ -165,7 +165,7 @@ void SearchOutput(int side, int value, int bound) {
           if (!ValidMove(ply, turn, move)) break;
           pv[1].path[ply] = move;
           pv[1].path_length = ply;
-          pv_extensions[1][ply] = 16;
+          pv_extensions[1][ply] = line_from_table;
           bool cycle = false;
           for (int k = 1; k < ply; k++) cycle = cycle || pv[1].path[k] == move;
           if (cycle) break;

@@ -16,7 +16,7 @@ static bool IsRecapture(int ply, Move move, int side) {
   if (ply < 2) return false;
   Move previous = current_move[ply - 1];
   if (!Captured(previous) || !Captured(move) || To(previous) != To(move)) return false;
-  if (extended_reason[ply - 1] & 2) return false;
+  if (extended_reason[ply - 1] & extended_recapture) return false;
   int gain = piece_values[Captured(move)] + piece_values[Promote(move)];
   int balance = position[ply].material_evaluation + (side ? gain : -gain);
   return balance == position[ply - 1].material_evaluation;
@@ -25,7 +25,7 @@ static bool IsRecapture(int ply, Move move, int side) {
 int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int node_type) {
   // Step 1: node entry, the node type, and the polling of clock and input.
   nodes_searched++;
-  node_type = node_type == 1 ? 1 : (node_type == 2 ? 3 : 2);
+  node_type = node_type == node_pv ? node_pv : (node_type == node_cut ? node_all : node_cut);
   if (PollClockAndInput(ply)) return 0;
   if (abort_search) return 0;
   in_check[ply] = 0;
@@ -48,11 +48,11 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
 
   // Step 3: the picker.
   NextStatus& status = next_status[ply];
-  status.generated = 0;
+  status.generated = generated_nothing;
   if (ply == 1) {
-    status.phase = 10;
+    status.phase = phase_root;
   } else {
-    status.phase = 2;
+    status.phase = phase_hash_move;
     first[ply] = last[ply] = last[ply - 1] + 1;
   }
 
@@ -61,7 +61,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   if (KingAttacked(ply, side)) {
     in_check[ply] = 1;
     if (check_extensions && ply > 1 && ply + depth <= 2 * iteration_depth) {
-      extended_reason[ply] |= 1;
+      extended_reason[ply] |= extended_check;
       check_extensions_done++;
       depth++;
     }
@@ -77,10 +77,10 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   // after a capture, and only with pieces on the board (zugzwang).
   const BoardState& here = position[ply];
   if (ply > 1 && do_null && !in_check[ply] && (side ? here.white_pieces : here.black_pieces) &&
-      !Captured(current_move[ply - 1]) && node_type != 1) {
+      !Captured(current_move[ply - 1]) && node_type != node_pv) {
     current_move[ply] = 0;
-    current_phase[ply] = 1;
-    if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "s", 1, node_type);
+    current_phase[ply] = phase_null_move;
+    if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "s", phase_null_move, node_type);
     null_moves_tried++;
     int nodes_before = nodes_searched;
     BoardState& next = position[ply + 1];
@@ -107,7 +107,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
 
   // Step 7: internal iterative deepening finds a first move for a
   // principal-variation node the table knows nothing about.
-  if (node_type == 1 && ply > 2 && !hash_move[ply] && depth > 2) {
+  if (node_type == node_pv && ply > 2 && !hash_move[ply] && depth > 2) {
     int value = Search(alpha, beta, side, depth - 2, ply, 1, node_type);
     if (abort_search) return 0;
     if (value <= alpha) {
@@ -118,8 +118,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       hash_move[ply] = current_move[ply];
     else if (pv[ply - 1].path_length >= ply)
       hash_move[ply] = pv[ply - 1].path[ply];
-    status.phase = 2;
-    status.generated = 0;
+    status.phase = phase_hash_move;
+    status.generated = generated_nothing;
     last[ply] = first[ply];
   }
 
@@ -131,20 +131,20 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   while ((current_phase[ply] = NextMove(d, ply, side))) {
     Move move = current_move[ply];
     // Step 8.1.
-    extended_reason[ply] &= 1;
+    extended_reason[ply] &= extended_check;
     // Step 8.2.
     if (ply <= trace_level) SearchTrace(ply, node_depth, side, alpha, beta, "s", current_phase[ply], node_type);
     // Step 8.3: the recapture extension.
     int move_depth = node_depth;
     if (recapture_extensions && ply + node_depth <= 2 * iteration_depth && IsRecapture(ply, move, side)) {
-      extended_reason[ply] |= 2;
+      extended_reason[ply] |= extended_recapture;
       recapture_extensions_done++;
       move_depth++;
     }
     // Step 8.4: the passed-pawn push extension, behind its switch.
     if (passed_pawn_extensions && ply + move_depth <= 2 * iteration_depth && end_game && Piece(move) == pawn &&
         push_extensions[To(move)] && Swap(ply, From(move), To(move), side) >= 0) {
-      extended_reason[ply] |= 4;
+      extended_reason[ply] |= extended_pawn_push;
       passed_pawn_extensions_done++;
       move_depth++;
     }
@@ -186,7 +186,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       }
     }
     // Step 8.8.
-    child_type = 3;
+    child_type = node_all;
   }
 
   // Step 9: the node's result.

@@ -28,6 +28,63 @@ inline constexpr int MATE = 65536;
 inline constexpr int MATE_BOUND = 65436;  // beyond this a value is a mate score
 
 // ---------------------------------------------------------------------------
+// Codes.
+
+// The phases of the move pickers.  A picker returns, with each move it hands
+// out, the phase that produced it (0 when the node has no more moves); the
+// search keeps it in current_phase[ply] and shows it in its trace.
+enum PickerPhase : int {
+  phase_done = 0,            // no more moves
+  phase_null_move = 1,       // not a picker phase: the node is trying the null move
+  phase_hash_move = 2,       // NextMove, NextEvasion: the transposition-table move
+  phase_hash_capture = 3,    // NextCapture: the table move, if it captures or promotes
+  phase_captures = 4,        // sorted captures (all evasions in NextEvasion) that keep the material
+  phase_killers = 5,         // NextMove: the two killer moves
+  phase_history = 6,         // NextMove, NextEvasion: the best remaining move by history
+  phase_check_decision = 7,  // NextCapture: whether checks may follow; a checking table move
+  phase_checks = 8,          // NextCapture: checking moves that keep the material
+  phase_remaining = 9,       // NextMove, NextEvasion: every move left, in list order
+  phase_root = 10            // NextMove at ply 1: the root moves
+};
+
+// What a picker has generated so far at its ply.
+enum Generated : int {
+  generated_nothing = 0,
+  generated_captures = 1,
+  generated_all = 2  // the quiet moves (or the evasions) as well
+};
+
+// The node type of the full-width search.  Only whether a node is on the
+// principal variation changes what the search does; the other two alternate
+// down a line.  A node passes its own type to the child of its first move
+// and node_all to the children of the others; the child maps what it gets:
+// node_pv stays, node_cut becomes node_all, anything else node_cut.
+enum NodeType : int {
+  node_pv = 1,   // the root, and the first move of every principal-variation node
+  node_cut = 2,  // a node expected to refute its parent's move
+  node_all = 3   // a node expected to search all its moves
+};
+
+// Why the search went deeper: the bits of extended_reason[ply] (and of the
+// line's copy, pv_extensions).  extended_check holds for the whole node; the
+// two move bits are cleared before each move.
+enum ExtensionReason : int {
+  extended_check = 1,      // the side to move is in check
+  extended_recapture = 2,  // the move takes back and restores the balance
+  extended_pawn_push = 4,  // the move pushes a pawn to its seventh rank
+  line_from_table = 16     // pv_extensions only: a move the table added to the line
+};
+
+// The type of a transposition-table entry (bits 61-62 of word1); Lookup
+// answers with the type that decides the node, or trans_no_value.
+enum TransEntryType : int {
+  trans_no_value = 0,     // a move only, or no entry
+  trans_exact = 1,        // the exact value
+  trans_upper_bound = 2,  // the true value is at most the stored one
+  trans_lower_bound = 3   // the true value is at least the stored one
+};
+
+// ---------------------------------------------------------------------------
 // Records.
 struct Variation {
   int path_hashed;      // 1: the line ends in a transposition-table hit
@@ -38,15 +95,15 @@ struct Variation {
 
 struct NextStatus {
   BitBoard target;  // captures: the opponent's pieces; evasions: interposition squares
-  int phase;
-  int generated;    // 0 nothing, 1 captures, 2 quiet moves or evasions as well
+  PickerPhase phase;
+  Generated generated;
   int remaining;
   Move* next;
 };
 
 // One transposition-table entry: two packed words (not square sets).
 //   word1: 0-20 move, 21-40 static evaluation + 131072, 41-60 value + 131072,
-//          61-62 type (0 none, 1 exact, 2 upper, 3 lower), 63 old
+//          61-62 type (TransEntryType), 63 old
 //   word2: 0-47 key bits 16-63, 48-55 depth
 struct TransEntry {
   std::uint64_t word1;
@@ -124,10 +181,10 @@ inline constexpr int TRANS_PROBES = 4;
 constexpr Move TransMove(const TransEntry& e) { return static_cast<Move>(e.word1 & 0x1FFFFF); }
 constexpr int TransEval(const TransEntry& e) { return static_cast<int>((e.word1 >> 21) & TRANS_FIELD_20); }
 constexpr int TransValue(const TransEntry& e) { return static_cast<int>((e.word1 >> 41) & TRANS_FIELD_20); }
-constexpr int TransType(const TransEntry& e) { return static_cast<int>((e.word1 >> 61) & 3); }
+constexpr TransEntryType TransType(const TransEntry& e) { return static_cast<TransEntryType>((e.word1 >> 61) & 3); }
 constexpr int TransOld(const TransEntry& e) { return static_cast<int>(e.word1 >> 63); }
 constexpr int TransDepth(const TransEntry& e) { return static_cast<int>((e.word2 >> 48) & 255); }
-constexpr std::uint64_t TransWord1(Move move, int eval_code, int value_code, int type) {
+constexpr std::uint64_t TransWord1(Move move, int eval_code, int value_code, TransEntryType type) {
   return (move & 0x1FFFFF) | (static_cast<std::uint64_t>(eval_code) & TRANS_FIELD_20) << 21 |
          (static_cast<std::uint64_t>(value_code) & TRANS_FIELD_20) << 41 |
          static_cast<std::uint64_t>(type & 3) << 61;
@@ -199,7 +256,7 @@ BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int directi
                                      int king_square, int checker_square);
 // Shared by the pickers: hands out hash_move[ply] as the move of `phase`
 // when ValidMove accepts it (returns phase), else logs it and returns 0.
-int NextHashMove(int ply, int wtm, int phase);
+int NextHashMove(int ply, int wtm, PickerPhase phase);
 // Keys the moves of ply by expected material gain (the table move's slot is
 // cleared and keyed hash_key), sorts them stably, best first, and sets
 // `remaining` (keys of 0 or more) and `next`.

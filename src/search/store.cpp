@@ -19,7 +19,7 @@ static TransEntry* ChooseSlot(TransEntry* table, std::uint64_t key, bool* matche
   }
   for (int k = 0; k < TRANS_PROBES; k++) {
     TransEntry* slot = TransSlot(table, key, k);
-    if (TransOld(*slot) || TransType(*slot) == 0) return slot;
+    if (TransOld(*slot) || TransType(*slot) == trans_no_value) return slot;
   }
   TransEntry* shallowest = TransSlot(table, key, 0);
   for (int k = 1; k < TRANS_PROBES; k++) {
@@ -51,7 +51,7 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
   Move remembered = 0;
   if (matched) {
     if (static_eval[ply] == 0) eval_code = TransEval(*slot);
-    if (depth < TransDepth(*slot) && TransType(*slot) == 1) return;
+    if (depth < TransDepth(*slot) && TransType(*slot) == trans_exact) return;
     remembered = TransMove(*slot);
   }
   // Step 3: mate scores count the distance from this node.
@@ -65,7 +65,7 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
   }
   if (!ValueFits(code)) return;
   // Steps 4 and 5.
-  int type = value > alpha ? 1 : 2;
+  TransEntryType type = value > alpha ? trans_exact : trans_upper_bound;
   Move move = (value == alpha || pv[ply].path_length < ply) ? remembered : pv[ply].path[ply];
   // Step 6.
   slot->word1 = TransWord1(move, eval_code, code, type);
@@ -83,13 +83,13 @@ void StoreRefutation(int ply, int depth, int side, int value) {
   TransEntry* slot = ChooseSlot(side ? trans_ref_w : trans_ref_b, key, &matched);
   if (matched) {
     if (static_eval[ply] == 0) eval_code = TransEval(*slot);
-    if (depth < TransDepth(*slot) || (depth == TransDepth(*slot) && TransType(*slot) == 1)) return;
+    if (depth < TransDepth(*slot) || (depth == TransDepth(*slot) && TransType(*slot) == trans_exact)) return;
   }
   // Step 3: a lower bound; a null move leaves no move.
   int code = value + TRANS_BIAS;
   if (!ValueFits(code)) return;
   Move move = Piece(current_move[ply]) ? current_move[ply] : 0;
-  slot->word1 = TransWord1(move, eval_code, code, 3);
+  slot->word1 = TransWord1(move, eval_code, code, trans_lower_bound);
   slot->word2 = TransWord2(key, depth);
 }
 
@@ -117,6 +117,6 @@ void StorePV(int ply, int side) {
     }
   }
   TransEntry* slot = TransSlot(table, key, 0);
-  slot->word1 = TransWord1(m, TRANS_BIAS, 0, 0);
+  slot->word1 = TransWord1(m, TRANS_BIAS, 0, trans_no_value);
   slot->word2 = TransWord2(key, 0);
 }

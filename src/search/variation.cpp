@@ -68,12 +68,12 @@ bool PollClockAndInput(int ply) {
 bool TableDecides(int ply, int depth, int side, int& alpha, int beta, int incoming_alpha, int& value) {
   int r = Lookup(ply, depth, side, &alpha, alpha, beta);
   if (r && ply <= trace_level) printf("Lookup() returned %d at ply=%d\n", r, ply);
-  if (r == 2) {
+  if (r == trans_upper_bound) {
     if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
     value = alpha;
     return true;
   }
-  if (r == 1) {
+  if (r == trans_exact) {
     if (alpha >= beta) {
       value = beta;
       return true;
@@ -83,7 +83,7 @@ bool TableDecides(int ply, int depth, int side, int& alpha, int beta, int incomi
     value = alpha;
     return true;
   }
-  if (r == 3) {
+  if (r == trans_lower_bound) {
     value = beta;
     return true;
   }

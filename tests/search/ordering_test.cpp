@@ -29,8 +29,8 @@ class OrderingTest : public SearchTest {
     first[2] = last[2] = last[1] + 1;
     in_check[1] = in_check[2] = 0;
     hash_move[2] = 0;
-    next_status[2].phase = 2;
-    next_status[2].generated = 0;
+    next_status[2].phase = phase_hash_move;
+    next_status[2].generated = generated_nothing;
   }
   // Everything NextMove hands out at ply 2.
   Picked AllFromNextMove(int depth) {
@@ -39,8 +39,8 @@ class OrderingTest : public SearchTest {
     return picked;
   }
   Picked AllFromNextCapture(int depth) {
-    next_status[2].phase = 3;
-    next_status[2].generated = 0;
+    next_status[2].phase = phase_hash_capture;
+    next_status[2].generated = generated_nothing;
     Picked picked;
     while (int phase = NextCapture(2, wtm, depth)) picked.push_back({current_move[2], phase});
     return picked;
@@ -72,7 +72,7 @@ TEST_F(OrderingTest, EveryMoveOnceAndTheTableMoveFirst) {
   hash_move[2] = table;
   Picked picked = AllFromNextMove(3);
   ASSERT_FALSE(picked.empty());
-  EXPECT_EQ(picked[0], std::make_pair(table, 2));
+  EXPECT_EQ(picked[0], std::make_pair(table, int{phase_hash_move}));
   std::vector<Move> got;
   for (auto& [m, phase] : picked) got.push_back(m);
   std::vector<Move> want = Generated(1);
@@ -87,8 +87,8 @@ TEST_F(OrderingTest, EqualCaptureKeysKeepGenerationOrder) {
   AtPly2("4k3/8/8/8/8/p6p/8/1N2K1N1 w");
   Picked picked = AllFromNextMove(3);
   ASSERT_GE(picked.size(), 2u);
-  EXPECT_EQ(picked[0], std::make_pair(Parse("Nxa3", 1), 4));
-  EXPECT_EQ(picked[1], std::make_pair(Parse("Nxh3", 1), 4));
+  EXPECT_EQ(picked[0], std::make_pair(Parse("Nxa3", 1), int{phase_captures}));
+  EXPECT_EQ(picked[1], std::make_pair(Parse("Nxh3", 1), int{phase_captures}));
 }
 
 TEST_F(OrderingTest, CaptureOfTheDearerPieceComesFirst) {
@@ -109,9 +109,9 @@ TEST_F(OrderingTest, LosingCaptureComesAfterKillersAndHistory) {
   killer_move[2][0] = killer;
   history_w[credited & 4095] = 50;
   Picked picked = AllFromNextMove(3);
-  EXPECT_EQ(PhaseOf(picked, killer), 5);
-  EXPECT_EQ(PhaseOf(picked, credited), 6);
-  EXPECT_EQ(PhaseOf(picked, losing), 9);
+  EXPECT_EQ(PhaseOf(picked, killer), phase_killers);
+  EXPECT_EQ(PhaseOf(picked, credited), phase_history);
+  EXPECT_EQ(PhaseOf(picked, losing), phase_remaining);
   EXPECT_LT(IndexOf(picked, killer), IndexOf(picked, credited));
   EXPECT_LT(IndexOf(picked, credited), IndexOf(picked, losing));
   // The quiescence picker never offers it.
@@ -123,7 +123,7 @@ TEST_F(OrderingTest, QuiescencePickerOffersOnlyCapturesThatKeepMaterial) {
   AtPly2("4k3/8/2p5/3p4/8/8/6r1/3QK1R1 w");
   Picked captures = AllFromNextCapture(0);
   ASSERT_EQ(captures.size(), 1u);
-  EXPECT_EQ(captures[0], std::make_pair(Parse("Rxg2", 1), 4));
+  EXPECT_EQ(captures[0], std::make_pair(Parse("Rxg2", 1), int{phase_captures}));
 }
 
 TEST_F(OrderingTest, QuiescencePickerDropsAQuietTableMove) {
@@ -150,7 +150,7 @@ TEST_F(OrderingTest, KillersAreTestedBeforeTheyAreHandedOut) {
   killer_move[2][1] = Parse("Qh5", 1);
   Picked picked = AllFromNextMove(3);
   EXPECT_EQ(IndexOf(picked, MakeMoveWord(D1, D2, queen)), -1);
-  EXPECT_EQ(PhaseOf(picked, Parse("Qh5", 1)), 5);
+  EXPECT_EQ(PhaseOf(picked, Parse("Qh5", 1)), phase_killers);
 }
 
 TEST_F(OrderingTest, BadTableMoveIsReportedAndSkipped) {
@@ -167,7 +167,7 @@ TEST_F(OrderingTest, BadTableMoveIsReportedAndSkipped) {
 
 TEST_F(OrderingTest, ImpossiblePhaseEndsTheList) {
   AtPly2("4k3/8/8/8/8/8/3P4/3QK3 w");
-  next_status[2].phase = 7;
+  next_status[2].phase = phase_check_decision;  // a phase of the quiescence picker
   testing::internal::CaptureStdout();
   EXPECT_EQ(NextMove(3, 2, 1), 0);
   std::string out = testing::internal::GetCapturedStdout();
@@ -245,15 +245,15 @@ TEST_F(OrderingTest, RootStopsAfterAFirstMoveThatFailedLow) {
   first[0] = last[0] = move_list;
   RootMoveList(1);
   std::memset(searched_this_root_move, 0, sizeof searched_this_root_move);
-  next_status[1].phase = 10;
-  ASSERT_EQ(NextMove(1, 1, 1), 10);
+  next_status[1].phase = phase_root;
+  ASSERT_EQ(NextMove(1, 1, 1), phase_root);
   EXPECT_EQ(current_move[1], first[1][0]);
   root_value = root_alpha = -50;
   search_failed_high = 0;
   EXPECT_EQ(NextMove(1, 1, 1), 0);
   // After a fail high the remaining moves still come.
   search_failed_high = 1;
-  EXPECT_EQ(NextMove(1, 1, 1), 10);
+  EXPECT_EQ(NextMove(1, 1, 1), phase_root);
   EXPECT_EQ(current_move[1], first[1][1]);
 }
 

@@ -33,10 +33,10 @@ class NodeTest : public SearchTest {
 
 TEST_F(NodeTest, NoNullMoveWithOnlyKingAndPawns) {
   At(2, "4k3/pppp4/8/8/8/8/PPPP4/4K3 w", 4);
-  Search(-100, 100, 1, 4, 2, 1, 2);
+  Search(-100, 100, 1, 4, 2, 1, node_cut);
   EXPECT_EQ(null_moves_tried, 0);
   At(2, "4k3/pppp4/8/8/8/8/PPPP4/1N2K3 w", 4);
-  Search(-100, 100, 1, 4, 2, 1, 2);
+  Search(-100, 100, 1, 4, 2, 1, node_cut);
   EXPECT_GT(null_moves_tried, 0);
 }
 
@@ -45,31 +45,31 @@ TEST_F(NodeTest, NoNullMoveAfterACapture) {
   // move: any null move counted is this node's.
   At(2, "4k3/pppp4/8/8/8/8/PPPP4/1N2K3 w", 1);
   current_move[1] = MakeMoveWord(D5, D4, pawn, knight);
-  Search(-100, 100, 1, 1, 2, 1, 2);
+  Search(-100, 100, 1, 1, 2, 1, node_cut);
   EXPECT_EQ(null_moves_tried, 0);
 }
 
 TEST_F(NodeTest, NoNullMoveOnThePrincipalVariation) {
   At(2, "4k3/pppp4/8/8/8/8/PPPP4/1N2K3 w", 1);
-  Search(-100, 100, 1, 1, 2, 1, 1);
+  Search(-100, 100, 1, 1, 2, 1, node_pv);
   EXPECT_EQ(null_moves_tried, 0);
   At(2, "4k3/pppp4/8/8/8/8/PPPP4/1N2K3 w", 1);
-  Search(-100, 100, 1, 1, 2, 1, 2);
+  Search(-100, 100, 1, 1, 2, 1, node_cut);
   EXPECT_EQ(null_moves_tried, 1);
 }
 
 TEST_F(NodeTest, SideInCheckIsExtendedWithinTwiceTheIterationDepth) {
   // Black to move at ply 3 is in check from the rook on e1.
   At(3, "4k3/8/8/8/8/8/8/4RK2 b", 3);
-  Search(-100, 100, 0, 1, 3, 1, 2);
+  Search(-100, 100, 0, 1, 3, 1, node_cut);
   EXPECT_TRUE(in_check[3]);
-  EXPECT_TRUE(extended_reason[3] & 1);
+  EXPECT_TRUE(extended_reason[3] & extended_check);
   EXPECT_EQ(check_extensions_done, 1);
   // ply + depth = 4 > 2 x 1: not extended.
   At(3, "4k3/8/8/8/8/8/8/4RK2 b", 1);
-  Search(-100, 100, 0, 1, 3, 1, 2);
+  Search(-100, 100, 0, 1, 3, 1, node_cut);
   EXPECT_TRUE(in_check[3]);
-  EXPECT_FALSE(extended_reason[3] & 1);
+  EXPECT_FALSE(extended_reason[3] & extended_check);
   EXPECT_EQ(check_extensions_done, 0);
 }
 
@@ -83,22 +83,22 @@ TEST_F(NodeTest, RecaptureRestoringTheBalanceIsExtended) {
   current_move[1] = bxd5;
   MakeMove(1, bxd5, 1);
   first[1] = last[1] = move_list;
-  Search(-100000, 100000, 0, 1, 2, 1, 2);
+  Search(-100000, 100000, 0, 1, 2, 1, node_cut);
   EXPECT_EQ(recapture_extensions_done, 1);
   // A second recapture right after an extended one is not extended again.
   At(1, "4k3/8/4p3/3n4/8/1B6/8/4K3 w", 2);
   position[1] = position[0];
   current_move[1] = bxd5;
-  extended_reason[1] = 2;
+  extended_reason[1] = extended_recapture;
   MakeMove(1, bxd5, 1);
   first[1] = last[1] = move_list;
-  Search(-100000, 100000, 0, 1, 2, 1, 2);
+  Search(-100000, 100000, 0, 1, 2, 1, node_cut);
   EXPECT_EQ(recapture_extensions_done, 0);
 }
 
 TEST_F(NodeTest, CheckmateAtPlyThree) {
   At(3, "k7/1Q6/1K6/8/8/8/8/8 b", 3);
-  EXPECT_EQ(Search(-MATE, MATE, 0, 2, 3, 1, 2), 3 - MATE);
+  EXPECT_EQ(Search(-MATE, MATE, 0, 2, 3, 1, node_cut), 3 - MATE);
   EXPECT_EQ(pv[2].path_length, 2);
 }
 
@@ -106,8 +106,8 @@ TEST_F(NodeTest, StalemateInsideTheTreeIsClampedIntoTheWindow) {
   At(3, "k7/8/1Q6/8/8/8/8/7K b", 3);
   // Black at ply 3 is the root side; the draw is worth DrawScore() to it.
   int draw = root_wtm == 0 ? DrawScore() : -DrawScore();
-  EXPECT_EQ(Search(-MATE, MATE, 0, 2, 3, 1, 2), draw);
-  EXPECT_EQ(Search(draw + 10, draw + 20, 0, 2, 3, 1, 2), draw + 10);
+  EXPECT_EQ(Search(-MATE, MATE, 0, 2, 3, 1, node_cut), draw);
+  EXPECT_EQ(Search(draw + 10, draw + 20, 0, 2, 3, 1, node_cut), draw + 10);
 }
 
 TEST_F(NodeTest, QuiesceReturnsBetaWithoutEvaluatingAQueenUp) {
@@ -150,7 +150,7 @@ TEST_F(NodeTest, DeepestPlyIsALeaf) {
   // A node at the last ply the records hold does not search below itself.
   At(MAX_PLY - 2, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq", 30);
   max_search_depth = 0;
-  int value = Search(-MATE, MATE, 1, 10, MAX_PLY - 2, 1, 2);
+  int value = Search(-MATE, MATE, 1, 10, MAX_PLY - 2, 1, node_cut);
   EXPECT_GT(value, -MATE_BOUND);
   EXPECT_LE(max_search_depth, MAX_PLY - 1);
 }
@@ -158,7 +158,7 @@ TEST_F(NodeTest, DeepestPlyIsALeaf) {
 TEST_F(NodeTest, FullMoveListMakesALeaf) {
   At(40, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq", 30);
   first[39] = last[39] = move_list + MOVE_LIST_SIZE - 50;
-  int value = Search(-MATE, MATE, 1, 5, 40, 1, 2);
+  int value = Search(-MATE, MATE, 1, 5, 40, 1, node_cut);
   EXPECT_EQ(nodes_searched, 1);
   EXPECT_GT(value, -MATE_BOUND);
 }

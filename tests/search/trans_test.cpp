@@ -23,7 +23,7 @@ class TransTest : public SearchTest {
   // An entry of another position (its key bits differ) in probe slot k.
   void Foreign(int k, int depth) {
     TransEntry* slot = TransSlot(trans_ref_w, key, k);
-    slot->word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS, 1);
+    slot->word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS, trans_exact);
     slot->word2 = TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth);
   }
   std::uint64_t key;
@@ -35,19 +35,19 @@ TEST_F(TransTest, MateScoresKeepTheirDistanceFromTheNode) {
   // further from the root.
   StoreBest(3, 4, 1, 65530, 0);
   int value;
-  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, 65528);
   StoreBest(3, 6, 1, -65530, -MATE);
-  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(5, 4, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, -65528);
 }
 
 TEST_F(TransTest, ExactValueIsCappedAtBeta) {
   StoreBest(2, 3, 1, 500, 0);
   int value;
-  EXPECT_EQ(Probe(2, 3, 0, 300, &value), 1);
+  EXPECT_EQ(Probe(2, 3, 0, 300, &value), trans_exact);
   EXPECT_EQ(value, 300);
-  EXPECT_EQ(Probe(2, 3, 0, 1000, &value), 1);
+  EXPECT_EQ(Probe(2, 3, 0, 1000, &value), trans_exact);
   EXPECT_EQ(value, 500);
 }
 
@@ -58,9 +58,9 @@ TEST_F(TransTest, UpperBoundDecidesOnlyAtOrBelowAlpha) {
   // Give the entry a move to see that a probe hands it out.
   TransSlot(trans_ref_w, key, 0)->word1 |= move;
   int value;
-  EXPECT_EQ(Probe(2, 3, -50, 100, &value), 2);
+  EXPECT_EQ(Probe(2, 3, -50, 100, &value), trans_upper_bound);
   hash_move[2] = 0;
-  EXPECT_EQ(Probe(2, 3, -200, 100, &value), 0);
+  EXPECT_EQ(Probe(2, 3, -200, 100, &value), trans_no_value);
   EXPECT_EQ(hash_move[2], move);
 }
 
@@ -68,8 +68,8 @@ TEST_F(TransTest, LowerBoundDecidesOnlyAtOrAboveBeta) {
   current_move[2] = Parse("Nc3", 1);
   StoreRefutation(2, 4, 1, 250);
   int value;
-  EXPECT_EQ(Probe(2, 4, 0, 200, &value), 3);
-  EXPECT_EQ(Probe(2, 4, 0, 300, &value), 0);
+  EXPECT_EQ(Probe(2, 4, 0, 200, &value), trans_lower_bound);
+  EXPECT_EQ(Probe(2, 4, 0, 300, &value), trans_no_value);
   EXPECT_EQ(hash_move[2], current_move[2]);
 }
 
@@ -80,7 +80,7 @@ TEST_F(TransTest, ShallowEntryStillGivesMoveAndEvaluation) {
   static_eval[2] = 0;
   hash_move[2] = 0;
   int value;
-  EXPECT_EQ(Probe(2, 5, 0, 200, &value), 0);
+  EXPECT_EQ(Probe(2, 5, 0, 200, &value), trans_no_value);
   EXPECT_EQ(hash_move[2], current_move[2]);
   EXPECT_EQ(static_eval[2], -37);
 }
@@ -89,7 +89,7 @@ TEST_F(TransTest, MissClearsMoveAndEvaluation) {
   hash_move[2] = 77;
   static_eval[2] = 5;
   int value;
-  EXPECT_EQ(Probe(2, 0, 0, 1, &value), 0);
+  EXPECT_EQ(Probe(2, 0, 0, 1, &value), trans_no_value);
   EXPECT_EQ(hash_move[2], 0u);
   EXPECT_EQ(static_eval[2], 0);
 }
@@ -98,7 +98,7 @@ TEST_F(TransTest, DeeperExactResultSurvivesAShallowerStore) {
   StoreBest(2, 6, 1, 400, 0);
   StoreBest(2, 3, 1, 100, 0);
   int value;
-  ASSERT_EQ(Probe(2, 6, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(2, 6, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, 400);
 }
 
@@ -106,7 +106,7 @@ TEST_F(TransTest, UpperBoundIsOverwrittenByAShallowerStore) {
   StoreBest(2, 6, 1, 0, 0);  // upper bound at depth 6
   StoreBest(2, 3, 1, 100, 0);
   int value;
-  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, 100);
 }
 
@@ -115,10 +115,10 @@ TEST_F(TransTest, RefutationReplacesOnlyWhenDeeper) {
   current_move[2] = Parse("d4", 1);
   StoreRefutation(2, 4, 1, 900);
   int value;
-  ASSERT_EQ(Probe(2, 4, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(2, 4, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, 400);
   StoreRefutation(2, 5, 1, 900);
-  EXPECT_EQ(Probe(2, 5, 0, 800, &value), 3);
+  EXPECT_EQ(Probe(2, 5, 0, 800, &value), trans_lower_bound);
 }
 
 TEST_F(TransTest, NullMoveRefutationStoresNoMove) {
@@ -157,7 +157,7 @@ TEST_F(TransTest, AgeingMarksEveryEntryOld) {
   AgeTranspositionTables();
   EXPECT_TRUE(TransOld(*TransSlot(trans_ref_w, key, 0)));
   int value;
-  EXPECT_EQ(Probe(2, 1, -MATE, MATE, &value), 1);  // old entries still answer
+  EXPECT_EQ(Probe(2, 1, -MATE, MATE, &value), trans_exact);  // old entries still answer
 }
 
 TEST_F(TransTest, StorePVTakesTheFirstSlotOfAnUnknownPosition) {
@@ -169,9 +169,9 @@ TEST_F(TransTest, StorePVTakesTheFirstSlotOfAnUnknownPosition) {
   const TransEntry& slot = *TransSlot(trans_ref_w, key, 0);
   EXPECT_TRUE(TransMatches(slot, key));
   EXPECT_EQ(TransMove(slot), move);
-  EXPECT_EQ(TransType(slot), 0);
+  EXPECT_EQ(TransType(slot), trans_no_value);
   int value;
-  EXPECT_EQ(Probe(2, 0, -MATE, MATE, &value), 0);  // a move but never a value
+  EXPECT_EQ(Probe(2, 0, -MATE, MATE, &value), trans_no_value);  // a move but never a value
   EXPECT_EQ(hash_move[2], move);
 }
 
@@ -182,7 +182,7 @@ TEST_F(TransTest, StorePVChangesOnlyTheMoveOfAKnownPosition) {
   pv[2].path_length = 2;
   StorePV(2, 1);
   int value;
-  ASSERT_EQ(Probe(2, 5, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(2, 5, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(value, 321);
   EXPECT_EQ(hash_move[2], move);
 }
@@ -200,8 +200,8 @@ TEST_F(TransTest, StorePVRefusesAMoveThatDoesNotFit) {
 TEST_F(TransTest, SidesHaveTablesOfTheirOwn) {
   StoreBest(2, 3, 1, 500, 0);
   int value = 0;
-  EXPECT_EQ(Lookup(2, 3, 0, &value, -MATE, MATE), 0);
-  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), 1);
+  EXPECT_EQ(Lookup(2, 3, 0, &value, -MATE, MATE), trans_no_value);
+  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), trans_exact);
 }
 
 TEST_F(TransTest, WithoutTablesEverythingIsAMiss) {
@@ -212,7 +212,7 @@ TEST_F(TransTest, WithoutTablesEverythingIsAMiss) {
   StoreRefutation(2, 3, 1, 500);
   int value = 0;
   hash_move[2] = 9;
-  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), 0);
+  EXPECT_EQ(Lookup(2, 3, 1, &value, -MATE, MATE), trans_no_value);
   EXPECT_EQ(hash_move[2], 0u);
   AgeTranspositionTables();
   InitializeHashTables();
@@ -235,11 +235,11 @@ TEST_F(TransTest, ScoresBeyondTheFieldAreNotStored) {
   // such a result is dropped rather than stored wrapped round.
   StoreBest(2, 3, 1, -200000, -300000);
   int value;
-  EXPECT_EQ(Probe(2, 3, -MATE, MATE, &value), 0);
+  EXPECT_EQ(Probe(2, 3, -MATE, MATE, &value), trans_no_value);
   static_eval[2] = -150000;
   StoreBest(2, 3, 1, 100, 0);
   static_eval[2] = 0;
-  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), 1);
+  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(static_eval[2], 0);  // no evaluation stored
 }
 
