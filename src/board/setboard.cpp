@@ -237,7 +237,7 @@ void SetBoardFromText(const char* text) {
   root.enpassant_target = enpassant >= 0 ? set_mask[enpassant] : 0;
   wtm = side;
   SetChessBitBoards(&root);
-  // Step 6.
+  // Step 6: the log shows the new position.
   if (log_file) DisplayChessBoard(log_file, root);
   // Step 7: a fresh game history.
   if (!wtm) {

@@ -74,7 +74,7 @@ int Analyze() {
   if (thinking || pondering) return 2;
   // "analyze" typed during analysis: the loop is already running.
   if (analyze_mode) return 1;
-  // Step 1.
+  // Step 1: no ponder guess; analysis begins.
   ponder_completed = 0;
   ponder_move = 0;
   analyze_mode = 1;
@@ -118,14 +118,14 @@ int Analyze() {
     }
     // Step 2.5: the position, changed or not, is analysed again.
   }
-  // Step 3.
+  // Step 3: analysis ends.
   analyze_mode = 0;
   puts("analyze complete.");
   return 1;
 }
 
 int Annotate(char*& equals_value, char*& slash_value) {
-  // Step 1.
+  // Step 1: not while a search is running.
   if (thinking || pondering) return 2;
   // Step 2: the colours.
   char colours[TOKEN_SIZE];
@@ -170,7 +170,7 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
   InitializeChessBoard(&position[0]);
   wtm = 1;
   move_number = 1;
-  // Step 8.
+  // Step 8: search and play the recorded moves one by one.
   for (;;) {
     // Step 8.1: the end of the recorded game ends the annotation quietly.
     int half_move = HalfMovesPlayed();
@@ -191,12 +191,12 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
       printf("illegal move (%s) from history, aborting\n", text);
       break;
     }
-    // Steps 8.4 and 8.5.
+    // Steps 8.4 and 8.5: show the move and play it.
     printf(wtm ? "White(%d): %s\n" : "Black(%d): %s\n", move_number, text);
     MakeMoveRoot(move, wtm);
     wtm = !wtm;
     if (wtm) move_number++;
-    // Step 8.6.
+    // Step 8.6: stop after the last move of the range.
     if (move_number > to_move) break;
   }
 }

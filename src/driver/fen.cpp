@@ -232,7 +232,7 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
     Fail(error, error_size, "the side to move is neither w nor b");
     return 0;
   }
-  // Steps 3 and 4.
+  // Steps 3 and 4: castling rights and the en-passant square.
   int w_castle, b_castle, enpassant;
   if (!CastlingBacked(record.board, fields[2], w_castle, b_castle, error, error_size)) return 0;
   if (!EnPassantSquare(record.board, fields[3], white_to_move, enpassant, error, error_size)) return 0;
@@ -247,7 +247,7 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
     return 0;
   }
   if (fullmove < 1) fullmove = 1;
-  // Step 5.
+  // Step 5: a position that can stand on a board.
   if (!PlausiblePosition(record.board, error, error_size)) return 0;
   record.w_castle = static_cast<std::int8_t>(w_castle);
   record.b_castle = static_cast<std::int8_t>(b_castle);

@@ -165,7 +165,7 @@ static void PlayProgramMove(Move m, int value) {
   if (RepetitionDraw() == 2) Print(0, "%sgame is a draw by the 50 move rule.%s\n", Reverse(), Normal());
   ResignOrDraw(value);
   if (log_file) DisplayChessBoard(log_file, position[0]);
-  // Step 11.
+  // Step 11: guess the opponent's reply.
   PredictReply();
 }
 
@@ -199,7 +199,7 @@ static void ProgramMove(Move opponent_move) {
   } else {
     PlayProgramMove(pv[0].path[1], value);
   }
-  // Steps 7 and 8.
+  // Steps 7 and 8: the other side's turn, and a check of the position.
   wtm = !wtm;
   if (wtm) move_number++;
   ValidatePosition(0);
@@ -230,19 +230,19 @@ void AgeHistory() {
 
 void PlayGame() {
   for (;;) {
-    // Step 1.
+    // Step 1: the opponent's clock starts; no prediction yet.
     opponent_start_time = static_cast<int>(GetTime(1));
     made_predicted_move = 0;
     ponder_completed = 0;
-    // Steps 2 and 3.
+    // Steps 2 and 3: the opponent's move, or a command that starts the program.
     Move move = OpponentMove();
     if (move)
       PlayOpponentMove(move);
     else
       position[1] = position[0];
-    // Step 4.
+    // Step 4: check the position.
     ValidatePosition(0);
-    // Step 5.
+    // Step 5: the program's move, unless it is told to wait.
     if (!force) ProgramMove(move);
     AgeHistory();
   }

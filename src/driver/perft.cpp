@@ -93,7 +93,7 @@ void PerfCommand() {
   std::clock_t start = std::clock();
   for (int i = 0; i < kPerfRepetitions; i++) last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
   std::clock_t end = std::clock();
-  // Step 3.
+  // Step 3: report the generation speed.
   const long total = static_cast<long>(last[1] - first[1]) * kPerfRepetitions;
   long elapsed = Microseconds(start, end);
   printf("generated %ld moves, time=%ld microseconds\n", total, elapsed);
@@ -106,7 +106,7 @@ void PerfCommand() {
   }
   end = std::clock();
   elapsed = Microseconds(start, end);
-  // Step 5.
+  // Step 5: report the speed of generating and making.
   printf("generated/made %ld moves, time=%ld microseconds\n", total, elapsed);
   printf("generated/made %d moves per second\n", PerSecond(total, elapsed));
 }

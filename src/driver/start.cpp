@@ -42,14 +42,14 @@ void Initialize(int continuing) {
   InitializeBoardTables();
   // Step 3: the initial position and the game phase.
   InitializeChessBoard(&position[0]);
-  // Step 4.
+  // Step 4: the EPD command tables.
   EGInit();
   // Step 5: the books; without them the program simply plays on.
   book_file = fopen("book.bin", "rb");
   if (!book_file) printf("unable to open book file [book.bin].\n");
   books_file = fopen("books.bin", "rb");
   if (!books_file) printf("unable to open book file [books.bin].\n");
-  // Steps 6 to 8.
+  // Steps 6 to 8: the log and game files.
   StartLogFiles(continuing);
   // Steps 9 and 10: the hash tables at their start-up sizes.
   AllocateHashTables();

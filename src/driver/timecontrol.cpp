@@ -142,7 +142,7 @@ int OptionTime(OptionValues& values) {
   tc_increment = 0;
   tc_sudden_death = 0;
   int usage = !std::strchr(value, '/') || !ParseControl(value);
-  // Steps 5 to 9.
+  // Steps 5 to 9: the clocks from the control, announced, in seconds.
   tc_moves_remaining = tc_moves;
   tc_time_remaining = tc_time;
   AnnounceControl();

@@ -36,7 +36,7 @@ static int Shelter(BitBoard own, BitBoard all, BitBoard counted, int k, int home
   const int a_sq[3] = {square(a_file, 0), square(a_file, 1), square(a_file, 2)};
   const int b_sq[3] = {square(b_file, 0), square(b_file, 1), square(b_file, 2)};
   const int c_sq[3] = {square(c_file, 0), square(c_file, 1), square(c_file, 2)};
-  // Steps 5 and 6.
+  // Steps 5 and 6: the corner file and the one beside it.
   int s = ShelterFile(own, all, a_sq, a_file, 4, 9);
   s += ShelterFile(own, all, b_sq, b_file, 3, 9);
   // Step 7: the third file matters only once the corner files are weakened.

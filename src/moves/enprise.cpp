@@ -7,7 +7,7 @@
 int EnPrise(int ply, int square, int side) {
   const BoardState& p = position[ply];
   int list[kSwapListSize];
-  // Step 1.
+  // Step 1: a square the side does not attack gives nothing.
   BitBoard attackers = AttacksTo(square, ply);
   if (!(attackers & (side ? p.w_occupied : p.b_occupied))) return 0;
   // Steps 2-3: the whole sequence of captures.
@@ -23,6 +23,6 @@ int EnPrise(int ply, int square, int side) {
     sign = -sign;
     side = !side;
   }
-  // Step 4.
+  // Step 4: back up the sequence; either side may stop capturing.
   return BackUp(list, n);
 }

@@ -169,7 +169,7 @@ void ParseAlgebraic(char* text, Pattern& want) {
       want.from_rank = prefix[0] - '1';
     }
   }
-  // Step 4.9.
+  // Step 4.9: without a piece letter the move is a pawn's.
   if (!piece_given) want.piece = pawn;
 }
 
@@ -180,7 +180,7 @@ Move InputMove(const char* text, int ply, int side, int silent) {
   const size_t length = std::strlen(text);
   if (!silent && length == 4 && IsFile(text[0]) && IsRank(text[1]) && IsFile(text[2]) && IsRank(text[3]))
     return InputMoveICS(text, ply, side, 0);
-  // Step 2.
+  // Step 2: the scratch record, and a text that cannot be a move.
   CopyRecordTo65(ply);
   Pattern want;
   Move found[kListSize];
@@ -197,12 +197,12 @@ Move InputMove(const char* text, int ply, int side, int silent) {
     SetCastling(want, side, true);
   else
     ParseAlgebraic(work, want);
-  // Steps 6-9.
+  // Steps 6-9: the legal moves that fit, and the one meant.
   return Resolve(want, found, LegalMatches(want, side, found), silent);
 }
 
 Move InputMoveICS(const char* text, int ply, int side, int silent) {
-  // Step 1.
+  // Step 1: the scratch record.
   CopyRecordTo65(ply);
   Pattern want;
   Move found[kListSize];
@@ -226,6 +226,6 @@ Move InputMoveICS(const char* text, int ply, int side, int silent) {
       want.promotion = piece ? piece : kBadPiece;
     }
   }
-  // Steps 4-5.
+  // Steps 4-5: the legal move that fits.
   return Resolve(want, found, LegalMatches(want, side, found), silent);
 }

@@ -205,7 +205,7 @@ void MakeMoveSide(int ply, Move move) {
     p.hash_key ^= enpassant_random[FirstOne(p.enpassant_target)];
     p.enpassant_target = 0;
   }
-  // Step 3.
+  // Step 3: the squares the move touches.
   const int from = From(move), to = To(move);
   int captured = Captured(move);
   const BitBoard bits = set_mask[from] | set_mask[to];
@@ -268,7 +268,7 @@ void MakeMoveRook(int ply, int from, int to, int side) {
 }
 
 void MakeMoveRoot(Move move, int side) {
-  // Step 1.
+  // Step 1: make the move on the game position.
   MakeMove(0, move, side);
   // Step 2: an irreversible move starts the game's repetition history anew;
   // White-to-move positions keep the even indices.
@@ -282,12 +282,13 @@ void MakeMoveRoot(Move move, int side) {
     }
     position[1].rule_50_moves = 0;
   }
-  // Step 3.
+  // Step 3: the result becomes the game position.
   position[0] = position[1];
-  // Step 4.  The search appends up to MAX_PLY keys of its path beyond the
-  // head; a game that runs on past the fifty-move limit without a capture or
-  // pawn move drops its oldest pair of keys (never compared any more: the
-  // fifty-move rule is decided first) so that the list cannot overflow.
+  // Step 4: the new key joins the game history.  The search appends up to
+  // MAX_PLY keys of its path beyond the head; a game that runs on past the
+  // fifty-move limit without a capture or pawn move drops its oldest pair of
+  // keys (never compared any more: the fifty-move rule is decided first) so
+  // that the list cannot overflow.
   constexpr int max_head = REPETITION_LIST_SIZE - MAX_PLY - 1;
   if (repetition_head >= max_head) {
     std::memmove(repetition_list, repetition_list + 2, sizeof(repetition_list[0]) * (repetition_head - 1));

@@ -16,7 +16,7 @@ constexpr bool SameMove(Move a, Move b) { return ((a ^ b) & 0x1FFFFF) == 0; }
 const char* OutputMove(const Move* move, int ply, int wtm) {
   static char text[32];
   const Move m = *move;
-  // Step 1.
+  // Step 1: the null move.
   if (!m) return "null";
   const int from = From(m), to = To(m), piece = Piece(m);
   // Step 2: castling.

@@ -21,7 +21,7 @@ int Swap(int ply, int source, int target, int wtm) {
   // Step 5: the mover's piece now stands on the square.
   int attacked = piece_values[AbsoluteCode(p, source)];
   int sign = -1, n = 1, side = !wtm;
-  // Step 6.
+  // Step 6: the mover leaves the attackers; a slider behind it joins in.
   attackers = (attackers & clear_mask[source]) | XrayBehind(p, source, target);
   // Step 7: the captures that follow, each side with its cheapest piece.
   while (attackers && n < kSwapListSize) {
@@ -34,6 +34,6 @@ int Swap(int ply, int source, int target, int wtm) {
     sign = -sign;
     side = !side;
   }
-  // Steps 8-9.
+  // Steps 8-9: back up the sequence; either side may stop capturing.
   return BackUp(list, n);
 }

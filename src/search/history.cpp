@@ -6,7 +6,7 @@
 static void Credit(int ply, int depth, int wtm, Move move) {
   // Step 1: captures and promotions are ordered by their material already.
   if (Captured(move) || Promote(move)) return;
-  // Step 2.
+  // Step 2: the history value grows with the depth.
   int* history = wtm ? history_w : history_b;
   history[move & 4095] += depth > 0 ? 7 * depth : 7;
   // Step 3: slot 0 holds the killer used more often.

@@ -57,11 +57,11 @@ static void DropRestOfLine() {
 // Console and front-end input: one word at a time.
 static void ConsoleInput(int ply) {
   do {
-    // Step 2.1.
+    // Step 2.1: the next word, acknowledged.
     if (ReadToken(stdin, input, TOKEN_SIZE) < 0) return;
     Print(1, "ok.\n");
     if (!std::strcmp(input, ".")) {
-      // Step 2.2.
+      // Step 2.2: the progress of the search.
       ShowProgress(ply);
     } else if (!std::strcmp(input, "?")) {
       // Step 2.3: move now.
@@ -76,7 +76,7 @@ static void ConsoleInput(int ply) {
       abort_search = 1;
       analyze_move_read = 1;
     } else {
-      // Step 2.4.
+      // Step 2.4: any other command.
       int result = Option(input);
       if (result == 2) {
         if (thinking) {

@@ -106,7 +106,7 @@ static void ReplayPreviousLine(int side) {
 }
 
 int Iterate(int side, int search_type) {
-  // Step 1.
+  // Step 1: a fresh search: aged tables, clocks, counters, window.
   AgeTranspositionTables();
   time_abort = abort_search = 0;
   search_failed_high = search_failed_low = 0;
@@ -120,7 +120,7 @@ int Iterate(int side, int search_type) {
   PreEvaluate(side);
   first[0] = last[0] = move_list;
 
-  // Step 2.
+  // Step 2: the root move list (the book's search brings its own).
   if (!booking) RootMoveList(side);
 
   // A single generated move may still leave the king in check (or take a
@@ -162,7 +162,7 @@ int Iterate(int side, int search_type) {
   if (time_limit < 10) interval /= 20;
   nodes_between_time_checks = std::max(interval, 1000);
 
-  // Step 6.
+  // Step 6: the first iteration, following on from the last search.
   iteration_depth = pv[0].path_depth < 2 ? 1 : std::min(pv[0].path_depth + 1, MAX_ITERATION_DEPTH);
   Print(2, "              depth   time   value    variation (%d)\n", iteration_depth);
 
@@ -171,7 +171,7 @@ int Iterate(int side, int search_type) {
     root_value = last_search_value = 0;
     last_move_in_book = move_number;
   } else {
-    // Step 8.
+    // Step 8: the clocks, and the previous line replayed into the table.
     program_start_time = start_time = static_cast<int>(GetTime(time_type));
     int cpu_start = static_cast<int>(GetTime(0));
     int wall_start = static_cast<int>(GetTime(1));
@@ -181,13 +181,13 @@ int Iterate(int side, int search_type) {
     int material = 0;
     int value = last_search_value;
     for (; iteration_depth <= MAX_ITERATION_DEPTH; iteration_depth++) {
-      // Step 9.1.
+      // Step 9.1: the iteration's banner in the trace.
       if (trace_level) {
         printf("==================================\n");
         printf("=      search iteration %2d       =\n", iteration_depth);
         printf("==================================\n");
       }
-      // Step 9.2.
+      // Step 9.2: no root move searched yet.
       std::memset(searched_this_root_move, 0, sizeof searched_this_root_move);
       search_failed_high = search_failed_low = 0;
       // Step 9.3: search until the iteration is complete.
@@ -226,16 +226,16 @@ int Iterate(int side, int search_type) {
           Print(2, " %s\n", OutputMove(&first[1][0], 1, side));
         }
       }
-      // Step 9.4.
+      // Step 9.4: a value inside the window becomes the search's value.
       if (root_alpha < root_value && root_value < root_beta) last_search_value = root_value;
-      // Step 9.5.
+      // Step 9.5: the iteration's report line.
       bool printing = !abort_search && nodes_searched > noise_level;
       if (printing) {
         end_time = static_cast<int>(GetTime(time_type));
         Print(3, "               %2i-> %s", iteration_depth, DisplayTime(static_cast<unsigned>(end_time - start_time)));
         Print(3, "%s   ", DisplayEvaluation(value));
       }
-      // Step 9.6.
+      // Step 9.6: print the line and store it in the table.
       if (value != -(MATE - 1)) material = StoreLine(side, printing, material);
       else if (printing) Print(3, "  \n");
       if (search_report && !abort_search)
@@ -264,7 +264,7 @@ int Iterate(int side, int search_type) {
     int evals = evaluations ? evaluations : 1;
     int nodes = nodes_searched ? nodes_searched : 1;
 
-    // Step 11.
+    // Step 11: print the statistics.
     if (!abort_search || time_abort) {
       Print(4, "              time:%s  cpu:%d%%  mat:%d", DisplayTime(static_cast<unsigned>(elapsed)), cpu_percent,
             side ? material : -material);
@@ -288,7 +288,7 @@ int Iterate(int side, int search_type) {
     }
   }
 
-  // Step 12.
+  // Step 12: the search's time and value, and the last mate found.
   program_end_time = static_cast<int>(GetTime(time_type));
   if (last_search_value > MATE_BOUND || last_search_value < -MATE_BOUND) last_mate_score = last_search_value;
   return last_search_value;

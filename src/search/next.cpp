@@ -130,9 +130,9 @@ static int NextRootMove(int side) {
   for (int i = 0; i < n; i++) searched += searched_this_root_move[i] != 0;
   if (searched == 1 && searched_this_root_move[0] && root_value == root_alpha && !search_failed_high)
     return phase_done;
-  // Step 2.
+  // Step 2: an empty root list.
   if (n == 0) return phase_done;
-  // Step 3.
+  // Step 3: the next root move not yet searched.
   bool restricted = RootMoveRestricted();
   for (int i = 0; i < n; i++) {
     if (searched_this_root_move[i]) continue;
@@ -154,7 +154,7 @@ static int NextRootMove(int side) {
     }
     return phase_root;
   }
-  // Step 5.
+  // Step 5: the end of the list.
   return phase_done;
 }
 

@@ -20,7 +20,7 @@ static bool LegalInGame(Move move, int side) {
 }
 
 int Ponder(int side) {
-  // Step 1.
+  // Step 1: no completed ponder search yet.
   ponder_completed = 0;
   // Step 2: the table's best move of the game position, when it fits.
   if (!ponder_move) {
@@ -61,7 +61,7 @@ int Ponder(int side) {
       return 0;
     }
   }
-  // Step 4.
+  // Step 4: announce the guessed move.
   Print(2, "%s(%d): %s [pondering]\n", side ? "White" : "Black", move_number, OutputMove(&ponder_move, 0, side));
   // Step 5: the guessed move is made and joins the game history.
   MakeMove(0, ponder_move, side);
@@ -69,13 +69,13 @@ int Ponder(int side) {
   repetition_head++;
   repetition_list[repetition_head] = position[1].hash_key;
   if (RepetitionDrawOf(position[1]) == 1) Print(0, "game is a draw by repetition\n");
-  // Step 6.
+  // Step 6: pondering begins.
   pondering = 1;
   if (whisper) snprintf(whisper_text, sizeof whisper_text, "n/a");
   // Step 7: the search for the program's turn.
   made_predicted_move = 0;
   Iterate(!side, 1);
-  // Step 8.
+  // Step 8: the ponder search is over; the guessed move leaves the history.
   if (!abort_search) ponder_completed = 1;
   repetition_head--;
   pondering = 0;

@@ -7,7 +7,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-// True when the king of `turn` is attacked in position[ply].
 int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   // Step 1: node entry and the polling of clock and input.
   nodes_searched++;
@@ -69,7 +68,7 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
     }
   }
 
-  // Step 8.
+  // Step 8: the node's result.
   if (alpha != incoming_alpha) BackUpVariation(ply);
   if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);
   StoreBest(ply, depth, side, alpha, incoming_alpha);
@@ -94,7 +93,7 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
   status.generated = generated_nothing;
   first[ply] = last[ply] = last[ply - 1] + 1;
 
-  // Step 3.
+  // Step 3: the evasions.
   int legal = 0;
   while ((current_phase[ply] = NextMove(depth, ply, side))) {
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "qf", current_phase[ply], -1);
@@ -114,7 +113,7 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
     }
   }
 
-  // Step 4.
+  // Step 4: the node's result.
   if (legal) {
     if (alpha > incoming_alpha) BackUpVariation(ply);
     if (ply == 2) SearchOutput(side, -alpha, -incoming_alpha);

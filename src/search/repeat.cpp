@@ -28,7 +28,7 @@ int RepetitionCheck(int ply) {
   repetition_list[index] = key;
   // Step 2: the root itself is never a draw here.
   if (ply == 1) return 0;
-  // Step 3.
+  // Step 3: the fifty-move rule.
   int fifty = FiftyMoveCount(p);
   if (fifty > 99) return 2;
   // Step 4: at most one minor piece each and no pawns.

@@ -30,7 +30,7 @@ void ResignOrDraw(int value) {
       draw_counter = 0;
     }
   }
-  // Step 4.
+  // Step 4: announce the decision.
   if (decision == resigns)
     Print(0, ics ? "\nresign\n" : "\nPellik resigns.\n\n");
   else if (decision == offers_draw)

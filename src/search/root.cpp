@@ -16,7 +16,7 @@ static int RootScore(Move move, int side) {
   MakeMove(1, move, side);
   static_eval[2] = 0;
   if (KingAttacked(2, side)) return -4000000;
-  // Step 2.2.
+  // Step 2.2: the evaluation, less the pieces the move leaves hanging.
   current_move[1] = move;
   int score = Evaluate(2, side, -99999, 99999);
   const BoardState& p = position[2];
@@ -26,15 +26,15 @@ static int RootScore(Move move, int side) {
     int hanging = EnPrise(2, FirstOne(pieces), !side);
     if (hanging > 0) score -= hanging;
   }
-  // Step 2.3.
+  // Step 2.3: the previous principal move first.
   if (pv[0].path_length >= 1 && move == pv[0].path[1]) score += 2000000;
-  // Step 2.4.
+  // Step 2.4: an under-promotion scores a little less.
   if (Promote(move) && Promote(move) != queen) score -= 50;
   return score;
 }
 
 void RootMoveList(int side) {
-  // Step 1.
+  // Step 1: generate every move of the root.
   easy_move = 0;
   first[1] = last[0];
   const BoardState& p = position[1];
@@ -57,7 +57,7 @@ void RootMoveList(int side) {
   if (n > ROOT_LIST_SIZE) n = ROOT_LIST_SIZE;
   last[1] = first[1] + n;
   for (int i = 0; i < n; i++) root_sort_value[i] = scores[i];
-  // Step 4.
+  // Step 4: the traced list, with each move's fresh evaluation.
   if (trace_level > 0) {
     Print(1, "produced %d moves at root\n", n);
     for (int i = 0; i < n; i++) {
@@ -117,7 +117,7 @@ static void BuildWhisperText() {
 
 void SearchOutput(int side, int value, int bound) {
   (void)side;
-  // Step 1.
+  // Step 1: an aborted search reports nothing.
   if (abort_search) return;
   // Step 2: the move that becomes best goes to the front of the list.
   Move* list = first[1];

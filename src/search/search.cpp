@@ -130,9 +130,9 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   int child_type = node_type;
   while ((current_phase[ply] = NextMove(d, ply, side))) {
     Move move = current_move[ply];
-    // Step 8.1.
+    // Step 8.1: clear the previous move's extension bits.
     extended_reason[ply] &= extended_check;
-    // Step 8.2.
+    // Step 8.2: the trace line of the move.
     if (ply <= trace_level) SearchTrace(ply, node_depth, side, alpha, beta, "s", current_phase[ply], node_type);
     // Step 8.3: the recapture extension.
     int move_depth = node_depth;
@@ -171,7 +171,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     }
     if (abort_search) return 0;
     legal++;
-    // Step 8.7.
+    // Step 8.7: a cut-off, or a better move and a higher alpha.
     if (value > alpha) {
       if (value >= beta) {
         HistoryRefutation(ply, move_depth, side);
@@ -185,7 +185,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
         search_failed_low = 0;
       }
     }
-    // Step 8.8.
+    // Step 8.8: the later moves pass node_all: their children are cut-nodes.
     child_type = node_all;
   }
 

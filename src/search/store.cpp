@@ -40,7 +40,7 @@ static int EvalCode(int ply) {
 static bool ValueFits(int code) { return code >= 0 && code <= static_cast<int>(TRANS_FIELD_20); }
 
 void StoreBest(int ply, int depth, int side, int value, int alpha) {
-  // Step 1.
+  // Step 1: no tables; a negative depth counts as 0.
   if (!trans_ref_w || !trans_ref_b) return;
   if (depth < 0) depth = 0;
   int eval_code = EvalCode(ply);
@@ -64,16 +64,16 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
     code = value - ply + 1 + TRANS_BIAS;
   }
   if (!ValueFits(code)) return;
-  // Steps 4 and 5.
+  // Steps 4 and 5: the bound type, and the best move found.
   TransEntryType type = value > alpha ? trans_exact : trans_upper_bound;
   Move move = (value == alpha || pv[ply].path_length < ply) ? remembered : pv[ply].path[ply];
-  // Step 6.
+  // Step 6: write the entry.
   slot->word1 = TransWord1(move, eval_code, code, type);
   slot->word2 = TransWord2(key, depth);
 }
 
 void StoreRefutation(int ply, int depth, int side, int value) {
-  // Step 1.
+  // Step 1: no tables; a negative depth counts as 0.
   if (!trans_ref_w || !trans_ref_b) return;
   if (depth < 0) depth = 0;
   int eval_code = EvalCode(ply);
@@ -103,7 +103,7 @@ void StorePV(int ply, int side) {
     }
     return;
   }
-  // Step 2.
+  // Step 2: no tables, nothing to store.
   if (!trans_ref_w || !trans_ref_b) return;
   // Step 3: only the move of an entry of the position changes; otherwise the
   // first probe slot gets a move-only entry.

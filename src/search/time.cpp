@@ -42,7 +42,7 @@ void TimeSet(int search_type) {
       time_limit = static_cast<int>(std::min(static_cast<double>(t), 1.5 * tc_simple_average_time) * 10);
     absolute_time_limit = std::min(5 * time_limit, time_limit + 10 * (tc_time_remaining / 4 + surplus));
   }
-  // Step 3.
+  // Step 3: at least a tenth of a second.
   if (time_limit < 1) time_limit = 1;
   // Step 4: the search for a move to ponder and the book's own search are short.
   if (search_type == 2 || (booking && search_type == booking)) {
@@ -51,9 +51,9 @@ void TimeSet(int search_type) {
   }
   // Step 5: the first moves out of book get more time.
   if (move_number <= last_move_in_book) time_limit = static_cast<int>(time_limit * 1.5);
-  // Step 6.
+  // Step 6: a fixed time per move overrides the budget.
   if (search_time_limit) time_limit = absolute_time_limit = 10 * search_time_limit;
-  // Step 7.
+  // Step 7: report the budget.
   if (!puzzling) {
     if (tc_sudden_death == 1)
       Print(1, "              ");
@@ -74,7 +74,7 @@ static int RootMovesSearched() {
 }
 
 int TimeCheck() {
-  // Step 1.
+  // Step 1: the time used so far.
   int elapsed = static_cast<int>(GetTime(time_type)) - start_time;
   // Step 2: the progress line every `burp` seconds.
   if (nodes_searched > noise_level && verbosity_level > 8 && burp > 0 && (elapsed / 10) % burp == 0) {
@@ -87,11 +87,11 @@ int TimeCheck() {
     // Step 4: an easy move is played after a third of the time.
     if (elapsed < time_limit / 3) return 0;
   } else {
-    // Step 5.
+    // Step 5: the target time; with a fixed time per move it is a hard limit.
     if (elapsed < time_limit) return 0;
     if (search_time_limit) return 1;
   }
-  // Step 6.
+  // Step 6: never beyond the absolute limit.
   if (elapsed > absolute_time_limit) return 1;
   // Step 7: not in trouble, so the time is up.
   if (root_value >= last_search_value - 250 && !search_failed_low) return 1;
@@ -104,7 +104,7 @@ int TimeCheck() {
 }
 
 void TimeAdjust(int time_used) {
-  // Step 1.
+  // Step 1: book the time used.
   tc_time_remaining -= time_used / 10;
   if (tc_moves_remaining == 1) {
     // Step 2: the next control begins.
@@ -115,9 +115,9 @@ void TimeAdjust(int time_used) {
     if (tc_sudden_death == 2) tc_sudden_death = 1;
     Print(0, "time control reached\n");
   } else {
-    // Step 3.
+    // Step 3: one move fewer to the control.
     tc_moves_remaining -= 1;
   }
-  // Step 4.
+  // Step 4: the increment.
   if (tc_increment) tc_time_remaining += tc_increment;
 }
