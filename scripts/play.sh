@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds Pellik, prepares a working folder with its opening books, and starts
+# Installs what the build needs when it is missing (scripts/install-deps.sh),
+# builds Pellik, prepares a working folder with its opening books, and starts
 # the program there.  Any arguments are passed to the program as commands.
 #   scripts/play.sh [commands...]      working folder: ./play (or $PELLIK_HOME)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" play
 home="${PELLIK_HOME:-$root/play}"
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF >/dev/null

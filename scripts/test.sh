@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds Pellik and its tests and runs every test.
+# Installs what the build and the tests need when it is missing
+# (scripts/install-deps.sh), builds Pellik and its tests and runs every test.
 #   scripts/test.sh              optimised build in build/test
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build/sanitize
+# The tests that read the shared test data find it in $PELLIK_DATA, or in
+# ../shared/data beside the source folder; without it they are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
 dir=build/test
 flags=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
