@@ -3,7 +3,7 @@
 // evaluation: a change of it must be a deliberate one.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 #include "book/book.h"
 #include "driver/driver.h"
@@ -17,6 +17,12 @@ struct BenchPosition {
 };
 
 constexpr int BENCH_DEPTH = 6;
+
+// The game state and the settings the bench overrides, kept and put back.
+constexpr int* bench_kept[] = {&wtm, &move_number, &repetition_head, &last_mate_score, &last_move_in_book,
+                               &search_depth, &verbosity_level, &thinking, &default_draw_score, &tc_increment,
+                               &tc_time_remaining, &tc_time_remaining_opponent, &opening, &middle_game, &end_game};
+constexpr int BENCH_KEPT = static_cast<int>(std::size(bench_kept));
 
 constexpr BenchPosition bench_positions[] = {
     // Openings.
@@ -57,9 +63,8 @@ std::int64_t Bench() {
   std::memcpy(saved_history_w, history_w, sizeof history_w);
   std::memcpy(saved_history_b, history_b, sizeof history_b);
   Variation saved_pv = pv[0];
-  const int saved[] = {wtm, move_number, repetition_head, last_mate_score, last_move_in_book,
-                       search_depth, verbosity_level, thinking, default_draw_score, tc_increment,
-                       tc_time_remaining, tc_time_remaining_opponent, opening, middle_game, end_game};
+  int saved[BENCH_KEPT];
+  for (int i = 0; i < BENCH_KEPT; i++) saved[i] = *bench_kept[i];
   const Move saved_search_move = search_move;
   const int saved_use_book = use_book;
 
@@ -98,11 +103,7 @@ std::int64_t Bench() {
   std::memset(killer_move, 0, sizeof killer_move);
   std::memset(killer_move_count, 0, sizeof killer_move_count);
   pv[0] = saved_pv;
-  int k = 0;
-  for (int* setting : {&wtm, &move_number, &repetition_head, &last_mate_score, &last_move_in_book, &search_depth,
-                       &verbosity_level, &thinking, &default_draw_score, &tc_increment, &tc_time_remaining,
-                       &tc_time_remaining_opponent, &opening, &middle_game, &end_game})
-    *setting = saved[k++];
+  for (int i = 0; i < BENCH_KEPT; i++) *bench_kept[i] = saved[i];
   search_move = saved_search_move;
   use_book = saved_use_book;
   poll_input = 1;

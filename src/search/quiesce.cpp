@@ -78,15 +78,7 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
 int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
   int incoming_alpha = alpha;
   // Step 1: a repetition scores as a draw, not bounded by the window.
-  if (RepetitionCheck(ply)) {
-    int value = side == root_wtm ? DrawScore() : -DrawScore();
-    if (value < beta) {
-      PathFromCurrentMoves(ply - 1, ply - 1, 0);
-      if (ply == 2) SearchOutput(side, -value, -alpha);
-    }
-    if (ply <= trace_level) printf("draw by repetition detected, ply=%d.\n", ply);
-    return value;
-  }
+  if (RepetitionCheck(ply)) return SearchRepetitionDraw(ply, side, alpha, beta);
   // Step 2: every evasion, through the evasion picker.
   NextStatus& status = next_status[ply];
   status.phase = phase_hash_move;
@@ -129,13 +121,5 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
     return ply - MATE;
   }
   // Step 6: stalemate, inside the window.
-  int value = side == root_wtm ? DrawScore() : -DrawScore();
-  if (value > beta) value = beta;
-  if (value < alpha) value = alpha;
-  if (alpha <= value && value < beta) {
-    PathFromCurrentMoves(ply - 1, ply - 1, 0);
-    if (ply == 2) SearchOutput(side, -value, -alpha);
-  }
-  if (ply <= trace_level) printf("stalemate!  ply=%d.\n", ply);
-  return value;
+  return SearchStalemate(ply, side, alpha, beta);
 }

@@ -7,9 +7,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-// The value of a draw for the turn to move at this node.
-static int DrawValue(int side) { return side == root_wtm ? DrawScore() : -DrawScore(); }
-
 // Step 8.3: a capture that takes back on the square of the opponent's capture
 // and restores the material balance from before it.
 static bool IsRecapture(int ply, Move move, int side) {
@@ -36,15 +33,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   if (!RoomToGenerate(ply)) return SearchHorizon(alpha, beta, side, ply);
 
   // Step 2: repetitions, the fifty-move rule and bare minor pieces.
-  if (RepetitionCheck(ply)) {
-    int value = DrawValue(side);
-    if (value < beta) {
-      PathFromCurrentMoves(ply - 1, ply - 1, 0);
-      if (ply == 2) SearchOutput(side, -value, -alpha);
-    }
-    if (ply <= trace_level) printf("draw by repetition detected, ply=%d.\n", ply);
-    return value;
-  }
+  if (RepetitionCheck(ply)) return SearchRepetitionDraw(ply, side, alpha, beta);
 
   // Step 3: the picker.
   NextStatus& status = next_status[ply];
@@ -207,13 +196,5 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     return ply - MATE;
   }
   // Step 11: stalemate, inside the window.
-  int value = DrawValue(side);
-  if (value > beta) value = beta;
-  if (value < alpha) value = alpha;
-  if (alpha <= value && value < beta) {
-    PathFromCurrentMoves(ply - 1, ply - 1, 0);
-    if (ply == 2) SearchOutput(side, -value, -alpha);
-  }
-  if (ply <= trace_level) printf("stalemate!  ply=%d.\n", ply);
-  return value;
+  return SearchStalemate(ply, side, alpha, beta);
 }

@@ -227,6 +227,13 @@ int QuiesceFull(int alpha, int beta, int wtm, int depth, int ply);
 // The score of a node that cannot go deeper (last ply, or no room left in
 // the move list): its static evaluation inside the window.
 int SearchHorizon(int alpha, int beta, int wtm, int ply);
+// The value of a node RepetitionCheck finds drawn (a repetition, the
+// fifty-move rule or bare minor pieces), not bounded by the window; below
+// beta the path to the node becomes its parent's line.
+int SearchRepetitionDraw(int ply, int side, int alpha, int beta);
+// The value of a stalemated node, inside the window; inside it the path to
+// the node becomes its parent's line.
+int SearchStalemate(int ply, int side, int alpha, int beta);
 // pv[target] becomes the current path current_move[1..length].
 void PathFromCurrentMoves(int target, int length, int hashed);
 // A node at ply hands its line pv[ply] up to its parent's pv[ply - 1].

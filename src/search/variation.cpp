@@ -30,6 +30,31 @@ bool RoomToGenerate(int ply) {
   return last[ply - 1] + 1 + MOVE_LIST_RESERVE <= move_list + MOVE_LIST_SIZE;
 }
 
+// The value of a draw for the turn to move at this node.
+static int DrawValue(int side) { return side == root_wtm ? DrawScore() : -DrawScore(); }
+
+int SearchRepetitionDraw(int ply, int side, int alpha, int beta) {
+  int value = DrawValue(side);
+  if (value < beta) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, -value, -alpha);
+  }
+  if (ply <= trace_level) printf("draw by repetition detected, ply=%d.\n", ply);
+  return value;
+}
+
+int SearchStalemate(int ply, int side, int alpha, int beta) {
+  int value = DrawValue(side);
+  if (value > beta) value = beta;
+  if (value < alpha) value = alpha;
+  if (alpha <= value && value < beta) {
+    PathFromCurrentMoves(ply - 1, ply - 1, 0);
+    if (ply == 2) SearchOutput(side, -value, -alpha);
+  }
+  if (ply <= trace_level) printf("stalemate!  ply=%d.\n", ply);
+  return value;
+}
+
 int SearchHorizon(int alpha, int beta, int side, int ply) {
   if (ply > max_search_depth) max_search_depth = ply;
   int value = Evaluate(ply, side, alpha, beta);
