@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 void SetPosition(const char* text) {
   EpdRecord* epd = EPDDecode(text);
@@ -17,7 +17,7 @@ void SetPosition(const char* text) {
 
 void BM_EnumerateKiwipete(benchmark::State& state) {
   EPDInit();
-  SetPosition(kKiwipete);
+  SetPosition(KIWIPETE);
   const int depth = static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(EPDEnumerate(depth));
 }
@@ -26,7 +26,7 @@ BENCHMARK(BM_EnumerateKiwipete)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 // A spelling found only after many styles, and one found by none.
 void BM_FlexibleRead(benchmark::State& state, const char* text) {
   EPDInit();
-  SetPosition(kKiwipete);
+  SetPosition(KIWIPETE);
   for (auto _ : state) benchmark::DoNotOptimize(EPDSANDecodeFlex(text));
 }
 BENCHMARK_CAPTURE(BM_FlexibleRead, canonical, "Qxf6");

@@ -11,10 +11,10 @@
 namespace {
 
 // White can take and promote on f8 and h8 with check, and castle.
-constexpr const char* kPosition = "rnbqkbRn/ppppppPp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* POSITION = "rnbqkbRn/ppppppPp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 std::string Record(const std::string& operand, int count) {
-  std::string line = std::string(kPosition) + " bm";
+  std::string line = std::string(POSITION) + " bm";
   for (int i = 0; i < count; i++) line += " " + operand;
   return line + ";";
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kPositions[] = {
+constexpr const char* POSITIONS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
     "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq",
@@ -30,7 +30,7 @@ std::vector<BoardState>& Roots() {
   if (roots.empty()) {
     InitializeBoardTables();
     verbosity_level = 0;
-    for (const char* text : kPositions) {
+    for (const char* text : POSITIONS) {
       SetBoardFromText(text);
       roots.push_back(position[0]);
     }

@@ -17,9 +17,9 @@ struct Tree {
   std::int64_t total;  // published leaf counts summed over depths 1..depth
 };
 
-constexpr Tree kInitial = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", 5,
+constexpr Tree INITIAL = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", 5,
                            20 + 400 + 8902 + 197281 + 4865609};
-constexpr Tree kKiwipete = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq", 4,
+constexpr Tree KIWIPETE = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq", 4,
                             48 + 2039 + 97862 + 4085603};
 
 void Perft(benchmark::State& state, const Tree& tree) {
@@ -40,13 +40,13 @@ void Perft(benchmark::State& state, const Tree& tree) {
   state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 
-void BM_PerftInitial(benchmark::State& state) { Perft(state, kInitial); }
-void BM_PerftKiwipete(benchmark::State& state) { Perft(state, kKiwipete); }
+void BM_PerftInitial(benchmark::State& state) { Perft(state, INITIAL); }
+void BM_PerftKiwipete(benchmark::State& state) { Perft(state, KIWIPETE); }
 
 // Generation alone, as the "perf" command times it.
 void BM_GenerateKiwipete(benchmark::State& state) {
   InitializeBoardTables();
-  SetBoardFromText(kKiwipete.setup);
+  SetBoardFromText(KIWIPETE.setup);
   const BitBoard target = ~position[0].w_occupied;
   std::int64_t moves = 0;
   for (auto _ : state) {

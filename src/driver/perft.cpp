@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPerfRepetitions = 100000;
+constexpr int PERF_REPETITIONS = 100000;
 
 // Microseconds of processor time between two clock() readings.
 long Microseconds(std::clock_t start, std::clock_t end) {
@@ -73,8 +73,8 @@ void OptionPerft(int ply, int depth, int side) {
 }
 
 std::int64_t PerftCommand(int depth) {
-  if (depth < 1 || depth > kMaxPerftDepth) {
-    printf("perft depth must be from 1 to %d.\n", kMaxPerftDepth);
+  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
+    printf("perft depth must be from 1 to %d.\n", MAX_PERFT_DEPTH);
     return -1;
   }
   position[1] = position[0];
@@ -91,16 +91,16 @@ void PerfCommand() {
   const BitBoard target = ~(wtm ? position[0].w_occupied : position[0].b_occupied);
   // Step 2: generation alone.
   std::clock_t start = std::clock();
-  for (int i = 0; i < kPerfRepetitions; i++) last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
+  for (int i = 0; i < PERF_REPETITIONS; i++) last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
   std::clock_t end = std::clock();
   // Step 3: report the generation speed.
-  const long total = static_cast<long>(last[1] - first[1]) * kPerfRepetitions;
+  const long total = static_cast<long>(last[1] - first[1]) * PERF_REPETITIONS;
   long elapsed = Microseconds(start, end);
   printf("generated %ld moves, time=%ld microseconds\n", total, elapsed);
   printf("generated %d moves per second\n", PerSecond(total, elapsed));
   // Step 4: generation and making every move (into position[1]).
   start = std::clock();
-  for (int i = 0; i < kPerfRepetitions; i++) {
+  for (int i = 0; i < PERF_REPETITIONS; i++) {
     last[1] = GenerateMoves(0, 1, wtm, target, 1, first[1]);
     for (const Move* m = first[1]; m < last[1]; m++) MakeMove(0, *m, wtm);
   }

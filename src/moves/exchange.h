@@ -5,7 +5,7 @@
 #include "moves/moves.h"
 
 // One entry per capture of an exchange; a square has at most 31 attackers.
-inline constexpr int kSwapListSize = 32;
+inline constexpr int SWAP_LIST_SIZE = 32;
 
 inline int AbsoluteCode(const BoardState& p, int square) {
   return p.board[square] < 0 ? -p.board[square] : p.board[square];

@@ -35,13 +35,13 @@ inline BitBoard EnPassantSquare(const BoardState& p) {
 
 // Moves of one piece kind from each square of `pieces` to the squares that
 // `attacks` gives, restricted to `target`; squares in FirstOne order.
-template <int W, int kKind, typename Attacks>
+template <int W, int KIND, typename Attacks>
 inline Move* PieceMoves(const BoardState& p, BitBoard pieces, BitBoard target, Move* list, Attacks attacks) {
   while (pieces) {
     const int from = FirstOne(pieces);
     pieces ^= set_mask[from];
     BitBoard moves = attacks(from, p) & target;
-    const Move base = MakeMoveWord(from, 0, kKind);
+    const Move base = MakeMoveWord(from, 0, KIND);
     while (moves) {
       const int to = FirstOne(moves);
       moves ^= set_mask[to];

@@ -12,15 +12,15 @@
 namespace {
 
 // Longer texts cannot be moves; they are refused as illegal.
-constexpr int kTextSize = 64;
+constexpr int TEXT_SIZE = 64;
 // Room for every pseudo-legal move of one side: at most 16 men with at most
 // 27 moves each (a queen; a pawn has 12 at most), and two castlings.
-constexpr int kListSize = 512;
-static_assert(kListSize >= 16 * 27 + 2);
+constexpr int LIST_SIZE = 512;
+static_assert(LIST_SIZE >= 16 * 27 + 2);
 // A promotion letter that names no piece a pawn may become.
-constexpr int kBadPiece = 4;
+constexpr int BAD_PIECE = 4;
 // Coordinates say nothing of the piece; the from-square decides.
-constexpr int kAnyPiece = 0;
+constexpr int ANY_PIECE = 0;
 
 // The kind of piece a letter names, in either case; 0 for none.
 int KindFromLetter(char c) { return std::abs(PieceFromLetter(c)); }
@@ -47,7 +47,7 @@ bool Fits(const Pattern& want, Move move) {
   if (want.bishop_or_b_pawn) {
     if (piece != bishop && !(piece == pawn && File(from) == 1)) return false;
   } else {
-    if (want.piece != kAnyPiece && piece != want.piece) return false;
+    if (want.piece != ANY_PIECE && piece != want.piece) return false;
     if (want.from_file >= 0 && File(from) != want.from_file) return false;
   }
   if (want.capture && !Captured(move)) return false;
@@ -59,10 +59,10 @@ bool Fits(const Pattern& want, Move move) {
 }
 
 // The legal moves of position[65] that fit, stored in `found` (at most
-// kListSize); returns how many.
+// LIST_SIZE); returns how many.
 int LegalMatches(const Pattern& want, int side, Move* found) {
   if (want.unparseable) return 0;
-  Move moves[kListSize];
+  Move moves[LIST_SIZE];
   const BoardState& p = position[65];
   const Move* end = GenerateMoves(65, 1, side, ~(side ? p.w_occupied : p.b_occupied), 1, moves);
   int count = 0;
@@ -120,7 +120,7 @@ void ParseAlgebraic(char* text, Pattern& want) {
   // Step 4.3: the promotion piece.
   if (char* equals = std::strchr(text, '=')) {
     const int piece = KindFromLetter(equals[1]);
-    want.promotion = piece ? piece : kBadPiece;
+    want.promotion = piece ? piece : BAD_PIECE;
     *equals = 0;
   }
   // Steps 4.4 and 4.5: the destination rank (optional) and file.
@@ -183,9 +183,9 @@ Move InputMove(const char* text, int ply, int side, int silent) {
   // Step 2: the scratch record, and a text that cannot be a move.
   CopyRecordTo65(ply);
   Pattern want;
-  Move found[kListSize];
-  if (length >= static_cast<size_t>(kTextSize)) return Resolve(want, nullptr, 0, silent);
-  char work[kTextSize];
+  Move found[LIST_SIZE];
+  if (length >= static_cast<size_t>(TEXT_SIZE)) return Resolve(want, nullptr, 0, silent);
+  char work[TEXT_SIZE];
   std::memcpy(work, text, length + 1);
   if (char* hash = std::strchr(work, '#')) *hash = 0;
   // Step 3: castling.
@@ -205,7 +205,7 @@ Move InputMoveICS(const char* text, int ply, int side, int silent) {
   // Step 1: the scratch record.
   CopyRecordTo65(ply);
   Pattern want;
-  Move found[kListSize];
+  Move found[LIST_SIZE];
   const size_t length = std::strlen(text);
   // Step 2: castling.
   if (!std::strcmp(text, "o-o") || !std::strcmp(text, "O-O")) {
@@ -216,14 +216,14 @@ Move InputMoveICS(const char* text, int ply, int side, int silent) {
     want.unparseable = true;
   } else {
     // Step 3: from and to squares, and a promotion letter in either case.
-    want.piece = kAnyPiece;
+    want.piece = ANY_PIECE;
     want.from_file = text[0] - 'a';
     want.from_rank = text[1] - '1';
     want.to_file = text[2] - 'a';
     want.to_rank = text[3] - '1';
     if (length > 4 && text[4] != ' ') {
       const int piece = KindFromLetter(text[4]);
-      want.promotion = piece ? piece : kBadPiece;
+      want.promotion = piece ? piece : BAD_PIECE;
     }
   }
   // Steps 4-5: the legal move that fits.

@@ -43,12 +43,12 @@ const char* OutputMoveICS(const Move* move);
 // Move-generator diagnostics (the "perft" and "perf" commands).
 // total_moves counts every legal move made at every ply of a perft tree.
 extern std::int64_t total_moves;
-inline constexpr int kMaxPerftDepth = 20;
+inline constexpr int MAX_PERFT_DEPTH = 20;
 // Counts the legal moves below position[ply] down to `depth` more plies into
 // total_moves, printing those of plies up to trace_level.
 void OptionPerft(int ply, int depth, int wtm);
 // "perft depth": the tree below the game position; prints and returns the
-// total, or refuses a depth outside 1..kMaxPerftDepth (returns -1).
+// total, or refuses a depth outside 1..MAX_PERFT_DEPTH (returns -1).
 std::int64_t PerftCommand(int depth);
 // "perf": times 100000 generations, then generations with every move made.
 void PerfCommand();

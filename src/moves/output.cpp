@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char kPieceLetters[8] = {' ', 'P', 'N', 'K', ' ', 'B', 'R', 'Q'};
+constexpr char PIECE_LETTERS[8] = {' ', 'P', 'N', 'K', ' ', 'B', 'R', 'Q'};
 
 constexpr bool SameMove(Move a, Move b) { return ((a ^ b) & 0x1FFFFF) == 0; }
 
@@ -35,7 +35,7 @@ const char* OutputMove(const Move* move, int ply, int wtm) {
   tail[n++] = static_cast<char>('1' + Rank(to));
   if (Promote(m)) {
     tail[n++] = '=';
-    tail[n++] = kPieceLetters[Promote(m)];
+    tail[n++] = PIECE_LETTERS[Promote(m)];
   }
   if (check) tail[n++] = '+';
   tail[n] = 0;
@@ -45,7 +45,7 @@ const char* OutputMove(const Move* move, int ply, int wtm) {
   // position[65] holds the position from here on (the reader leaves it be).
   auto resolves = [&](const char* candidate) { return SameMove(InputMove(candidate, 65, wtm, 1), m); };
   if (piece != pawn) {
-    const char letter = kPieceLetters[piece];
+    const char letter = PIECE_LETTERS[piece];
     std::snprintf(text, sizeof text, "%c%s", letter, tail);
     if (resolves(text)) return text;
     std::snprintf(text, sizeof text, "%c%c%s", letter, file, tail);
@@ -74,7 +74,7 @@ const char* OutputMoveICS(const Move* move) {
   text[1] = static_cast<char>('1' + Rank(from));
   text[2] = static_cast<char>('a' + File(to));
   text[3] = static_cast<char>('1' + Rank(to));
-  text[4] = Promote(m) ? kPieceLetters[Promote(m)] : 0;
+  text[4] = Promote(m) ? PIECE_LETTERS[Promote(m)] : 0;
   text[5] = 0;
   return text;
 }

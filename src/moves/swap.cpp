@@ -12,7 +12,7 @@ BitBoard SwapXray(int ply, BitBoard attackers, int from, int target) {
 
 int Swap(int ply, int source, int target, int wtm) {
   const BoardState& p = position[ply];
-  int list[kSwapListSize];
+  int list[SWAP_LIST_SIZE];
   // Steps 1-4: who attacks the square, and what stands there.
   BitBoard attackers = AttacksTo(target, ply);
   if (!(attackers & (wtm ? p.w_occupied : p.b_occupied))) return 0;
@@ -24,7 +24,7 @@ int Swap(int ply, int source, int target, int wtm) {
   // Step 6: the mover leaves the attackers; a slider behind it joins in.
   attackers = (attackers & clear_mask[source]) | XrayBehind(p, source, target);
   // Step 7: the captures that follow, each side with its cheapest piece.
-  while (attackers && n < kSwapListSize) {
+  while (attackers && n < SWAP_LIST_SIZE) {
     const int square = NextAttacker(p, attackers, side);
     if (square < 0) break;
     list[n] = list[n - 1] + sign * attacked;

@@ -74,10 +74,10 @@ class SelectTest : public BookTest {
   int saved_move_number_ = 1, saved_last_move_in_book_ = 0, saved_show_book_ = 0, saved_search_depth_ = 0;
 };
 
-const std::string kFourFirstMoves = "[a]\n1. e4\n[b]\n1. d4\n[c]\n1. c4\n[d]\n1. Nf3\n";
+const std::string FOUR_FIRST_MOVES = "[a]\n1. e4\n[b]\n1. d4\n[c]\n1. c4\n[d]\n1. Nf3\n";
 
 TEST_F(SelectTest, RandomFourChoosesEveryCandidate) {
-  Books(kFourFirstMoves, "");
+  Books(FOUR_FIRST_MOVES, "");
   book_random = 4;
   Root("", 1);
   std::map<std::string, int> seen = Tally(400);

@@ -11,11 +11,11 @@ std::string CaseIdentifier(std::string_view words) {
 }
 
 namespace {
-constexpr std::size_t kShownOfALongText = 24;
+constexpr std::size_t SHOWN_OF_A_LONG_TEXT = 24;
 }  // namespace
 
 std::string Quoted(std::string_view text, std::size_t most) {
-  const std::size_t shown = text.size() > most ? kShownOfALongText : text.size();
+  const std::size_t shown = text.size() > most ? SHOWN_OF_A_LONG_TEXT : text.size();
   std::string out = "\"";
   for (std::size_t i = 0; i < shown; i++) {
     unsigned char c = static_cast<unsigned char>(text[i]);

@@ -8,8 +8,8 @@ using epdtest::ReadFile;
 using epdtest::ScratchDir;
 using epdtest::WriteFile;
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-constexpr const char* kScholar = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -";
 
 class FileTest : public EpdTest {
  protected:
@@ -35,8 +35,8 @@ TEST_F(FileTest, RepairRewritesMovesCanonically) {
     std::string line;
     std::string repaired;
   };
-  const std::string s = kStart;
-  const std::string m = kScholar;
+  const std::string s = START;
+  const std::string m = SCHOLAR;
   const Case cases[] = {
       {s + " bm Nf3+;", s + " bm Nf3;"},
       {s + " bm ng1f3;", s + " bm Nf3;"},

@@ -11,12 +11,12 @@ using epdtest::Canonical;
 using epdtest::EpdTest;
 using epdtest::SetPosition;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-constexpr const char* kKiwipete =
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* KIWIPETE =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
-constexpr const char* kPosition3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -";
-constexpr const char* kPosition4 = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -";
-constexpr const char* kPosition5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -";
+constexpr const char* POSITION3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -";
+constexpr const char* POSITION4 = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -";
+constexpr const char* POSITION5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -";
 
 struct PerftCase {
   const char* name;
@@ -29,28 +29,28 @@ void PrintTo(const PerftCase& c, std::ostream* os) {
 }
 
 // Published leaf counts (Chess Programming Wiki, "Perft Results").
-const PerftCase kPerft[] = {
-    {"initial", kInitial, 1, 20},       {"initial", kInitial, 2, 400},
-    {"initial", kInitial, 3, 8902},     {"initial", kInitial, 4, 197281},
-    {"kiwipete", kKiwipete, 1, 48},     {"kiwipete", kKiwipete, 2, 2039},
-    {"kiwipete", kKiwipete, 3, 97862},  {"kiwipete", kKiwipete, 4, 4085603},
-    {"position3", kPosition3, 1, 14},   {"position3", kPosition3, 2, 191},
-    {"position3", kPosition3, 3, 2812}, {"position3", kPosition3, 4, 43238},
-    {"position4", kPosition4, 1, 6},    {"position4", kPosition4, 2, 264},
-    {"position4", kPosition4, 3, 9467}, {"position4", kPosition4, 4, 422333},
-    {"position5", kPosition5, 1, 44},   {"position5", kPosition5, 2, 1486},
-    {"position5", kPosition5, 3, 62379}, {"position5", kPosition5, 4, 2103487},
+const PerftCase PERFT[] = {
+    {"initial", INITIAL, 1, 20},       {"initial", INITIAL, 2, 400},
+    {"initial", INITIAL, 3, 8902},     {"initial", INITIAL, 4, 197281},
+    {"kiwipete", KIWIPETE, 1, 48},     {"kiwipete", KIWIPETE, 2, 2039},
+    {"kiwipete", KIWIPETE, 3, 97862},  {"kiwipete", KIWIPETE, 4, 4085603},
+    {"position3", POSITION3, 1, 14},   {"position3", POSITION3, 2, 191},
+    {"position3", POSITION3, 3, 2812}, {"position3", POSITION3, 4, 43238},
+    {"position4", POSITION4, 1, 6},    {"position4", POSITION4, 2, 264},
+    {"position4", POSITION4, 3, 9467}, {"position4", POSITION4, 4, 422333},
+    {"position5", POSITION5, 1, 44},   {"position5", POSITION5, 2, 1486},
+    {"position5", POSITION5, 3, 62379}, {"position5", POSITION5, 4, 2103487},
 };
 
 // Counts above this many leaves take seconds in a debug build; they run
 // when PELLIK_SLOW_TESTS is set.
-constexpr std::int64_t kQuickLimit = 500000;
+constexpr std::int64_t QUICK_LIMIT = 500000;
 
 class Perft : public EpdTest, public ::testing::WithParamInterface<PerftCase> {};
 
 TEST_P(Perft, EnumerateMatchesThePublishedCount) {
   const PerftCase& c = GetParam();
-  if (c.leaves > kQuickLimit && std::getenv("PELLIK_SLOW_TESTS") == nullptr)
+  if (c.leaves > QUICK_LIMIT && std::getenv("PELLIK_SLOW_TESTS") == nullptr)
     GTEST_SKIP() << "slow; set PELLIK_SLOW_TESTS=1 to run";
   ASSERT_TRUE(SetPosition(c.position));
   EXPECT_EQ(EPDEnumerate(c.depth), c.leaves);
@@ -58,7 +58,7 @@ TEST_P(Perft, EnumerateMatchesThePublishedCount) {
   EXPECT_EQ(EPDGenBasicCurrent(), c.position);  // the position is back as it was
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, Perft, ::testing::ValuesIn(kPerft),
+INSTANTIATE_TEST_SUITE_P(Published, Perft, ::testing::ValuesIn(PERFT),
                          [](const ::testing::TestParamInfo<PerftCase>& p) {
                            return std::string(p.param.name) + "_depth" +
                                   std::to_string(p.param.depth);
@@ -100,14 +100,14 @@ struct LeafCase {
 TEST_F(EpdTest, FlagsOfTheLastPlyMatchThePublishedBreakdown) {
   // nodes, captures, en passant, castles, promotions, checks, mates
   const LeafCase cases[] = {
-      {kInitial, 3, {8902, 34, 0, 0, 0, 12, 0}},
-      {kInitial, 4, {197281, 1576, 0, 0, 0, 469, 8}},
-      {kKiwipete, 1, {48, 8, 0, 2, 0, 0, 0}},
-      {kKiwipete, 2, {2039, 351, 1, 91, 0, 3, 0}},
-      {kKiwipete, 3, {97862, 17102, 45, 3162, 0, 993, 1}},
-      {kPosition3, 2, {191, 14, 0, 0, 0, 10, 0}},
-      {kPosition3, 3, {2812, 209, 2, 0, 0, 267, 0}},
-      {kPosition3, 4, {43238, 3348, 123, 0, 0, 1680, 17}},
+      {INITIAL, 3, {8902, 34, 0, 0, 0, 12, 0}},
+      {INITIAL, 4, {197281, 1576, 0, 0, 0, 469, 8}},
+      {KIWIPETE, 1, {48, 8, 0, 2, 0, 0, 0}},
+      {KIWIPETE, 2, {2039, 351, 1, 91, 0, 3, 0}},
+      {KIWIPETE, 3, {97862, 17102, 45, 3162, 0, 993, 1}},
+      {POSITION3, 2, {191, 14, 0, 0, 0, 10, 0}},
+      {POSITION3, 3, {2812, 209, 2, 0, 0, 267, 0}},
+      {POSITION3, 4, {43238, 3348, 123, 0, 0, 1680, 17}},
   };
   for (const LeafCase& c : cases) {
     ASSERT_TRUE(SetPosition(c.position));

@@ -10,23 +10,23 @@ using epdtest::EpdTest;
 using epdtest::RoundTrip;
 using epdtest::SetPosition;
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 TEST(EpdHostileText, OverlongLines) {
   EXPECT_EQ(EPDDecode(std::string(100000, 'x').c_str()), nullptr);
   EXPECT_EQ(EPDDecode(std::string(100000, '/').c_str()), nullptr);
   EXPECT_EQ(EPDDecode(std::string(100000, ' ').c_str()), nullptr);
-  EXPECT_EQ(EPDDecode((std::string(kStart) + " c0 \"" + std::string(100000, 'x')).c_str()),
+  EXPECT_EQ(EPDDecode((std::string(START) + " c0 \"" + std::string(100000, 'x')).c_str()),
             nullptr);
-  const std::string long_comment = std::string(kStart) + " c0 \"" + std::string(100000, 'x') + "\";";
+  const std::string long_comment = std::string(START) + " c0 \"" + std::string(100000, 'x') + "\";";
   EXPECT_EQ(RoundTrip(long_comment), long_comment);
-  std::string many_operations = kStart;
+  std::string many_operations = START;
   for (int i = 0; i < 20000; i++) many_operations += " noop;";
   EXPECT_EQ(RoundTrip(many_operations), many_operations);
 }
 
 TEST(EpdHostileText, EveryPrefixOfALineIsHandled) {
-  const std::string fields = kStart;
+  const std::string fields = START;
   const std::string line = fields + " bm e4; id \"x y\";";
   int decoded = 0;
   for (std::size_t n = 0; n <= line.size(); n++) {
@@ -56,7 +56,7 @@ TEST(EpdHostileText, RandomBytesNeverCrashTheDecoder) {
     }
     // Random text spliced onto a valid head exercises the later fields.
     if (i % 3 == 0) text = "8/8/8/8/8/8/8/K6k " + text;
-    if (i % 3 == 1) text = std::string(kStart) + " " + text;
+    if (i % 3 == 1) text = std::string(START) + " " + text;
     EpdRecord* epd = EPDDecode(text.c_str());
     if (epd == nullptr) continue;
     decoded++;
@@ -68,12 +68,12 @@ TEST(EpdHostileText, RandomBytesNeverCrashTheDecoder) {
 }
 
 // Knight moves that shuffle back and forth: Nf3 Nf6 Ng1 Ng8.
-const char* const kShuffle[4] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+const char* const SHUFFLE[4] = {"Nf3", "Nf6", "Ng1", "Ng8"};
 
 TEST_F(EpdTest, TheMoveTreeGrowsBeyondItsFirstBlock) {
-  ASSERT_TRUE(SetPosition(kStart));
+  ASSERT_TRUE(SetPosition(START));
   for (int i = 0; i < 500; i++) {
-    EpdMove* m = Canonical(kShuffle[i % 4]);
+    EpdMove* m = Canonical(SHUFFLE[i % 4]);
     ASSERT_NE(m, nullptr) << i;
     EPDExecute(m);
     EPDGenMoves();
@@ -83,7 +83,7 @@ TEST_F(EpdTest, TheMoveTreeGrowsBeyondItsFirstBlock) {
   EXPECT_GT(epd::treeblocks.size(), 1u);  // 500 lists of 20 moves
   EXPECT_EQ(EPDEnumerate(2), 400);
   EPDRetractAll();
-  EXPECT_EQ(EPDGenBasicCurrent(), kStart);
+  EXPECT_EQ(EPDGenBasicCurrent(), START);
   EXPECT_EQ(EPDFetchMoveCount(), 20);
 }
 
@@ -91,14 +91,14 @@ TEST_F(EpdTest, RepairOfAVariationStopsBeforeTheMoveLimit) {
   const char* coordinates[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   std::string pv;
   for (int i = 0; i < 600; i++) pv += std::string(" ") + coordinates[i % 4];
-  EpdRecord* epd = EPDDecode((std::string(kStart) + " pv" + pv + ";").c_str());
+  EpdRecord* epd = EPDDecode((std::string(START) + " pv" + pv + ";").c_str());
   ASSERT_NE(epd, nullptr);
   EPDRepairEPD(epd);
   const EopRecord* eop = EPDLocateEOP(epd, "pv");
   int repaired = 0, kept = 0;
   int i = 0;
   for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next, i++) {
-    if (eov->eov_text == std::string(kShuffle[i % 4]) && kept == 0) repaired++;
+    if (eov->eov_text == std::string(SHUFFLE[i % 4]) && kept == 0) repaired++;
     else if (eov->eov_text == std::string(coordinates[i % 4])) kept++;
   }
   EXPECT_EQ(repaired + kept, 600);
@@ -113,9 +113,9 @@ using EpdDeathTest = EpdTest;
 TEST_F(EpdDeathTest, ExecutingMoreThan511MovesIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = []() {
-    SetPosition(kStart);
+    SetPosition(START);
     for (int i = 0; i < 600; i++) {
-      EPDExecute(Canonical(kShuffle[i % 4]));
+      EPDExecute(Canonical(SHUFFLE[i % 4]));
       EPDGenClean();  // the mate scan would need one more ply at the limit
     }
   };

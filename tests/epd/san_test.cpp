@@ -12,16 +12,16 @@ using epdtest::San;
 using epdtest::SanStyled;
 using epdtest::SetPosition;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-constexpr const char* kCastles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
-constexpr const char* kEnPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6";
-constexpr const char* kPromotion = "4r3/3P2k1/8/8/8/8/8/K7 w - -";
-constexpr const char* kScholar = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -";
-constexpr const char* kBishopCheck = "rnbqkbnr/ppp2ppp/8/3pp3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
-constexpr const char* kTwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - -";
-constexpr const char* kTwoRooks = "k7/8/8/8/8/4R3/8/K3R3 w - -";
-constexpr const char* kThreeQueens = "K7/8/8/8/4Q2Q/8/8/k3r2Q w - -";
-constexpr const char* kStalemate = "k7/8/1K6/8/8/8/8/2Q5 w - -";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* CASTLES = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
+constexpr const char* EN_PASSANT = "4k3/8/8/3pP3/8/8/8/4K3 w - d6";
+constexpr const char* PROMOTION = "4r3/3P2k1/8/8/8/8/8/K7 w - -";
+constexpr const char* SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -";
+constexpr const char* BISHOP_CHECK = "rnbqkbnr/ppp2ppp/8/3pp3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -";
+constexpr const char* TWO_KNIGHTS = "4k3/8/8/8/8/5N2/8/1N2K3 w - -";
+constexpr const char* TWO_ROOKS = "k7/8/8/8/8/4R3/8/K3R3 w - -";
+constexpr const char* THREE_QUEENS = "K7/8/8/8/4Q2Q/8/8/k3r2Q w - -";
+constexpr const char* STALEMATE = "k7/8/1K6/8/8/8/8/2Q5 w - -";
 
 // Canonical SAN: every example, found among the legal moves of its position.
 TEST_F(EpdTest, CanonicalSanOfTheExamples) {
@@ -30,18 +30,18 @@ TEST_F(EpdTest, CanonicalSanOfTheExamples) {
     std::vector<const char*> sans;
   };
   const Case cases[] = {
-      {kInitial, {"e4", "e3", "Nf3", "Na3"}},
+      {INITIAL, {"e4", "e3", "Nf3", "Na3"}},
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", {"exd5", "e5"}},
-      {kEnPassant, {"exd6", "e6"}},
+      {EN_PASSANT, {"exd6", "e6"}},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", {"e8=Q+", "e8=R+", "e8=B", "e8=N"}},
-      {kPromotion, {"dxe8=N+", "dxe8=Q", "d8=Q", "d8=N"}},
-      {kTwoKnights, {"Nbd2", "Nfd2", "Nc3", "Nd4"}},
-      {kTwoRooks, {"R1e2", "R3e2", "Rd1", "Rd3"}},
-      {kThreeQueens, {"Qh4xe1+", "Qexe1+", "Q1xe1+", "Q1h2", "Q4h2", "Qhh7", "Qee7"}},
+      {PROMOTION, {"dxe8=N+", "dxe8=Q", "d8=Q", "d8=N"}},
+      {TWO_KNIGHTS, {"Nbd2", "Nfd2", "Nc3", "Nd4"}},
+      {TWO_ROOKS, {"R1e2", "R3e2", "Rd1", "Rd3"}},
+      {THREE_QUEENS, {"Qh4xe1+", "Qexe1+", "Q1xe1+", "Q1h2", "Q4h2", "Qhh7", "Qee7"}},
       {"4k3/8/8/8/8/8/5p2/4K3 w - -", {"Kxf2"}},
-      {kCastles, {"O-O", "O-O-O", "Rxa8+", "Rb1"}},
-      {kScholar, {"Qxf7#", "Qxh7", "Qxe5+"}},
-      {kBishopCheck, {"Bb5+", "exd5"}},
+      {CASTLES, {"O-O", "O-O-O", "Rxa8+", "Rb1"}},
+      {SCHOLAR, {"Qxf7#", "Qxh7", "Qxe5+"}},
+      {BISHOP_CHECK, {"Bb5+", "exd5"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SetPosition(c.position));
@@ -50,7 +50,7 @@ TEST_F(EpdTest, CanonicalSanOfTheExamples) {
     EXPECT_EQ(legal.size(), sans.size()) << "duplicate SAN in " << c.position;
     for (const char* san : c.sans) EXPECT_TRUE(legal.count(san)) << san << " in " << c.position;
   }
-  ASSERT_TRUE(SetPosition(kTwoKnights));
+  ASSERT_TRUE(SetPosition(TWO_KNIGHTS));
   EXPECT_EQ(Canonical("Nd2"), nullptr);
 }
 
@@ -69,31 +69,31 @@ TEST_F(EpdTest, StyleSlotsChangeTheSpelling) {
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "exd5", {{5, 1}}, "exd"},
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "exd5", {{0, 1}, {5, 1}}, "ed"},
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", "exd5", {{11, 1}}, "e4xd5"},
-      {kInitial, "Nf3", {{1, 1}}, "nf3"},
-      {kInitial, "Nf3", {{10, 1}, {11, 1}}, "Ng1f3"},
-      {kInitial, "Nf3", {{10, 1}, {11, 1}, {9, 1}}, "Ng1-f3"},
-      {kInitial, "Nf3", {{10, 2}, {11, 2}}, "Nf3"},
-      {kInitial, "e4", {{11, 1}, {9, 1}, {10, 1}}, "e2-e4"},
-      {kInitial, "e4", {{11, 1}, {10, 1}}, "e2e4"},
-      {kBishopCheck, "Bb5+", {{2, 1}}, "Bb5"},
-      {kBishopCheck, "Bb5+", {{2, 2}}, "Bb5ch"},
-      {kCastles, "O-O", {{3, 1}}, "0-0"},
-      {kCastles, "O-O-O", {{3, 2}}, "OOO"},
-      {kCastles, "O-O-O", {{3, 3}}, "000"},
-      {kCastles, "O-O", {{3, 4}}, "Kg1"},
-      {kCastles, "O-O", {{3, 4}, {10, 1}, {11, 1}}, "Ke1g1"},
-      {kEnPassant, "exd6", {{7, 1}}, "exd6ep"},
+      {INITIAL, "Nf3", {{1, 1}}, "nf3"},
+      {INITIAL, "Nf3", {{10, 1}, {11, 1}}, "Ng1f3"},
+      {INITIAL, "Nf3", {{10, 1}, {11, 1}, {9, 1}}, "Ng1-f3"},
+      {INITIAL, "Nf3", {{10, 2}, {11, 2}}, "Nf3"},
+      {INITIAL, "e4", {{11, 1}, {9, 1}, {10, 1}}, "e2-e4"},
+      {INITIAL, "e4", {{11, 1}, {10, 1}}, "e2e4"},
+      {BISHOP_CHECK, "Bb5+", {{2, 1}}, "Bb5"},
+      {BISHOP_CHECK, "Bb5+", {{2, 2}}, "Bb5ch"},
+      {CASTLES, "O-O", {{3, 1}}, "0-0"},
+      {CASTLES, "O-O-O", {{3, 2}}, "OOO"},
+      {CASTLES, "O-O-O", {{3, 3}}, "000"},
+      {CASTLES, "O-O", {{3, 4}}, "Kg1"},
+      {CASTLES, "O-O", {{3, 4}, {10, 1}, {11, 1}}, "Ke1g1"},
+      {EN_PASSANT, "exd6", {{7, 1}}, "exd6ep"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8=Q+", {{4, 1}}, "e8Q+"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8=Q+", {{4, 2}, {2, 1}}, "e8/Q"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8=Q+", {{4, 3}, {1, 1}}, "e8(q)+"},
-      {kScholar, "Qxf7#", {{6, 1}}, "Qxf7"},
-      {kScholar, "Qxf7#", {{6, 2}}, "Qxf7+"},
-      {kScholar, "Qxf7#", {{6, 3}}, "Qxf7++"},
-      {kStalemate, "Qc7", {{8, 1}}, "Qc7="},
-      {kStalemate, "Qc7", {{8, 0}}, "Qc7"},
-      {kTwoRooks, "R1e2", {{10, 2}}, "Re1e2"},
-      {kTwoRooks, "R1e2", {{10, 1}, {9, 1}}, "Re1-e2"},
-      {kTwoKnights, "Nbd2", {{11, 2}}, "Nb1d2"},
+      {SCHOLAR, "Qxf7#", {{6, 1}}, "Qxf7"},
+      {SCHOLAR, "Qxf7#", {{6, 2}}, "Qxf7+"},
+      {SCHOLAR, "Qxf7#", {{6, 3}}, "Qxf7++"},
+      {STALEMATE, "Qc7", {{8, 1}}, "Qc7="},
+      {STALEMATE, "Qc7", {{8, 0}}, "Qc7"},
+      {TWO_ROOKS, "R1e2", {{10, 2}}, "Re1e2"},
+      {TWO_ROOKS, "R1e2", {{10, 1}, {9, 1}}, "Re1-e2"},
+      {TWO_KNIGHTS, "Nbd2", {{11, 2}}, "Nb1d2"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SetPosition(c.position));
@@ -117,64 +117,64 @@ TEST_F(EpdTest, FlexibleReadingOfVariantSpellings) {
     const char* canonical;  // the move it must give, or "" for none
   };
   const Case cases[] = {
-      {kInitial, "e2-e4", "e4"},
-      {kInitial, "e2e4", "e4"},
-      {kInitial, "E4", "e4"},
-      {kInitial, "Ng1f3", "Nf3"},
-      {kInitial, "nf3", "Nf3"},
-      {kInitial, "NF3", "Nf3"},
-      {kInitial, "Ng1-f3", "Nf3"},
-      {kInitial, "g1f3", "Nf3"},  // coordinates
-      {kInitial, "b1-c3", "Nc3"},
-      {kInitial, "Nf3+", "Nf3"},  // a check that is not there
-      {kInitial, "e4#", "e4"},
-      {kInitial, "Nd2", ""},
-      {kInitial, "Ke2", ""},
-      {kInitial, "e5", ""},
-      {kInitial, "", ""},
-      {kInitial, "O-O", ""},
-      {kInitial, "junk", ""},
-      {kInitial, "e2e4e5", ""},
-      {kCastles, "0-0", "O-O"},
-      {kCastles, "00", "O-O"},
-      {kCastles, "OO", "O-O"},
-      {kCastles, "o-o-o", "O-O-O"},
-      {kCastles, "000", "O-O-O"},
-      {kCastles, "e1g1", "O-O"},
-      {kCastles, "Ke1c1", "O-O-O"},
-      {kEnPassant, "exd6ep", "exd6"},
-      {kEnPassant, "ed6", "exd6"},
-      {kEnPassant, "ed", "exd6"},
-      {kEnPassant, "e5d6", "exd6"},
+      {INITIAL, "e2-e4", "e4"},
+      {INITIAL, "e2e4", "e4"},
+      {INITIAL, "E4", "e4"},
+      {INITIAL, "Ng1f3", "Nf3"},
+      {INITIAL, "nf3", "Nf3"},
+      {INITIAL, "NF3", "Nf3"},
+      {INITIAL, "Ng1-f3", "Nf3"},
+      {INITIAL, "g1f3", "Nf3"},  // coordinates
+      {INITIAL, "b1-c3", "Nc3"},
+      {INITIAL, "Nf3+", "Nf3"},  // a check that is not there
+      {INITIAL, "e4#", "e4"},
+      {INITIAL, "Nd2", ""},
+      {INITIAL, "Ke2", ""},
+      {INITIAL, "e5", ""},
+      {INITIAL, "", ""},
+      {INITIAL, "O-O", ""},
+      {INITIAL, "junk", ""},
+      {INITIAL, "e2e4e5", ""},
+      {CASTLES, "0-0", "O-O"},
+      {CASTLES, "00", "O-O"},
+      {CASTLES, "OO", "O-O"},
+      {CASTLES, "o-o-o", "O-O-O"},
+      {CASTLES, "000", "O-O-O"},
+      {CASTLES, "e1g1", "O-O"},
+      {CASTLES, "Ke1c1", "O-O-O"},
+      {EN_PASSANT, "exd6ep", "exd6"},
+      {EN_PASSANT, "ed6", "exd6"},
+      {EN_PASSANT, "ed", "exd6"},
+      {EN_PASSANT, "e5d6", "exd6"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8Q", "e8=Q+"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8(Q)", "e8=Q+"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e8/N", "e8=N"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e7e8r", "e8=R+"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e7e8=b", "e8=B"},
       {"k7/4P3/8/8/8/8/8/4K3 w - -", "e7e8", ""},
-      {kPromotion, "dxe8N", "dxe8=N+"},
-      {kPromotion, "de8=N+", "dxe8=N+"},
-      {kScholar, "Qxf7++", "Qxf7#"},
-      {kScholar, "Qxf7", "Qxf7#"},
-      {kScholar, "Qxf7+", "Qxf7#"},
-      {kScholar, "Qh5xf7", "Qxf7#"},
-      {kBishopCheck, "Bb5ch", "Bb5+"},
-      {kBishopCheck, "Bb5", "Bb5+"},
-      {kBishopCheck, "bb5", "Bb5+"},
-      {kTwoKnights, "Nd2", ""},
-      {kTwoKnights, "Nbd2", "Nbd2"},
-      {kTwoKnights, "N1d2", ""},  // the rank does not tell these knights apart
-      {kTwoKnights, "Nb1d2", "Nbd2"},
-      {kTwoKnights, "f3d2", "Nfd2"},
-      {kTwoRooks, "Re2", ""},
-      {kTwoRooks, "Ree2", ""},
-      {kTwoRooks, "R3e2", "R3e2"},
-      {kTwoRooks, "Re3e2", "R3e2"},
-      {kThreeQueens, "Qxe1", ""},
-      {kThreeQueens, "Qhxe1", ""},
-      {kThreeQueens, "Qh4e1", "Qh4xe1+"},
-      {kThreeQueens, "qh4:e1", "Qh4xe1+"},
-      {kStalemate, "Qc7=", "Qc7"},
+      {PROMOTION, "dxe8N", "dxe8=N+"},
+      {PROMOTION, "de8=N+", "dxe8=N+"},
+      {SCHOLAR, "Qxf7++", "Qxf7#"},
+      {SCHOLAR, "Qxf7", "Qxf7#"},
+      {SCHOLAR, "Qxf7+", "Qxf7#"},
+      {SCHOLAR, "Qh5xf7", "Qxf7#"},
+      {BISHOP_CHECK, "Bb5ch", "Bb5+"},
+      {BISHOP_CHECK, "Bb5", "Bb5+"},
+      {BISHOP_CHECK, "bb5", "Bb5+"},
+      {TWO_KNIGHTS, "Nd2", ""},
+      {TWO_KNIGHTS, "Nbd2", "Nbd2"},
+      {TWO_KNIGHTS, "N1d2", ""},  // the rank does not tell these knights apart
+      {TWO_KNIGHTS, "Nb1d2", "Nbd2"},
+      {TWO_KNIGHTS, "f3d2", "Nfd2"},
+      {TWO_ROOKS, "Re2", ""},
+      {TWO_ROOKS, "Ree2", ""},
+      {TWO_ROOKS, "R3e2", "R3e2"},
+      {TWO_ROOKS, "Re3e2", "R3e2"},
+      {THREE_QUEENS, "Qxe1", ""},
+      {THREE_QUEENS, "Qhxe1", ""},
+      {THREE_QUEENS, "Qh4e1", "Qh4xe1+"},
+      {THREE_QUEENS, "qh4:e1", "Qh4xe1+"},
+      {STALEMATE, "Qc7=", "Qc7"},
       // A pawn and a bishop share "bxc3" in lower case: the pawn's spelling
       // is canonical and wins.
       {"4k3/8/8/8/8/2n5/1P1B4/4K3 w - -", "bxc3", "bxc3"},
@@ -193,7 +193,7 @@ TEST_F(EpdTest, FlexibleReadingOfVariantSpellings) {
 }
 
 TEST_F(EpdTest, StrictReadingAcceptsOnlyCanonicalSan) {
-  ASSERT_TRUE(SetPosition(kInitial));
+  ASSERT_TRUE(SetPosition(INITIAL));
   ASSERT_NE(EPDSANDecodeAux("Nf3", 1), nullptr);
   EXPECT_EQ(EPDSANDecodeAux("nf3", 1), nullptr);
   EXPECT_EQ(EPDSANDecodeAux("Ng1f3", 1), nullptr);
@@ -222,7 +222,7 @@ void CheckRoundTrips(const char* start, int depth, int& checked) {
 
 TEST_F(EpdTest, EveryCanonicalSanReadsBackToItsMove) {
   const char* positions[] = {
-      kInitial, kCastles, kEnPassant, kPromotion, kScholar, kTwoKnights, kTwoRooks, kThreeQueens,
+      INITIAL, CASTLES, EN_PASSANT, PROMOTION, SCHOLAR, TWO_KNIGHTS, TWO_ROOKS, THREE_QUEENS,
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
       "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // After 1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5, White to move with both rights.
-constexpr const char* kItalian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq";
+constexpr const char* ITALIAN = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq";
 
 // The development of `after` reached at ply 2 by `move` from the root,
 // minus that of the same board taken as the root (where no castling right
@@ -55,7 +55,7 @@ int CastlingTerm(const char* root, const char* after, Move move) {
 }
 
 TEST_F(EvaluationTest, KingMoveThatLosesTheRights) {
-  EXPECT_EQ(CastlingTerm(kItalian, "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1K1R b kq",
+  EXPECT_EQ(CastlingTerm(ITALIAN, "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1K1R b kq",
                          MakeMoveWord(E1, F1, king)),
             -300 - 200);
 }
@@ -63,7 +63,7 @@ TEST_F(EvaluationTest, KingMoveThatLosesTheRights) {
 TEST_F(EvaluationTest, CastlingToTheSaferWing) {
   // g1 behind f2, g2, h2 scores 0; c1 behind a2, b2, c2 scores 3: no
   // penalty, and no "not castled" penalty either.
-  EXPECT_EQ(CastlingTerm(kItalian, "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq",
+  EXPECT_EQ(CastlingTerm(ITALIAN, "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq",
                          MakeMoveWord(E1, G1, king)),
             0);
 }
@@ -89,7 +89,7 @@ TEST_F(EvaluationTest, BlackLosesTheRightsByARookMove) {
 TEST_F(EvaluationTest, RightsLostLaterInTheSearch) {
   // White to move at the root: 4.d3 at ply 1, ...Nf6 at ply 2, and the
   // king walks at ply 3.
-  SetRoot(kItalian);
+  SetRoot(ITALIAN);
   SetPly(2, "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R b KQkq", MakeMoveWord(D2, D3, pawn));
   SetPly(3, "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq", MakeMoveWord(G8, F6, knight));
   const char* after = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP1KPPP/RNBQ3R b kq";

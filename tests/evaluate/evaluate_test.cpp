@@ -14,16 +14,16 @@ using evaltest::SetRoot;
 //   Ra1: mobility 6 + 2 -> 80, open file with the other rook on it 80,
 //        distance 7 to g8 -> -12: 148;
 //   Ra3: mobility 7 + 7 -> 140, 80, distance 6 -> -8: 212.
-constexpr const char* kRooks = "6k1/7p/8/8/8/R7/7P/R5K1 w";
-constexpr int kRooksValue = 11000 + 148 + 212;
+constexpr const char* ROOKS = "6k1/7p/8/8/8/R7/7P/R5K1 w";
+constexpr int ROOKS_VALUE = 11000 + 148 + 212;
 
 // The same with black pawns on a7 and b7: both are connected passed pawns
 // on the second rank (-100 - 100 each); a is no longer open and, as a7 is
 // not weak, both rooks count as on a closed file (-70) though their rank
 // reaches open files: Ra1 80 - 70 - 12, Ra3 (file mobility 2 + 4)
 // 130 - 70 - 8.
-constexpr const char* kRooksBlocked = "6k1/pp5p/8/8/8/R7/7P/R5K1 w";
-constexpr int kRooksBlockedValue = 9000 - 400 + (80 - 70 - 12) + (130 - 70 - 8);
+constexpr const char* ROOKS_BLOCKED = "6k1/pp5p/8/8/8/R7/7P/R5K1 w";
+constexpr int ROOKS_BLOCKED_VALUE = 9000 - 400 + (80 - 70 - 12) + (130 - 70 - 8);
 
 // The position with the colours exchanged: ranks in reverse order, White's
 // pieces Black's and the other side to move.
@@ -80,8 +80,8 @@ TEST_P(WholeEvaluationTest, ColoursExchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WholeEvaluationTest,
     ::testing::Values(
-        WholeCase{"rooks_on_open_file", kRooks, kRooksValue},
-        WholeCase{"rooks_on_half_open_file", kRooksBlocked, kRooksBlockedValue},
+        WholeCase{"rooks_on_open_file", ROOKS, ROOKS_VALUE},
+        WholeCase{"rooks_on_half_open_file", ROOKS_BLOCKED, ROOKS_BLOCKED_VALUE},
         // Knight on the outpost e6 (multiplier 2, defended by d5, no black
         // pawn on d or f can ever attack it): 200; knight_value 20;
         // distance 2 to e8: +8.  Pawns: d5 passed 400 (isolated -100);
@@ -110,7 +110,7 @@ TEST_F(EvaluationTest, CachedScoreCarriesOnlyTheTempoTerm) {
 }
 
 TEST_F(EvaluationTest, LazyExitFarOutsideTheWindow) {
-  SetRoot(kRooks);
+  SetRoot(ROOKS);
   // Material and pawns only (11000) when the window is far away, and
   // nothing is cached.
   int full = evaluations;
@@ -121,7 +121,7 @@ TEST_F(EvaluationTest, LazyExitFarOutsideTheWindow) {
   EXPECT_EQ(evaluations, full + 3);
   EXPECT_EQ(static_eval[1], 0);
   // Within 2000 of the window the full evaluation is made.
-  EXPECT_EQ(Evaluate(1, 1, 12000, 12001), kRooksValue);
+  EXPECT_EQ(Evaluate(1, 1, 12000, 12001), ROOKS_VALUE);
 }
 
 TEST_F(EvaluationTest, NoLazyExitWithoutPawnsOnBothSides) {
@@ -161,13 +161,13 @@ TEST_F(EvaluationTest, TrappedBishop) {
 TEST_F(EvaluationTest, LargestPositionalScoreOnlyGrows) {
   int saved = largest_positional_score;
   largest_positional_score = 0;
-  SetRoot(kRooks);
+  SetRoot(ROOKS);
   Evaluate(1, 1, -99999, 99999);
-  EXPECT_EQ(largest_positional_score, kRooksValue - 11000);
+  EXPECT_EQ(largest_positional_score, ROOKS_VALUE - 11000);
   SetRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
   Evaluate(1, 1, -99999, 99999);  // a symmetric position: positional part 0
-  EXPECT_EQ(largest_positional_score, kRooksValue - 11000);
-  largest_positional_score = saved > kRooksValue - 11000 ? saved : kRooksValue - 11000;
+  EXPECT_EQ(largest_positional_score, ROOKS_VALUE - 11000);
+  largest_positional_score = saved > ROOKS_VALUE - 11000 ? saved : ROOKS_VALUE - 11000;
 }
 
 TEST_F(EvaluationTest, InitialPositionIsLevel) {

@@ -8,7 +8,7 @@ namespace {
 using evaltest::EvaluationTest;
 using evaltest::SetRoot;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 struct PhaseCase {
   const char* name;
@@ -37,9 +37,9 @@ TEST_P(PhaseTest, DecidesThePhaseOfTheRoot) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhaseTest,
     ::testing::Values(
-        PhaseCase{"initial_position", kInitial, 1, 1, 0, 0},
-        PhaseCase{"move_21_with_castling_rights", kInitial, 21, 0, 1, 0},
-        PhaseCase{"move_20_still_opening", kInitial, 20, 1, 0, 0},
+        PhaseCase{"initial_position", INITIAL, 1, 1, 0, 0},
+        PhaseCase{"move_21_with_castling_rights", INITIAL, 21, 0, 1, 0},
+        PhaseCase{"move_20_still_opening", INITIAL, 20, 1, 0, 0},
         // White has castled and developed all four minor pieces.
         PhaseCase{"developed_and_castled", "rnbqkbnr/pppppppp/8/8/2B5/2NB1N2/PPPP1PPP/R2Q1RK1 w kq", 10, 0,
                   1, 0},
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EvaluationTest, PawnTablesFollowThePhase) {
   // Opening: each step forward adds the file's advancement weight once more.
-  SetRoot(kInitial);
+  SetRoot(INITIAL);
   ASSERT_EQ(opening, 1);
   const int opening_advance[8] = {-20, -20, 10, 10, 10, -20, -50, -50};
   for (int f = 0; f < 8; f++) {
@@ -127,7 +127,7 @@ int UsedPawnEntries() {
 
 TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   ASSERT_EQ(AllocateTranspositionTables(8), 1);
-  SetRoot(kInitial);
+  SetRoot(INITIAL);
   // A stored entry: move, evaluation code, value, type exact, key and depth.
   const std::uint64_t word1 = 12345u | (std::uint64_t{131072 + 77} << 21) |
                               (std::uint64_t{131072 + 500} << 41) | (std::uint64_t{1} << 61);
@@ -180,7 +180,7 @@ TEST_F(EvaluationTest, MissingTablesAreSkipped) {
   EXPECT_EQ(pawn_hash_table, nullptr);
   EXPECT_EQ(pawn_hash_table_size, 0);
   AllocateTranspositionTables(0);
-  SetRoot(kInitial);
+  SetRoot(INITIAL);
   wtm = root_wtm = 0;
   PreEvaluate(0);  // nothing to clear, nothing to crash on
   EXPECT_EQ(opening, 1);

@@ -11,7 +11,7 @@
 namespace {
 using evaltest::EvaluationTest;
 
-const char* const kLabels[] = {
+const char* const LABELS[] = {
     "material evaluation.................", "development.........................",
     "pawn evaluation.....................", "passed pawn evaluation..............",
     "passed pawn race evaluation.........", "outside passed pawn evaluation......",
@@ -50,7 +50,7 @@ TEST_F(EvaluationTest, ScoreOfTheInitialPosition) {
   // enemy's 31 units: 31 / 2 + 15 = 30.
   const char* const values[] = {"   0.000", "   0.000", "   0.000", "   0.000", "   0.000",
                                 "   0.000", "  -0.180", "   0.180", "   0.000", "   0.000"};
-  for (int i = 0; i < 10; i++) EXPECT_EQ(lines[i + 1], std::string(kLabels[i]) + values[i]);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(lines[i + 1], std::string(LABELS[i]) + values[i]);
 }
 
 TEST_F(EvaluationTest, ScoreTermsAddUpToTheTotal) {
@@ -66,7 +66,7 @@ TEST_F(EvaluationTest, ScoreTermsAddUpToTheTotal) {
     ASSERT_EQ(lines.size(), 11u) << board;
     int sum = 0;
     for (int i = 0; i < 9; i++) {
-      ASSERT_EQ(lines[i + 1].compare(0, 36, kLabels[i]), 0) << lines[i + 1];
+      ASSERT_EQ(lines[i + 1].compare(0, 36, LABELS[i]), 0) << lines[i + 1];
       sum += Value(lines[i + 1]);
     }
     EXPECT_EQ(sum, Value(lines[10])) << board;
@@ -98,7 +98,7 @@ TEST_F(EvaluationTest, ScoreAndSearchNeverShareStaleCacheEntries) {
   OptionScore();
   std::string out = ::testing::internal::GetCapturedStdout();
   verbosity_level = saved;
-  EXPECT_NE(out.find(std::string(kLabels[2]) + "   0.600\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(LABELS[2]) + "   0.600\n"), std::string::npos) << out;
   // A search from the same position afterwards sees its own value again.
   position[1] = position[0];
   root_wtm = wtm;

@@ -12,7 +12,7 @@ using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
 using moves_test::WalkTree;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 BitBoard Squares(std::initializer_list<int> squares) {
   BitBoard set = 0;
@@ -49,7 +49,7 @@ BitBoard WalkAttacksTo(const BoardState& p, int square) {
 }
 
 TEST(Attacked, InitialPosition) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   EXPECT_EQ(Attacked(E3, 0, 1), 1);
   EXPECT_EQ(Attacked(E3, 0, 0), 0);
   EXPECT_EQ(Attacked(F6, 0, 1), 0);
@@ -58,7 +58,7 @@ TEST(Attacked, InitialPosition) {
 }
 
 TEST(Attack, OpenLines) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   EXPECT_EQ(Attack(A1, H8, 0), 0) << "b2 blocks";
   EXPECT_EQ(Attack(A1, B3, 0), 0) << "no common line";
   EXPECT_EQ(Attack(E1, E2, 0), 1) << "neighbours";
@@ -69,7 +69,7 @@ TEST(Attack, OpenLines) {
 }
 
 TEST(AttacksFrom, PieceByPiece) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   EXPECT_EQ(AttacksFrom(E4, 0, 1), 0u) << "empty square";
   EXPECT_EQ(AttacksFrom(A1, 0, 1), Squares({A2, B1}));
   EXPECT_EQ(AttacksFrom(C1, 0, 1), Squares({B2, D2}));

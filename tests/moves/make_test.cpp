@@ -18,7 +18,7 @@ using moves_test::PseudoLegalMoves;
 using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 // The position after `m` by the rules of chess, worked out on the board
 // array alone, with every derived field then computed from scratch.
@@ -143,7 +143,7 @@ TEST(MakeMove, SuiteTreesWhenDataIsPresent) {
 }
 
 TEST(MakeMove, PawnDoubleStepChangesOnlyWhatItMust) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   const BoardState& before = position[0];
   MakeMove(0, MakeMoveWord(E2, E4, pawn), 1);
   const BoardState& after = position[1];
@@ -172,7 +172,7 @@ TEST(MakeMove, PawnDoubleStepChangesOnlyWhatItMust) {
 
 TEST(MakeMove, EnPassantRemovesThePawnBeside) {
   // 1. e4 c5 2. e5 d5: now e5xd6.
-  const int side = SetUpPosition(kInitial);
+  const int side = SetUpPosition(INITIAL);
   ASSERT_EQ(side, 1);
   const char* game[] = {"e4", "c5", "e5", "d5"};
   int mover = 1;
@@ -262,7 +262,7 @@ TEST(MakeMove, FiftyMoveCounterStopsAtItsLimit) {
 
 class MakeMoveRootTest : public testing::Test {
  protected:
-  void TearDown() override { SetUpPosition(kInitial); }
+  void TearDown() override { SetUpPosition(INITIAL); }
   void Play(const char* text) {
     const Move m = InputMove(text, 0, wtm, 0);
     ASSERT_NE(m, 0u) << text;
@@ -272,7 +272,7 @@ class MakeMoveRootTest : public testing::Test {
 };
 
 TEST_F(MakeMoveRootTest, KeepsTheRepetitionHistory) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   EXPECT_EQ(repetition_head, 0);
   Play("Nf3");
   EXPECT_EQ(repetition_head, 1);

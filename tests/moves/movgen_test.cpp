@@ -13,7 +13,7 @@ using moves_test::Describe;
 using moves_test::PseudoLegalMoves;
 using moves_test::SetUpPosition;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 std::vector<Move> Generate(int side, BitBoard target, int pawn_captures, int depth = 1) {
   Move moves[512];
@@ -26,7 +26,7 @@ BitBoard NotOwn(int side) { return ~(side ? position[0].w_occupied : position[0]
 bool Contains(const std::vector<Move>& list, Move m) { return std::find(list.begin(), list.end(), m) != list.end(); }
 
 TEST(GenerateMoves, InitialPositionInDesignOrder) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   std::vector<Move> expected = {MakeMoveWord(B1, A3, knight), MakeMoveWord(B1, C3, knight),
                                 MakeMoveWord(G1, F3, knight), MakeMoveWord(G1, H3, knight)};
   for (int f = 0; f < 8; f++) expected.push_back(MakeMoveWord(A2 + f, A4 + f, pawn));

@@ -16,7 +16,7 @@ using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
 using moves_test::WalkTree;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 // InputMove with its printed complaint, if any.
 struct Read {
@@ -42,13 +42,13 @@ class Notation : public testing::Test {
   }
   void TearDown() override {
     verbosity_level = saved_verbosity_;
-    SetUpPosition(kInitial);
+    SetUpPosition(INITIAL);
   }
   int saved_verbosity_ = 9;
 };
 
 TEST_F(Notation, ManySpellingsOfOneMove) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   struct Case {
     const char* text;
     Move move;
@@ -70,7 +70,7 @@ TEST_F(Notation, ManySpellingsOfOneMove) {
 }
 
 TEST_F(Notation, IllegalAndAmbiguousTexts) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   const std::string overlong(600, 'e');
   const char* illegal[] = {"Nd2", "e5", "Ke2", "O-O", "o-o-o", "", "+", "=", "x", "#", "=Q", "4", "Nf9",
                            "Zf3", "N3", "e2e5", "i2i4", "Nxf3", "exd3", "E4", overlong.c_str()};
@@ -144,9 +144,9 @@ TEST_F(Notation, WritingMoves) {
     Move move;
     const char* text;
   } cases[] = {
-      {kInitial, MakeMoveWord(E2, E4, pawn), "e4"},
-      {kInitial, MakeMoveWord(G1, F3, knight), "Nf3"},
-      {kInitial, 0, "null"},
+      {INITIAL, MakeMoveWord(E2, E4, pawn), "e4"},
+      {INITIAL, MakeMoveWord(G1, F3, knight), "Nf3"},
+      {INITIAL, 0, "null"},
       {"7k/4P3/8/8/8/8/8/4K3 w", MakeMoveWord(E7, E8, pawn, 0, queen), "e8=Q+"},
       {"7k/4P3/8/8/8/8/8/4K3 w", MakeMoveWord(E7, E8, pawn, 0, knight), "e8=N"},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq", MakeMoveWord(E1, G1, king), "o-o"},

@@ -73,7 +73,7 @@ TEST_F(PerftTest, BlackToMoveInCheck) {
 
 TEST_F(PerftTest, RefusesDepthsOutsideTheRange) {
   SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
-  for (int depth : {0, -3, kMaxPerftDepth + 1}) {
+  for (int depth : {0, -3, MAX_PERFT_DEPTH + 1}) {
     total_moves = 12345;
     testing::internal::CaptureStdout();
     EXPECT_EQ(PerftCommand(depth), -1);

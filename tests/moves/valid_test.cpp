@@ -17,10 +17,10 @@ using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
 using moves_test::WalkTree;
 
-constexpr const char* kInitial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 TEST(ValidMove, DescribedCases) {
-  SetUpPosition(kInitial);
+  SetUpPosition(INITIAL);
   const Move e4 = MakeMoveWord(E2, E4, pawn);
   EXPECT_EQ(ValidMove(0, 1, e4), 1);
   EXPECT_EQ(ValidMove(0, 0, e4), 0);

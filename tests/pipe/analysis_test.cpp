@@ -115,7 +115,7 @@ TEST_F(Analysis, MovesTakeBacksCommandsAndExit) {
       << s.Since(sent);
   s.Pause(0.3);
   EXPECT_EQ(s.Since(sent).find("analyze."), npos) << s.Since(sent);
-  EXPECT_EQ(s.Since(sent).find(kHeader), npos) << s.Since(sent);
+  EXPECT_EQ(s.Since(sent).find(HEADER), npos) << s.Since(sent);
 
   // "exit" ends the analysis; the game goes on from the analysed position.
   sent = s.size();

@@ -16,11 +16,11 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 
 // The record: five half-moves, so it ends with a move of White.
-const std::vector<std::string> kGame = {"e4", "e5", "Nf3", "Nc6", "Bb5"};
+const std::vector<std::string> GAME = {"e4", "e5", "Nf3", "Nc6", "Bb5"};
 
 std::string ReplayLine(std::size_t half_move) {
   return std::string(half_move % 2 ? "Black(" : "White(") + std::to_string(half_move / 2 + 1) +
-         "): " + kGame[half_move] + "\n";
+         "): " + GAME[half_move] + "\n";
 }
 
 class Annotation : public ::testing::Test {
@@ -60,16 +60,16 @@ class Annotation : public ::testing::Test {
       ASSERT_NE(at, npos) << "half-move " << k << ":\n" << out;
       const std::string before = out.substr(from, at - from);
       bool wanted = std::find(searched.begin(), searched.end(), k) != searched.end();
-      EXPECT_EQ(Count(before, kHeader), wanted ? 1 : 0) << "half-move " << k << ":\n" << before;
+      EXPECT_EQ(Count(before, HEADER), wanted ? 1 : 0) << "half-move " << k << ":\n" << before;
       if (wanted) {
         std::string best = LastBestMove(before);
         EXPECT_TRUE(board.Legal(best)) << "half-move " << k << ": " << best;
       }
-      board.Play(kGame[k]);
+      board.Play(GAME[k]);
       from = at + ReplayLine(k).size();
     }
     // Nothing more: no search and no replay beyond the end.
-    EXPECT_EQ(out.find(kHeader, from), npos) << out.substr(from);
+    EXPECT_EQ(out.find(HEADER, from), npos) << out.substr(from);
     EXPECT_EQ(out.find("): ", from), npos) << out.substr(from);
     EXPECT_EQ(out.find("aborting"), npos) << out;
     EXPECT_EQ(out.find("illegal move"), npos) << out;

@@ -58,8 +58,8 @@ TEST(Pondering, ThePredictedReplyContinuesThePonderSearch) {
   EXPECT_NE(after.find("White(2): " + p.predicted + "\n"), npos) << after;
   // ...and answered without a new search: no search header, no fresh
   // first iteration.
-  EXPECT_EQ(after.find(kHeader), npos) << after;
-  EXPECT_EQ(Count(s.Between(p.line, answer.at), kHeader), 1) << s.Between(p.line, answer.at);
+  EXPECT_EQ(after.find(HEADER), npos) << after;
+  EXPECT_EQ(Count(s.Between(p.line, answer.at), HEADER), 1) << s.Between(p.line, answer.at);
   // The answer is the ponder search's own choice, the first move of the
   // last line it reported, and it is legal where it is played.
   EXPECT_EQ(answer.groups[1], LastBestMove(s.Between(p.line, answer.at))) << s.Between(p.line, answer.at);
@@ -95,7 +95,7 @@ TEST(Pondering, AnotherReplyStopsThePonderSearchAndIsAnswered) {
   std::size_t echo = after.find("White(2): Ba6\n");
   ASSERT_NE(echo, npos) << after;
   // A new search of the position after 2. Ba6, from the first iteration.
-  std::size_t header = after.find(std::string(kHeader) + "1)\n");
+  std::size_t header = after.find(std::string(HEADER) + "1)\n");
   EXPECT_NE(header, npos) << after;
   EXPECT_GT(header, echo) << after;
   // The bishop is taken.
@@ -125,13 +125,13 @@ TEST(Pondering, MoveNowIsIgnoredWhilePondering) {
   std::string meanwhile = s.Since(sent);
   EXPECT_EQ(meanwhile.find("Black(2): "), npos) << meanwhile;
   EXPECT_EQ(meanwhile.find("White(2): ?"), npos) << meanwhile;
-  EXPECT_EQ(meanwhile.find(kHeader), npos) << meanwhile;
+  EXPECT_EQ(meanwhile.find(HEADER), npos) << meanwhile;
   // And the predicted move is still answered from it.
   std::size_t moved = s.size();
   ASSERT_TRUE(s.Write(p.predicted + "\n"));
   Found answer = s.WaitForLine(ProgramMove(0, 2), moved);
   ASSERT_TRUE(answer) << s.Since(sent);
-  EXPECT_EQ(s.Between(moved, answer.at).find(kHeader), npos) << s.Since(sent);
+  EXPECT_EQ(s.Between(moved, answer.at).find(HEADER), npos) << s.Since(sent);
 }
 
 TEST(Pondering, ACommandThatNeedsTheSearchStoppedEndsPonderingAndRuns) {
@@ -151,7 +151,7 @@ TEST(Pondering, ACommandThatNeedsTheSearchStoppedEndsPonderingAndRuns) {
   Found again = s.WaitForLine(PonderLine(1, 2), done.end);
   ASSERT_TRUE(again) << s.Since(sent);
   EXPECT_EQ(s.Since(sent).find("Black(2): "), npos) << s.Since(sent);
-  ASSERT_TRUE(s.WaitFor(kHeader, again.end));
+  ASSERT_TRUE(s.WaitFor(HEADER, again.end));
   std::size_t moved = s.size();
   ASSERT_TRUE(s.Write(again.groups[1] + "\n"));
   ASSERT_TRUE(s.WaitForLine(ProgramMove(0, 2), moved)) << s.Since(sent);
@@ -169,7 +169,7 @@ TEST(Pondering, AnUnreadableMoveIsReportedAndThePonderSearchGoesOn) {
   ASSERT_TRUE(s.Write(p.predicted + "\n"));
   Found answer = s.WaitForLine(ProgramMove(0, 2), moved);
   ASSERT_TRUE(answer) << s.Since(sent);
-  EXPECT_EQ(s.Between(sent, answer.at).find(kHeader), npos) << s.Since(sent);
+  EXPECT_EQ(s.Between(sent, answer.at).find(HEADER), npos) << s.Since(sent);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 std::vector<std::string> Arguments(const std::vector<std::string>& more);
 
 // The search header that every new search prints first.
-inline constexpr const char* kHeader = "depth   time   value    variation (";
+inline constexpr const char* HEADER = "depth   time   value    variation (";
 
 // The program's own move as the console shows it, "Black(2): Nc6 " on a
 // line of its own; part 1 is the move.

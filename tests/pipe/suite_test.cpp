@@ -14,7 +14,7 @@ constexpr std::size_t npos = std::string::npos;
 // Three positions whose best moves are plain facts: a rook takes a loose
 // queen (found), the same capture listed as a move to avoid (so the search,
 // which plays it, fails), and a mate on the back rank (found).
-const char* const kSuite =
+const char* const SUITE =
     "title rook takes the queen\n"
     "setboard 4k3/8/8/3q4/8/8/8/3RK3 w\n"
     "solution Rxd5\n"
@@ -29,7 +29,7 @@ const char* const kSuite =
     "end\n";
 
 TEST(Suite, RightWrongAndTheAverageDepth) {
-  Session s(Arguments({"ponder=off", "sd=4"}), {{"suite.txt", kSuite}});
+  Session s(Arguments({"ponder=off", "sd=4"}), {{"suite.txt", SUITE}});
   ASSERT_TRUE(s.running());
   ASSERT_TRUE(s.WaitFor("White(1): ", 0));
   std::size_t sent = s.size();
@@ -58,7 +58,7 @@ TEST(Suite, RightWrongAndTheAverageDepth) {
   EXPECT_EQ(Count(out, right), 2);
   EXPECT_EQ(Count(out, wrong), 1);
   // Each search ran from an empty table and iteration 1.
-  EXPECT_EQ(Count(out, std::string(kHeader) + "1)\n"), 3) << out;
+  EXPECT_EQ(Count(out, std::string(HEADER) + "1)\n"), 3) << out;
 
   // The summary.  The first two searches stop at the set depth, 4; the mate
   // ends the third after its first iteration, so the average is 9 / 3.

@@ -20,7 +20,7 @@ constexpr std::size_t npos = std::string::npos;
 
 // Longer than any wait below: a search that is not stopped by the input
 // cannot end in time.
-const std::vector<std::string> kLongThought = {"st=60", "ponder=off"};
+const std::vector<std::string> LONG_THOUGHT = {"st=60", "ponder=off"};
 
 // Plays 1. e4 and waits until the program's search has completed iteration
 // `depth`; returns the position of that report.
@@ -87,7 +87,7 @@ Progress ReadProgress(Session& s, std::size_t from) {
 }
 
 TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("?\n"));
@@ -103,7 +103,7 @@ TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
 }
 
 TEST(Thinking, ProgressRequestShowsTheCountersAndTheSearchGoesOn) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 3)) << s.output();
   std::size_t first = s.size();
   ASSERT_TRUE(s.Write(".\n"));
@@ -135,7 +135,7 @@ TEST(Thinking, ProgressRequestShowsTheCountersAndTheSearchGoesOn) {
 }
 
 TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 5)) << s.output();
   std::size_t sent = s.size();
   std::vector<int> before = IterationDepths(s.output());
@@ -161,7 +161,7 @@ TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
 }
 
 TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   // The refusal, then half a second in which the rest of the refused line
@@ -183,7 +183,7 @@ TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
 }
 
 TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("Nf3\n"));
@@ -196,7 +196,7 @@ TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
 }
 
 TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write(std::string(3000, 'x') + "\n.\n"));
@@ -216,7 +216,7 @@ TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
 // The side to move and the game itself stay as they are while the program
 // thinks: "white", "black" and "new" wait for the search to end.
 TEST(Thinking, SideAndNewGameCommandsAreRefusedUntilTheSearchIsOver) {
-  Session s(Arguments(kLongThought));
+  Session s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   std::string failed = s.Play({After(0, "black\n"), When("ok.\ncommand not legal now.\n", ""),

@@ -72,7 +72,7 @@ TEST(TypeAhead, ACommandAndThePredictedMoveInOneWriteWhilePondering) {
   EXPECT_EQ(Count(during, "noise level set to 100.\n"), 1) << during;
   EXPECT_EQ(Count(during, "White(2): " + predicted + "\n"), 1) << during;
   // The predicted move, so the ponder search simply went on.
-  EXPECT_EQ(during.find(kHeader), npos) << during;
+  EXPECT_EQ(during.find(HEADER), npos) << during;
   EXPECT_EQ(during.find("illegal move"), npos) << during;
 }
 

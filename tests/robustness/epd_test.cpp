@@ -12,7 +12,7 @@
 namespace {
 
 // White can take and promote on f8 and h8, and castle.
-constexpr const char* kPosition = "rnbqkbRn/ppppppPp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+constexpr const char* POSITION = "rnbqkbRn/ppppppPp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 int Count(const std::string& text, const std::string& word) {
   int n = 0;
@@ -22,7 +22,7 @@ int Count(const std::string& text, const std::string& word) {
 
 TEST(EpdOperands, ThatAreNoMovesAreKeptAndTheMovesAmongThemRepaired) {
   EPDInit();
-  std::string line = std::string(kPosition) + " bm";
+  std::string line = std::string(POSITION) + " bm";
   for (int i = 0; i < 200; i++) line += " abcdefgh1234567 h8";
   line += " g7:h8q g7f8n e2-e4;";
   EpdRecord* epd = EPDDecode(line.c_str());

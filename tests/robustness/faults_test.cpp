@@ -56,18 +56,18 @@ std::vector<std::string> ContinuedGame(const Folder& folder, bool may_be_none = 
 
 // A line of play both sides of which are typed (the server's force mode), in
 // coordinate notation, with the moves it makes in the program's notation.
-const char* const kLine[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
+const char* const LINE[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
                              "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
-const char* const kLineSan[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", "Nf6", "o-o",  "Be7",
+const char* const LINE_SAN[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", "Nf6", "o-o",  "Be7",
                                 "Re1", "b5", "Bb3", "d6", "c3",  "o-o", "h3",  "Nb8", "d4",   "Nbd7"};
-constexpr int kLineLength = 20;
+constexpr int LINE_LENGTH = 20;
 
 // The line as server input; `slow` puts a move-tree count after every move
 // so that the run takes long enough to be stopped in the middle.
 std::string LineInput(bool slow) {
   std::string input = "ics\nforce\n";
-  for (int i = 0; i < kLineLength; i++) {
-    input += std::string(kLine[i]) + "\n";
+  for (int i = 0; i < LINE_LENGTH; i++) {
+    input += std::string(LINE[i]) + "\n";
     if (slow) input += "perft 3\n";
   }
   return input;
@@ -105,7 +105,7 @@ struct Truncated {
 };
 void PrintTo(const Truncated& c, std::ostream* os) { *os << Quoted(c.input) << " and no more"; }
 
-const Truncated kTruncated[] = {
+const Truncated TRUNCATED[] = {
     {"setboard", "setboard"},
     {"level", "level 40"},
     {"time", "time"},
@@ -139,7 +139,7 @@ TEST_P(TruncatedCommands, EndTheProgramNormally) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(kTruncated), CaseName());
+INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(TRUNCATED), CaseName());
 
 TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
   Folder folder;
@@ -197,14 +197,14 @@ TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
       << outcome.output;
   // The session still has the whole game ...
   std::vector<std::string> game = HistoryMoves(outcome.output);
-  ASSERT_EQ(game.size(), static_cast<std::size_t>(kLineLength)) << outcome.output;
-  for (int i = 0; i < kLineLength; i++) EXPECT_EQ(game[i], kLineSan[i]) << i;
+  ASSERT_EQ(game.size(), static_cast<std::size_t>(LINE_LENGTH)) << outcome.output;
+  for (int i = 0; i < LINE_LENGTH; i++) EXPECT_EQ(game[i], LINE_SAN[i]) << i;
   EXPECT_NE(outcome.output.find("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6"), std::string::npos) << outcome.output;
   // ... and the disk the moves that fitted, whole: the slot cut in half is
   // no move.
   std::vector<std::string> continued = ContinuedGame(folder);
   ASSERT_EQ(continued.size(), 9u);
-  for (int i = 0; i < 9; i++) EXPECT_EQ(continued[i], kLineSan[i]) << i;
+  for (int i = 0; i < 9; i++) EXPECT_EQ(continued[i], LINE_SAN[i]) << i;
 }
 
 TEST(FullDisk, ASavedGameOrAnAnalysisThatCannotBeWrittenIsReported) {
@@ -356,9 +356,9 @@ TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
     if (killed.signal == 0) continue;  // it finished first
     // Killed before its files were made, it has nothing to continue.
     std::vector<std::string> game = ContinuedGame(folder, true);
-    ASSERT_LE(game.size(), static_cast<std::size_t>(kLineLength));
-    for (std::size_t i = 0; i < game.size(); i++) EXPECT_EQ(game[i], kLineSan[i]) << "kill " << k << ", move " << i;
-    if (!game.empty() && game.size() < static_cast<std::size_t>(kLineLength)) stopped_in_the_middle++;
+    ASSERT_LE(game.size(), static_cast<std::size_t>(LINE_LENGTH));
+    for (std::size_t i = 0; i < game.size(); i++) EXPECT_EQ(game[i], LINE_SAN[i]) << "kill " << k << ", move " << i;
+    if (!game.empty() && game.size() < static_cast<std::size_t>(LINE_LENGTH)) stopped_in_the_middle++;
     if (game.size() > static_cast<std::size_t>(longest_seen)) longest_seen = static_cast<int>(game.size());
   }
   EXPECT_GT(longest_seen, 0);

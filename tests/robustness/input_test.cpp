@@ -31,7 +31,7 @@ std::string Repeated(char c, std::size_t n) { return std::string(n, c); }
 
 std::string Nul(const char* text, std::size_t length) { return std::string(text, length); }
 
-const BadInput kBadInputs[] = {
+const BadInput BAD_INPUTS[] = {
     {"one megabyte word", Repeated('x', 1 << 20) + "\n", "illegal move."},
     {"one megabyte command word", "read=" + Repeated('y', 1 << 20) + "\n", "does not exist."},
     {"one megabyte setboard line", "setboard " + Repeated('8', 1 << 20) + "\nsetboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\n",
@@ -90,6 +90,6 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTheConsole, BadInputs, ::testing::ValuesIn(kBadInputs), CaseName());
+INSTANTIATE_TEST_SUITE_P(AtTheConsole, BadInputs, ::testing::ValuesIn(BAD_INPUTS), CaseName());
 
 }  // namespace

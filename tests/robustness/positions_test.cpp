@@ -29,7 +29,7 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << Quoted(c.input) << " gets " << Quoted(c.must_say); }
 
-const Case kCases[] = {
+const Case CASES[] = {
     // Twenty kings: refused; the game goes on from the initial position.
     {"twenty kings", "setboard KKKKKKKK/KKKKKKKK/KKKK4/8/8/8/8/k7 w\ngo\n", "more than one white king"},
     {"two black kings", "setboard k6k/8/8/8/8/8/8/4K3 b\ne4\n", "more than one black king"},
@@ -68,7 +68,7 @@ TEST_P(ImpossiblePositions, AreRefusedOrPlayedButNeverStopTheProgram) {
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Setboard, ImpossiblePositions, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Setboard, ImpossiblePositions, ::testing::ValuesIn(CASES), CaseName());
 
 // The same in the routines themselves, where the state can be compared.
 class PositionRoutines : public ::testing::Test {
