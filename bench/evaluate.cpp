@@ -48,7 +48,7 @@ void RunEvaluations(benchmark::State& state) {
       position[1] = root;
       root_wtm = 1;
       move_number = 1;
-      PreEvaluate(1);
+      PrepareEvaluation(1);
       state.ResumeTiming();
       for (int repeat = 0; repeat < 64; repeat++) {
         static_eval[1] = 0;

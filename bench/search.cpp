@@ -29,7 +29,7 @@ void SearchPosition(benchmark::State& state, const char* board) {
   Prepare();
   std::int64_t nodes = 0;
   for (auto _ : state) {
-    SetBoardFromText(board);
+    if (SetBoardFromText(board)) ForgetSearchMemory();
     InitializeHashTables();
     pv[0].path_length = pv[0].path_depth = 0;
     position[1] = position[0];

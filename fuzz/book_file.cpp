@@ -48,7 +48,7 @@ int Root(const char* line) {
   repetition_list[0] = position[1].hash_key;
   pv[0].path_length = pv[0].path_depth = 0;
   last_move_in_book = move_number;
-  PreEvaluate(wtm);
+  PrepareEvaluation(wtm);
   first[0] = last[0] = move_list;
   RootMoveList(wtm);
   return wtm;

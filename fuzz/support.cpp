@@ -15,6 +15,7 @@
 
 #include "board/board.h"
 #include "driver/driver.h"
+#include "search/search.h"
 
 namespace fuzz {
 
@@ -142,7 +143,7 @@ const int seed_position_count = sizeof seed_positions / sizeof seed_positions[0]
 int SetSeedPosition(int index) {
   index %= seed_position_count;
   if (index < 0) index += seed_position_count;
-  SetBoardFromText(seed_positions[index]);
+  if (SetBoardFromText(seed_positions[index])) ForgetSearchMemory();
   return wtm;
 }
 

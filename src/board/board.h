@@ -68,6 +68,33 @@ enum Square : int {
 constexpr int Rank(int square) { return square >> 3; }
 constexpr int File(int square) { return square & 7; }
 
+// Can the king on `king` catch the pawn on `pawn` before it promotes on
+// `queen`?  pawn_to_move is 0 when the king's side is to move.
+constexpr int KingPawnSquare(int pawn, int king, int queen, int pawn_to_move) {
+  const int pawn_distance = (Rank(pawn) > Rank(queen) ? Rank(pawn) - Rank(queen) : Rank(queen) - Rank(pawn)) +
+                            (pawn_to_move == 0 ? 1 : 0);
+  const int file_distance = File(king) > File(queen) ? File(king) - File(queen) : File(queen) - File(king);
+  const int rank_distance = Rank(king) > Rank(queen) ? Rank(king) - Rank(queen) : Rank(queen) - Rank(king);
+  const int king_distance = file_distance > rank_distance ? file_distance : rank_distance;
+  return pawn_distance >= king_distance ? 1 : 0;
+}
+// Does the king on `king` hold the opposition against `enemy_king`?
+// on_move is 1 when the king's side is to move.
+constexpr int HasOpposition(int on_move, int king, int enemy_king) {
+  int f = File(king) > File(enemy_king) ? File(king) - File(enemy_king) : File(enemy_king) - File(king);
+  int r = Rank(king) > Rank(enemy_king) ? Rank(king) - Rank(enemy_king) : Rank(enemy_king) - Rank(king);
+  if (r <= 1) return 1;
+  if (on_move) {
+    if (r > 2)
+      r--;
+    else
+      f--;
+  }
+  return (r == 2 && (f == 2 || f == 0)) ? 1 : 0;
+}
+static_assert(KingPawnSquare(A4, E5, A8, 1) == 1 && KingPawnSquare(A4, F5, A8, 1) == 0);
+static_assert(HasOpposition(0, E4, E6) == 1 && HasOpposition(1, E4, E6) == 0);
+
 // Move word: bits 0-5 from, 6-11 to, 12-14 piece, 15-17 captured, 18-20 promotion.
 constexpr int From(Move m) { return static_cast<int>(m & 63); }
 constexpr int To(Move m) { return static_cast<int>((m >> 6) & 63); }
@@ -362,13 +389,29 @@ void InitializeBoardTables();
 // Position set-up and checking.
 void InitializeChessBoard(BoardState* record);
 void SetChessBitBoards(BoardState* record);
-void SetBoard();
+// Reads one description line from input_stream and sets it up
+// (SetBoardFromText), echoing the line to the log, or to the screen when it
+// comes from a file.  Returns what SetBoardFromText returns.
+int SetBoard();
 // Parses one description line into position[0]; the line is not logged or
-// echoed.  SetBoard() reads the line and then calls this.
-void SetBoardFromText(const char* text);
+// echoed.  A fresh repetition history starts with it.  Returns 1 when the
+// board replaced position[0], 0 when it was refused (nothing changed).
+// What the search learned about earlier positions stays: the caller forgets
+// it (ForgetSearchMemory).
+int SetBoardFromText(const char* text);
 void ValidatePosition(int ply);
 // The checks of ValidatePosition without stopping: 1 when the record is
 // consistent; findings are printed unless quiet.
 int PositionConsistent(const BoardState& record, int quiet);
+
+// Diagnostic displays (display.cpp): a position as a diagram on `stream`,
+// square sets, two piece-square tables side by side, a 64-bit word in hex,
+// and the fields of a move word.
+void DisplayChessBoard(FILE* stream, const BoardState& record);
+void DisplayBitBoard(BitBoard set);
+void Display2BitBoards(BitBoard good, BitBoard bad);
+void DisplayPieceBoards(const int* white, const int* black);
+void Display_64bit_Word(BitBoard set);
+void DisplayChessMove(const char* title, Move move);
 
 #endif  // PELLIK_BOARD_BOARD_H

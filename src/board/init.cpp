@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "board/board.h"
-#include "driver/driver.h"
 
 static BitBoard SquareSet(std::initializer_list<int> squares) {
   BitBoard set = 0;

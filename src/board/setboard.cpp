@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "book/book.h"
-#include "driver/driver.h"
-#include "evaluate/evaluate.h"
-#include "search/search.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
 
 void InitializeChessBoard(BoardState* record) {
   static constexpr std::int8_t back_rank[8] = {rook, knight, bishop, queen, king, bishop, knight, rook};
@@ -161,7 +160,7 @@ static const char* UnplayableBoard(const std::int8_t (&board)[64]) {
   return nullptr;
 }
 
-void SetBoardFromText(const char* text) {
+int SetBoardFromText(const char* text) {
   std::int8_t board[64] = {};
   const char* p = text;
   // Step 2: the board, rank 8 first.
@@ -172,7 +171,7 @@ void SetBoardFromText(const char* text) {
     if (code) {
       if (file >= 8) {
         Print(0, "more than 8 squares on one rank\n");
-        return;
+        return 0;
       }
       board[rank * 8 + file] = static_cast<std::int8_t>(code);
       file++;
@@ -180,7 +179,7 @@ void SetBoardFromText(const char* text) {
       file += *p - '0';
       if (file > 8) {
         Print(0, "more than 8 squares on one rank\n");
-        return;
+        return 0;
       }
     } else if (*p == '/' && slashes < 7) {
       slashes++;
@@ -195,7 +194,7 @@ void SetBoardFromText(const char* text) {
   // overfull rank: they would stop the program at its first move.
   if (const char* fault = UnplayableBoard(board)) {
     Print(0, "%s\n", fault);
-    return;
+    return 0;
   }
   // Step 3: the side to move.
   while (*p == ' ' || *p == '\t') p++;
@@ -247,15 +246,10 @@ void SetBoardFromText(const char* text) {
     repetition_head = 0;
   }
   root.rule_50_moves = 0;
-  last_mate_score = 0;
-  std::memset(history_w, 0, sizeof history_w);
-  std::memset(history_b, 0, sizeof history_b);
-  std::memset(killer_move, 0, sizeof killer_move);
-  std::memset(killer_move_count, 0, sizeof killer_move_count);
-  last_move_in_book = -100;
+  return 1;
 }
 
-void SetBoard() {
+int SetBoard() {
   char line[80];
   ReadInputLine(line, sizeof line);
   if (input_stream == stdin) {
@@ -263,5 +257,5 @@ void SetBoard() {
   } else {
     Print(0, "%s\n", line);
   }
-  SetBoardFromText(line);
+  return SetBoardFromText(line);
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/output.h"
 
 namespace {
 

@@ -60,6 +60,7 @@ extern FILE* books_file;  // books.bin, the small hand-made book
 extern int last_move_in_book;
 
 // Selection settings (the "book" command).
+extern int show_book;  // 1: print the book moves and their weights
 extern int book_random;
 extern float book_min_percent_played;
 extern int book_lower_bound;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/output.h"
 
 // The checked index of a book.  It is read afresh for every cluster read:
 // a handle may have been closed and reopened on another file in between (the

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "search/search.h"
 
 inline constexpr int NAME_SIZE = 512;
 

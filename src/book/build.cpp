@@ -17,7 +17,9 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -8,6 +8,7 @@ FILE* books_file = nullptr;
 // at -100, far out of book.
 int last_move_in_book = 0;
 
+int show_book = 0;
 int book_random = 3;
 float book_min_percent_played = 0.05f;
 int book_lower_bound = 2;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
 
 inline constexpr int MERGE_FILES = 100;      // sort.1 to sort.99
 inline constexpr int MERGE_BUFFER = 1000;    // records held per file

@@ -11,9 +11,6 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-int analyze_mode = 0;
-int analyze_move_read = 0;
-
 namespace {
 
 // Half-moves played in the game so far: the index of the game-file slot of

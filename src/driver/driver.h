@@ -7,61 +7,21 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
 
 // ---------------------------------------------------------------------------
 // Game state (start-up and the main loop).
 inline constexpr const char* version = "8.22";
-inline constexpr int INPUT_SIZE = 512;
-inline constexpr int WHISPER_TEXT_SIZE = 512;
 
-extern int wtm;
-extern int move_number;
-extern char input[INPUT_SIZE];
-extern FILE* input_stream;
-extern FILE* log_file;
 extern FILE* history_file;
 extern int log_id;
 extern int force;
-extern int ics;
-extern int do_ponder;
-extern Move ponder_move;
-extern int ponder_completed;
-extern int made_predicted_move;
-extern int over;
-extern int thinking;
-extern int last_search_value;
-extern int opponent_start_time, opponent_end_time;
-extern int program_start_time, program_end_time;
-extern int kibitz, whisper;
-extern char whisper_text[WHISPER_TEXT_SIZE];
-extern int whisper_depth, whisper_value;
-extern int nodes_searched, nodes_per_second, cpu_percent;
 extern char audible_alarm;
 
 // Settings changed by commands.
-extern int verbosity_level;
-extern int ansi;
-extern int default_draw_score;
-extern int check_extensions;
-extern int quiescence_checks;
-extern int recapture_extensions;
-extern int show_book;
-extern int resign;
-extern int resign_count;
-extern int draw_count;
-extern int tc_moves, tc_time, tc_moves_remaining, tc_time_remaining;
-extern int tc_secondary_moves, tc_secondary_time, tc_increment, tc_sudden_death;
-extern int tc_simple_average_time;
-extern int time_type;
-extern int tc_time_remaining_opponent;
 extern char opponents_name[128];
-extern int noise_level;
-extern int null_depth;
-extern Move search_move;
-extern int search_depth;
-extern int search_time_limit;
-extern int show_extensions;
-extern int trace_level;
 
 // ---------------------------------------------------------------------------
 // Start-up and the main loop.
@@ -70,62 +30,7 @@ int PellikMain(int argc, char** argv);
 
 // ---------------------------------------------------------------------------
 // Display, clock and logging.
-void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-unsigned int GetTime(int kind);
-const char* DisplayTime(unsigned int time);
-const char* DisplayEvaluation(int value);
-void DisplayChessBoard(FILE* stream, const BoardState& record);
-void DisplayBitBoard(BitBoard set);
-void Display2BitBoards(BitBoard good, BitBoard bad);
-void DisplayPieceBoards(const int* white, const int* black);
-void Display_64bit_Word(BitBoard set);
-void DisplayChessMove(const char* title, Move move);
-const char* Reverse();
-const char* Normal();
-int KingPawnSquare(int pawn, int king, int queen, int pawn_to_move);
-int HasOpposition(int on_move, int king, int enemy_king);
 int TtoI(const char* text);
-
-// ---------------------------------------------------------------------------
-// Command input.  Every reader of commands, arguments and moves goes through
-// these routines, never through stdio on stdin: standard input is buffered
-// here so that InputPending() can tell a poller exactly what is waiting.
-// Command files (streams other than stdin) are read through stdio as usual.
-inline constexpr int TOKEN_SIZE = 80;  // a command word or argument: 79 characters
-
-// The next character of the stream, EOF at its end.
-int ReadChar(FILE* stream);
-// Gives back the character just read (one character only).
-void UnreadChar(FILE* stream, int c);
-// Skips white space and reads one blank-delimited token into buffer (at most
-// size - 1 characters; the rest of a longer token is dropped).  The character
-// after the token stays unread.  Returns the length, or -1 at end of input.
-int ReadToken(FILE* stream, char* buffer, int size);
-// Reads the rest of the current line into buffer (at most size - 1 characters;
-// the rest of a longer line is dropped), without the line end; carriage
-// returns are dropped.  Returns the length, or -1 at end of input.
-int ReadLine(FILE* stream, char* buffer, int size);
-// The blank test: consumes one character and answers 1 when it was a blank and
-// an argument follows on the same line, 0 at a line end (which is consumed)
-// or at end of input.  Blanks that only trail a line count as its end.
-int BlankTest(FILE* stream);
-// The same four on input_stream.
-int ReadInputChar();
-int ReadInputToken(char* buffer, int size);
-int ReadInputLine(char* buffer, int size);
-int InputBlankTest();
-// Characters waiting on standard input, ours and the system's, never blocking.
-// White space left before the next token is dropped first, so a nonzero
-// answer means a token can be read.
-int InputPending();
-// 1 once standard input has ended and everything read from it is used up.
-// InputPending() notices the end and answers 0 from then on; a search that
-// runs until input arrives (pondering, analysis) would never end, so
-// InputPending() then sets abort_search while pondering or analysing.
-int InputAtEnd();
-// Forgets everything read from standard input, after descriptor 0 has been
-// replaced by another file.
-void InputRestart();
 
 // ---------------------------------------------------------------------------
 // Command interpreter.  Option() answers 0 (not a command), 1 (done) or 2
@@ -242,12 +147,6 @@ void TrimGameFile(int half_moves);
 
 // ---------------------------------------------------------------------------
 // Help, board editor, test suites, analysis and status reports
-// 1 while the analysis loop runs; "exit" is then not a command, and the input
-// poller hands every line that is not one to the loop.
-extern int analyze_mode;
-// Set by the input poller when a line it read stopped the analysis search;
-// the line is in input.
-extern int analyze_move_read;
 
 // "help": the summary, or with a topic on the same line the topic's text.
 // Returns 1.

@@ -6,6 +6,7 @@
 
 #include "book/book.h"
 #include "driver/driver.h"
+#include "search/search.h"
 
 static constexpr int max_handles = 100;
 static constexpr int max_handle_length = 19;

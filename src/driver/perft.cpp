@@ -8,6 +8,7 @@
 
 #include "driver/driver.h"
 #include "moves/moves.h"
+#include "search/search.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "book/book.h"
 #include "driver/driver.h"
 #include "search/search.h"
 

@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include "driver/driver.h"
+#include "search/search.h"
 
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead) {
   search_time_limit = 0;

@@ -10,7 +10,7 @@ void OptionScore() {
   static_eval[1] = 0;
   root_wtm = !wtm;
   position[1] = position[0];
-  PreEvaluate(wtm);
+  PrepareEvaluation(wtm);
   // The pawn scores depend on the root side, which is not the one the
   // table was last filled for: start from an empty table, and empty it
   // again at the end so that the next search never meets these entries.
@@ -54,7 +54,7 @@ void OptionDisplayPieceTables(const char* piece) {
   // to move as the root side, as the next search will have it.
   position[1] = position[0];
   root_wtm = wtm;
-  PreEvaluate(wtm);
+  PrepareEvaluation(wtm);
   if (OptionMatch("pawn", piece)) DisplayPieceBoards(pawn_value_w, pawn_value_b);
   if (OptionMatch("knight", piece)) DisplayPieceBoards(knight_value_w, knight_value_b);
   if (OptionMatch("bishop", piece)) DisplayPieceBoards(bishop_value_w, bishop_value_b);

@@ -212,7 +212,7 @@ int OptionSearch(OptionValues& values) {
 
 int OptionSetboard(OptionValues&) {
   if (Busy()) return 2;
-  SetBoard();
+  if (SetBoard()) ForgetSearchMemory();
   PredictionReset();
   over = 0;
   return 1;

@@ -120,9 +120,9 @@ void Test() {
     if (!std::strcmp(word, "end")) break;
     if (!std::strcmp(word, "title"))
       TestTitle();  // step 3
-    else if (!std::strcmp(word, "setboard"))
-      SetBoard();  // step 4
-    else if (!std::strcmp(word, "solution"))
+    else if (!std::strcmp(word, "setboard")) {
+      if (SetBoard()) ForgetSearchMemory();  // step 4
+    } else if (!std::strcmp(word, "solution"))
       TestSolution(totals);  // step 5
     // Anything else is a remark between the keywords.
   }

@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
 #include "epd/epd.h"
 #include "epd/epdglue.h"
 #include "search/search.h"

@@ -1,8 +1,6 @@
 // Evaluation state.
 #include "evaluate/evaluate.h"
 
-int opening = 1, middle_game = 0, end_game = 0;
-
 int pawn_advance[8];
 int pawn_value_w[64], pawn_value_b[64];
 

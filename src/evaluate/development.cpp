@@ -1,8 +1,8 @@
 // Opening development: pieces still at home, blocked and unmoved centre
 // pawns, an early queen, bishops without a move, and above all castling.
 // The score is built as a White part w and a Black part b.
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // A castling move is the king moving two files.
 static int IsCastling(Move m) {

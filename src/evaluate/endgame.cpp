@@ -1,8 +1,8 @@
 // Endgame knowledge: driving the bare king to the edge (or, with bishop and
 // knight, to a corner of the bishop's colour), and the draws a side without
 // pawns cannot avoid.
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // No pawn and too little to mate: under a rook, or two knights.
 static int ShortOfMatingMaterial(BitBoard pawns, int pieces, BitBoard bishops) {

@@ -2,8 +2,8 @@
 // mobility, endgame corrections, and the per-ply cache.
 #include <cstdlib>
 
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 #include "moves/moves.h"
 
 namespace {
@@ -163,7 +163,7 @@ int OppositeBishops(const BoardState& p) {
 }
 }  // namespace
 
-int Evaluate(int ply, int wtm, int alpha, int beta) {
+int Evaluate(int ply, int side, int alpha, int beta) {
   BoardState& p = position[ply];
   // Step 1: tempo, not part of the cached score.
   const int t = opening ? EvaluateTempo(ply) : 0;
@@ -173,7 +173,7 @@ int Evaluate(int ply, int wtm, int alpha, int beta) {
     evaluations_hashed++;
     int v = static_eval[ply];
     int cached = v > 0 ? v - 1 : v;
-    return wtm ? cached + t : -(cached + t);
+    return side ? cached + t : -(cached + t);
   }
   // Step 3: material.
   evaluations++;
@@ -191,7 +191,7 @@ int Evaluate(int ply, int wtm, int alpha, int beta) {
   // Steps 7 to 9: passed pawns.
   if (b_passed | w_passed) s += EvaluatePassedPawns(ply, b_passed, w_passed);
   if ((p.white_pieces == 0 && b_passed) || (p.black_pieces == 0 && w_passed))
-    s += EvaluatePassedPawnRacess(ply, wtm, b_passed, w_passed);
+    s += EvaluatePassedPawnRacess(ply, side, b_passed, w_passed);
   if (b_passed | w_passed) s += EvaluateOutsidePassedPawns(ply, b_passed, w_passed);
   // Step 10: king safety while both sides have attacking material.
   Targets targets{p.black_king, p.white_king, 0, 0};
@@ -211,7 +211,7 @@ int Evaluate(int ply, int wtm, int alpha, int beta) {
   }
   // Step 11: lazy exit far outside the window.
   if (p.white_pawns && p.black_pawns) {
-    int r = wtm ? s : -s;
+    int r = side ? s : -s;
     if (r < alpha - 2000 || r > beta + 2000) return r;
   }
   // Step 12: open files.
@@ -237,5 +237,5 @@ int Evaluate(int ply, int wtm, int alpha, int beta) {
   if (opposite_bishops) s >>= 1;
   // Steps 26 and 27: cache and return.
   static_eval[ply] = s >= 0 ? s + 1 : s;
-  return wtm ? s + t : -s - t;
+  return side ? s + t : -s - t;
 }

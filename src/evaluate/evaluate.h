@@ -11,10 +11,6 @@
 #include "board/board.h"
 
 // ---------------------------------------------------------------------------
-// Game-phase flags: exactly one is set.  They describe the root of the
-// current (or last) search and are fixed by Phase() / PreEvaluate().
-extern int opening, middle_game, end_game;
-
 // Pawn advancement weights by file and the pawn piece-square tables made
 // from them; rebuilt by PreEvaluate() for every search.
 extern int pawn_advance[8];
@@ -204,7 +200,16 @@ constexpr int FileBit(int f) { return 0x80 >> f; }
 // ---------------------------------------------------------------------------
 // Phase and the per-search preparation.
 void Phase();
-void PreEvaluate(int wtm);
+// What a draw is worth to the side to move at the root: less early in the
+// game, and less when the opponent is short of time and the program is not.
+int DrawScore();
+// The phase and the pawn piece-square tables of it for a search from
+// position[1] with wtm to move.  Returns 1 when the weights or the root side
+// differ from those of the last preparation: scores cached under the old
+// ones are then stale (the search's PrepareEvaluation forgets them).
+int PreEvaluate(int wtm);
+// Empties the pawn table, when there is one, with a message at level 4.
+void ForgetPawnScores();
 
 // The evaluation of position[ply] for the side wtm, within the window.
 int Evaluate(int ply, int wtm, int alpha, int beta);

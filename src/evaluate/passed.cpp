@@ -1,7 +1,6 @@
 // Passed-pawn knowledge that depends on the kings and the rest of the board
 // and so cannot live in the pawn hash table: king escort, outside passed
 // pawns, and pawn races where the defender has no pieces left.
-#include "driver/driver.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 

@@ -4,9 +4,9 @@
 // The score depends on the pawns, on whether each side still has a rook (a
 // backward pawn on a half-open file only matters to an enemy rook), on the
 // phase tables and on the side to move at the root.  The rooks are part of
-// the key; PreEvaluate() empties the table whenever the rest changes.
+// the key; PrepareEvaluation() empties the table whenever the rest changes.
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // White pawns attacking square s stand where a black pawn on s would attack.
 static int WhitePawnsAttacking(const BoardState& p, int s) { return Popcnt(p.w_pawn & b_pawn_attacks[s]); }

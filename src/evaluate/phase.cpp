@@ -4,9 +4,9 @@
 // castling right or has a knight or bishop on its home square, and the game
 // is no older than twenty moves; the end game starts when neither side has
 // more than 16 units of pieces (two rooks and two minor pieces, say).
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 void Phase() {
   const BoardState& root = position[1];

@@ -1,9 +1,9 @@
 // Preparation before every search: the phase, the pawn piece-square tables
-// that depend on it, and the invalidation of cached scores made with other
-// weights.
-#include "driver/driver.h"
+// that depend on it, whether scores cached under other weights are stale,
+// and forgetting the pawn scores.
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // What the caches were last filled under.  All start at 0, which no phase
 // code takes, so the first preparation always clears.
@@ -31,19 +31,7 @@ static void StormBlack(int first_file) {
     for (int r = 0; r < 8; r++) pawn_value_b[8 * r + f] = r > 6 ? 0 : 30 * (6 - r);
 }
 
-// Mark every stored static evaluation and bound of both transposition
-// tables as absent; the stored moves, values and depths stay.
-static void InvalidateTranspositionTables() {
-  if (!trans_ref_w || !trans_ref_b) return;
-  Print(4, "clearing transposition table\n");
-  const std::uint64_t no_evaluation = std::uint64_t{1} << 38;
-  for (int i = 0; i < hash_table_size + 4096; i++) {
-    trans_ref_w[i].word1 = (trans_ref_w[i].word1 & mask_clear_entry) | no_evaluation;
-    trans_ref_b[i].word1 = (trans_ref_b[i].word1 & mask_clear_entry) | no_evaluation;
-  }
-}
-
-void PreEvaluate(int root_side) {
+int PreEvaluate(int root_side) {
   Phase();
   // Step 1: the advancement weights of this phase.
   int phase_code = opening ? 1 : middle_game ? 2 : 3;
@@ -68,20 +56,22 @@ void PreEvaluate(int root_side) {
       StormBlack(5);
     }
   }
-  // Invalidation: cached scores are exact only under the same weights and
-  // the same side to move at the root.
-  if (root_side != last_wtm || phase_code != hashing_pawns || opening != hashing_opening ||
-      middle_game != hashing_middle_game || end_game != hashing_end_game) {
-    InvalidateTranspositionTables();
-    if (pawn_hash_table) {
-      Print(4, "clearing pawn hash tables\n");
-      ClearPawnHash();
-    }
-    // The king-safety table depends on the pawns and the king square only.
-  }
+  // Cached scores are exact only under the same weights and the same side
+  // to move at the root.
+  const int stale = root_side != last_wtm || phase_code != hashing_pawns || opening != hashing_opening ||
+                    middle_game != hashing_middle_game || end_game != hashing_end_game;
   last_wtm = root_side;
   hashing_pawns = phase_code;
   hashing_opening = opening;
   hashing_middle_game = middle_game;
   hashing_end_game = end_game;
+  return stale;
+}
+
+void ForgetPawnScores() {
+  if (pawn_hash_table) {
+    Print(4, "clearing pawn hash tables\n");
+    ClearPawnHash();
+  }
+  // The king-safety table depends on the pawns and the king square only.
 }

@@ -1,7 +1,7 @@
 // Two small terms that look at the search path rather than the board:
 // wasted moves in the opening, and trading when ahead or behind.
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // A capture on the square where the previous move landed.  At ply 1 the
 // previous move is not known (0), so nothing there is a recapture.

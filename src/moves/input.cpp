@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/output.h"
 #include "moves/moves.h"
 
 namespace {

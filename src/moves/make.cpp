@@ -5,9 +5,9 @@
 // goes back to the record of the ply it came from.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "moves/moves.h"
-#include "search/search.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <iterator>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 
@@ -85,7 +86,7 @@ std::int64_t Bench() {
   std::int64_t nodes = 0;
   unsigned start = GetTime(1);
   for (const BenchPosition& entry : bench_positions) {
-    SetBoardFromText(entry.board);
+    if (SetBoardFromText(entry.board)) ForgetSearchMemory();
     move_number = entry.move_number;
     InitializeHashTables();
     pv[0].path_length = pv[0].path_depth = 0;

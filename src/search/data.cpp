@@ -1,9 +1,6 @@
 // Search state, with the values the program starts with.
 #include "search/search.h"
 
-std::uint64_t repetition_list[REPETITION_LIST_SIZE];
-int repetition_head = 0;
-
 int history_w[4096], history_b[4096];
 NextStatus next_status[MAX_PLY];
 int sort_value[MOVE_LIST_SIZE];
@@ -15,7 +12,7 @@ int pv_extensions[MAX_PLY][MAX_PLY];
 
 int root_sort_value[ROOT_LIST_SIZE];
 int searched_this_root_move[ROOT_LIST_SIZE];
-int root_alpha = 0, root_beta = 0, root_value = 0, root_wtm = 1;
+int root_alpha = 0, root_beta = 0, root_value = 0;
 int iteration_depth = 0;
 int last_mate_score = 0;
 int search_failed_high = 0, search_failed_low = 0;
@@ -26,13 +23,14 @@ int use_book = 1;
 int start_time = 0, end_time = 0;
 int time_limit = 0, absolute_time_limit = 0;
 int nodes_between_time_checks = 1000, next_time_check = 1000;
-int time_abort = 0, abort_search = 0;
+int time_abort = 0;
 int burp = 15;
 int tc_operator_time = 0, tc_safety_margin = 0;
 
 void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv) = nullptr;
 
-int pondering = 0, puzzling = 0;
+int puzzling = 0;
+int analyze_move_read = 0;
 int poll_input = 1;
 
 // The push extension stays off as the program plays; it is kept for
@@ -53,3 +51,28 @@ TransEntry* trans_ref_b = nullptr;
 
 int draw = 5;
 int resign_counter = 0, draw_counter = 0;
+
+int check_extensions = 1;
+int recapture_extensions = 1;
+int quiescence_checks = 2;
+int null_depth = 2;
+int search_depth = 0;
+Move search_move = 0;
+int search_time_limit = 0;
+int noise_level = 500;
+int show_extensions = 0;
+int trace_level = 0;
+int do_ponder = 1;
+int resign = 5;
+int resign_count = 10;
+int draw_count = 10;
+
+int last_search_value = 0;
+int nodes_searched = 0, nodes_per_second = 1000, cpu_percent = 0;
+Move ponder_move = 0;
+int ponder_completed = 0;
+int made_predicted_move = 0;
+
+int kibitz = 0, whisper = 0;
+char whisper_text[WHISPER_TEXT_SIZE];
+int whisper_depth = 0, whisper_value = 0;

@@ -1,4 +1,5 @@
 // Dead draws by material.
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 // A side cannot win with nothing, one minor piece, or two knights.

@@ -1,5 +1,17 @@
 // The history table and the killer moves.
+#include <cstring>
+
+#include "book/book.h"
 #include "search/search.h"
+
+void ForgetSearchMemory() {
+  last_mate_score = 0;
+  std::memset(history_w, 0, sizeof history_w);
+  std::memset(history_b, 0, sizeof history_b);
+  std::memset(killer_move, 0, sizeof killer_move);
+  std::memset(killer_move_count, 0, sizeof killer_move_count);
+  last_move_in_book = -100;
+}
 
 // Credits a quiet move that was best or refuted the opponent's last move:
 // its history value grows with the depth, and it becomes a killer of the ply.

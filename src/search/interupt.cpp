@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
 #include "driver/driver.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
@@ -117,7 +118,7 @@ int Iterate(int side, int search_type) {
   root_beta = MATE + 1;
   root_wtm = side;
   RepetitionMakeRoom();
-  PreEvaluate(side);
+  PrepareEvaluation(side);
   first[0] = last[0] = move_list;
 
   // Step 2: the root move list (the book's search brings its own).

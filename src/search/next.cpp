@@ -1,7 +1,8 @@
 // The move picker of the full-width search, and what the pickers share.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

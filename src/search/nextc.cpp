@@ -2,7 +2,7 @@
 // strict allowance.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -2,7 +2,7 @@
 // a turn in check near the start of it searches every reply.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

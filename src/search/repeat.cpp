@@ -1,6 +1,7 @@
 // Repetitions, the fifty-move rule and bare minor pieces.
 #include <cstring>
 
+#include "common/game.h"
 #include "search/search.h"
 
 // The fifty-move count of a record.  The count is a signed byte: a value

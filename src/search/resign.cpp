@@ -1,6 +1,8 @@
 // Resigning and offering draws after the program's move.
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 void ResignOrDraw(int value) {

@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

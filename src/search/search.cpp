@@ -2,7 +2,7 @@
 // internal iterative deepening and the check and recapture extensions.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -9,10 +9,6 @@
 
 // ---------------------------------------------------------------------------
 // Limits.
-inline constexpr int REPETITION_LIST_SIZE = 166;
-// Room the repetition list keeps for game positions: the search path of up
-// to MAX_PLY plies (and a ponder move) must still fit behind the head.
-inline constexpr int REPETITION_GAME_ROOM = 100;
 inline constexpr int ROOT_LIST_SIZE = 300;
 inline constexpr int MAX_ITERATION_DEPTH = 60;
 // The longest principal variation kept: a line stops one ply short of the
@@ -111,11 +107,6 @@ struct TransEntry {
 };
 
 // ---------------------------------------------------------------------------
-// Game history for repetition detection: keys since the last irreversible
-// move, then the keys of the current search path.
-extern std::uint64_t repetition_list[REPETITION_LIST_SIZE];
-extern int repetition_head;
-
 // Move ordering.
 extern int history_w[4096], history_b[4096];
 extern NextStatus next_status[MAX_PLY];
@@ -130,7 +121,7 @@ extern int pv_extensions[MAX_PLY][MAX_PLY];
 // Root.
 extern int root_sort_value[ROOT_LIST_SIZE];
 extern int searched_this_root_move[ROOT_LIST_SIZE];
-extern int root_alpha, root_beta, root_value, root_wtm;
+extern int root_alpha, root_beta, root_value;
 extern int iteration_depth;
 extern int last_mate_score;
 extern int search_failed_high, search_failed_low;
@@ -142,13 +133,15 @@ extern int use_book;  // 0 keeps Iterate away from the book (the bench)
 extern int start_time, end_time;
 extern int time_limit, absolute_time_limit;
 extern int nodes_between_time_checks, next_time_check;
-extern int time_abort, abort_search;
+extern int time_abort;
 extern int burp;
 extern int tc_operator_time, tc_safety_margin;
 
 // Pondering and input during a search.
-// (analyze_mode and analyze_move_read belong to the driver.)
-extern int pondering, puzzling;
+extern int puzzling;
+// Set by the input poller when a line it read stopped the analysis search;
+// the line is in input.
+extern int analyze_move_read;
 // 0 while the bench runs: input typed meanwhile waits for the main loop.
 extern int poll_input;
 
@@ -205,6 +198,37 @@ inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
 // Resignation and draw offers.
 extern int draw;
 extern int resign_counter, draw_counter;
+
+// Settings the commands change.
+extern int check_extensions;      // nonzero enables the check extension
+extern int recapture_extensions;  // nonzero enables the recapture extension
+extern int quiescence_checks;     // how far the quiescence search follows checks, 0 not
+extern int null_depth;            // the null-move search's extra depth reduction
+extern int search_depth;          // a fixed depth ("sd"), 0 for none
+extern Move search_move;          // the one root move to search ("search"), 0 for all
+extern int search_time_limit;     // a fixed time per move ("st"), seconds, 0 for none
+extern int noise_level;           // nodes a search takes before it reports
+extern int show_extensions;
+extern int trace_level;
+extern int do_ponder;             // 1: ponder on the opponent's time
+extern int resign;                // resign below -resign pawns (0 never) ...
+extern int resign_count;          // ... for this many moves in a row
+extern int draw_count;            // offer a draw after this many moves at the draw score
+
+// What the last search found and how fast it ran.
+extern int last_search_value;
+extern int nodes_searched, nodes_per_second, cpu_percent;
+// The predicted reply to ponder on, whether the ponder search ended, and
+// whether the opponent then played it.
+extern Move ponder_move;
+extern int ponder_completed;
+extern int made_predicted_move;
+
+// Search reports sent to a chess server ("kibitz", "whisper").
+inline constexpr int WHISPER_TEXT_SIZE = 512;
+extern int kibitz, whisper;
+extern char whisper_text[WHISPER_TEXT_SIZE];
+extern int whisper_depth, whisper_value;
 
 // ---------------------------------------------------------------------------
 // Iterative deepening and the root.
@@ -278,6 +302,10 @@ void SortMovesByValue(Move* list, int* values, int n);
 // returns 0 when no move has any.
 int NextHistoryMove(int ply, int wtm);
 void HistoryBest(int ply, int depth, int wtm);
+// A new game position was set up: what the search learned from the
+// positions before it goes (the last mate score, the history counters, the
+// killer moves), and the game is far out of the book.
+void ForgetSearchMemory();
 void HistoryRefutation(int ply, int depth, int wtm);
 
 // Transposition tables.
@@ -286,6 +314,12 @@ void StoreBest(int ply, int depth, int wtm, int value, int alpha);
 void StoreRefutation(int ply, int depth, int wtm, int value);
 void StorePV(int ply, int wtm);
 void InitializeHashTables();
+// The evaluation's preparation for a search from position[1] with wtm to
+// move (PreEvaluate).  When its weights changed, the scores cached under the
+// old ones are forgotten: every static evaluation and bound stored in the
+// transposition tables (their moves, values and depths stay), then the pawn
+// table.
+void PrepareEvaluation(int wtm);
 void AgeTranspositionTables();
 // Frees and (re)allocates both transposition tables with 2^log_size entries
 // plus the overflow room, zeroed, and sets the sizes and hash_mask.
@@ -305,7 +339,6 @@ int RepetitionDrawOf(const BoardState& p);
 // count then decides) when the head is past REPETITION_GAME_ROOM.  Call
 // before the head is advanced.
 void RepetitionMakeRoom();
-int DrawScore();
 int Drawn(int ply, int value);
 
 // Time control.

@@ -1,7 +1,7 @@
 // Writing results into the transposition table.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -1,13 +1,34 @@
-// The transposition tables as a whole: allocation, clearing and ageing.
+// The transposition tables as a whole: allocation, clearing, ageing, and
+// forgetting the evaluations stored under other weights.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 
 // Past the last regular entry the probe sequence may run this far.
 static constexpr int OVERFLOW_ENTRIES = 4096;
+
+// Marks every stored static evaluation and bound of both tables as absent;
+// the stored moves, values and depths stay.
+static void InvalidateTranspositionTables() {
+  if (!trans_ref_w || !trans_ref_b) return;
+  Print(4, "clearing transposition table\n");
+  const std::uint64_t no_evaluation = std::uint64_t{1} << 38;
+  for (int i = 0; i < hash_table_size + OVERFLOW_ENTRIES; i++) {
+    trans_ref_w[i].word1 = (trans_ref_w[i].word1 & mask_clear_entry) | no_evaluation;
+    trans_ref_b[i].word1 = (trans_ref_b[i].word1 & mask_clear_entry) | no_evaluation;
+  }
+}
+
+void PrepareEvaluation(int side) {
+  if (PreEvaluate(side)) {
+    InvalidateTranspositionTables();
+    ForgetPawnScores();
+  }
+}
 
 static void FreeTables() {
   std::free(trans_ref_w);

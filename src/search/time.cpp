@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "search/search.h"
 
 // DisplayTime of a signed number of tenths: a deficit shows with a minus.

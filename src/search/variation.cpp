@@ -1,7 +1,8 @@
 // Principal-variation bookkeeping and the limits every search node obeys.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

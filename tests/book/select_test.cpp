@@ -46,7 +46,7 @@ class SelectTest : public BookTest {
     repetition_head = 0;
     repetition_list[0] = position[1].hash_key;
     pv[0].path_length = pv[0].path_depth = 0;
-    PreEvaluate(side_);
+    PrepareEvaluation(side_);
     first[0] = last[0] = move_list;
     RootMoveList(side_);
   }

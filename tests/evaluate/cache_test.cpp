@@ -46,7 +46,7 @@ std::vector<int> EvaluateAll(const std::vector<Root>& roots) {
     position[1] = position[0];
     root_wtm = wtm;
     move_number = 1;
-    PreEvaluate(wtm);
+    PrepareEvaluation(wtm);
     last[0] = move_list;
     Walk(1, wtm, r.depth, out);
   }

@@ -88,7 +88,7 @@ TEST_F(EvaluationTest, BlockedPairsAreDislikedByTheRootSide) {
   SetRoot(board);
   root_wtm = 0;
   wtm = 0;
-  PreEvaluate(0);
+  PrepareEvaluation(0);
   int black_root = EvaluatePawnsAt(1).score;
   EXPECT_EQ(white_root - black_root, -2 * 600);
   // The pairs are symmetric, so the rest cancels: -600 and +600 exactly.
@@ -123,7 +123,7 @@ TEST_F(EvaluationTest, AdvancementCountsTheFrontPawnsOnly) {
   // only c4 (2 x -10), Black's e5 is two steps forward (2 x 10).
   SetRoot("r2qk2r/8/8/4p3/2PP4/8/2P5/R2QK2R w");
   move_number = 30;
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   ASSERT_EQ(middle_game, 1);
   // Structure of the same position in the end game.
   evaltest::Pawns middle = EvaluatePawnsAt(1);

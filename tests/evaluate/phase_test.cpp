@@ -72,7 +72,7 @@ TEST_F(EvaluationTest, PawnTablesFollowThePhase) {
   // Middle game.
   SetRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
   move_number = 25;
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   ASSERT_EQ(middle_game, 1);
   const int middle_advance[8] = {-40, -30, -10, 10, 10, -20, -30, -40};
   for (int f = 0; f < 8; f++) {
@@ -139,7 +139,7 @@ TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   ASSERT_EQ(UsedPawnEntries(), 1);
 
   // Same side, same phase: nothing is cleared.
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   EXPECT_EQ(UsedPawnEntries(), 1);
   EXPECT_EQ(trans_ref_w[3].word1, word1);
   EXPECT_EQ(trans_ref_b[5].word1, word1);
@@ -148,7 +148,7 @@ TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   position[0].b_castle = position[1].b_castle = 3;
   wtm = 0;
   root_wtm = 0;
-  PreEvaluate(0);
+  PrepareEvaluation(0);
   EXPECT_EQ(UsedPawnEntries(), 0);
   const std::uint64_t cleared = (word1 & 0x9FFFFE00001FFFFFull) | (std::uint64_t{1} << 38);
   EXPECT_EQ(trans_ref_w[3].word1, cleared);
@@ -168,7 +168,7 @@ TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   evaltest::EvaluatePawnsAt(1);
   ASSERT_EQ(UsedPawnEntries(), 1);
   move_number = 30;
-  PreEvaluate(0);
+  PrepareEvaluation(0);
   ASSERT_EQ(middle_game, 1);
   EXPECT_EQ(UsedPawnEntries(), 0);
   move_number = 1;
@@ -182,7 +182,7 @@ TEST_F(EvaluationTest, MissingTablesAreSkipped) {
   AllocateTranspositionTables(0);
   SetRoot(INITIAL);
   wtm = root_wtm = 0;
-  PreEvaluate(0);  // nothing to clear, nothing to crash on
+  PrepareEvaluation(0);  // nothing to clear, nothing to crash on
   EXPECT_EQ(opening, 1);
   ASSERT_EQ(AllocatePawnHash(12), 1);
 }

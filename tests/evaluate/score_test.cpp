@@ -102,7 +102,7 @@ TEST_F(EvaluationTest, ScoreAndSearchNeverShareStaleCacheEntries) {
   // A search from the same position afterwards sees its own value again.
   position[1] = position[0];
   root_wtm = wtm;
-  PreEvaluate(wtm);
+  PrepareEvaluation(wtm);
   EXPECT_EQ(evaltest::EvaluatePawnsAt(1).score, -600);
 }
 

@@ -27,7 +27,7 @@ inline void SetRoot(const char* text) {
   for (Move& m : current_move) m = 0;
   ClearPawnHash();
   ClearKingHash();
-  PreEvaluate(wtm);
+  PrepareEvaluation(wtm);
 }
 
 // Places a position at a ply of the current path (the root stays as it is).

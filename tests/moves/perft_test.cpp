@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "search/search.h"
 #include "moves/support.h"
 
 namespace {

@@ -272,7 +272,7 @@ TEST_F(OrderingTest, PreviousPrincipalMoveLeadsTheRootList) {
   pv[0].path_length = 1;
   first[0] = last[0] = move_list;
   root_wtm = 1;
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   RootMoveList(1);
   EXPECT_EQ(last[1] - first[1], 20);
   EXPECT_EQ(first[1][0], Parse("h3", 1));
@@ -284,7 +284,7 @@ TEST_F(OrderingTest, RootListDropsIllegalMoves) {
   Setup("4r1k1/8/8/8/8/8/4N3/4K3 w");
   first[0] = last[0] = move_list;
   root_wtm = 1;
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   RootMoveList(1);
   for (Move* m = first[1]; m < last[1]; m++) EXPECT_TRUE(Legal(1, 1, *m)) << OutputMove(m, 1, 1);
   EXPECT_EQ(last[1] - first[1], 4);  // Kd1, Kd2, Kf1, Kf2

@@ -81,7 +81,7 @@ TEST_F(OutputTest, RootTraceListsTheMoves) {
   verbosity_level = 1;
   first[0] = last[0] = move_list;
   root_wtm = 1;
-  PreEvaluate(1);
+  PrepareEvaluation(1);
   testing::internal::CaptureStdout();
   RootMoveList(1);
   std::string out = testing::internal::GetCapturedStdout();

@@ -11,7 +11,7 @@ class NodeTest : public SearchTest {
   void At(int ply, const char* board, int iteration) {
     Setup(board);
     root_wtm = ply % 2 ? wtm : !wtm;
-    PreEvaluate(root_wtm);
+    PrepareEvaluation(root_wtm);
     iteration_depth = iteration;
     repetition_head = 0;
     first[0] = last[0] = move_list;

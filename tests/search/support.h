@@ -53,7 +53,7 @@ class SearchTest : public ::testing::Test {
 
   // Sets up the game position from a board description.
   static void Setup(const char* board) {
-    SetBoardFromText(board);
+    if (SetBoardFromText(board)) ForgetSearchMemory();
     InitializeHashTables();
     pv[0].path_length = pv[0].path_depth = 0;
     position[1] = position[0];

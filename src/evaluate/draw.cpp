@@ -1,7 +1,6 @@
 // What a draw is worth.
-#include "driver/driver.h"
+#include "common/game.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 int DrawScore() {
   // Step 1: draws are worse the earlier in the game they come.

@@ -19,8 +19,11 @@
 
 #include <cerrno>
 
-#include "driver/driver.h"
-#include "search/search.h"
+#include "common/game.h"
+#include "common/input.h"
+
+char input[INPUT_SIZE];
+FILE* input_stream = stdin;
 
 static char stdin_buffer[8192];
 static int stdin_head = 0;  // next character to hand out

@@ -1,0 +1,53 @@
+// Command input.  Every reader of commands, arguments and moves goes through
+// these routines, never through stdio on stdin: standard input is buffered
+// here so that InputPending() can tell a poller exactly what is waiting.
+// Command files (streams other than stdin) are read through stdio as usual.
+// Defined in common/input.cpp.
+#ifndef PELLIK_COMMON_INPUT_H
+#define PELLIK_COMMON_INPUT_H
+
+#include <cstdio>
+
+inline constexpr int INPUT_SIZE = 512;
+inline constexpr int TOKEN_SIZE = 80;  // a command word or argument: 79 characters
+
+// The word (or line) being interpreted.
+extern char input[INPUT_SIZE];
+// Where commands come from: stdin, or a command file being read.
+extern FILE* input_stream;
+
+// The next character of the stream, EOF at its end.
+int ReadChar(FILE* stream);
+// Gives back the character just read (one character only).
+void UnreadChar(FILE* stream, int c);
+// Skips white space and reads one blank-delimited token into buffer (at most
+// size - 1 characters; the rest of a longer token is dropped).  The character
+// after the token stays unread.  Returns the length, or -1 at end of input.
+int ReadToken(FILE* stream, char* buffer, int size);
+// Reads the rest of the current line into buffer (at most size - 1 characters;
+// the rest of a longer line is dropped), without the line end; carriage
+// returns are dropped.  Returns the length, or -1 at end of input.
+int ReadLine(FILE* stream, char* buffer, int size);
+// The blank test: consumes one character and answers 1 when it was a blank and
+// an argument follows on the same line, 0 at a line end (which is consumed)
+// or at end of input.  Blanks that only trail a line count as its end.
+int BlankTest(FILE* stream);
+// The same four on input_stream.
+int ReadInputChar();
+int ReadInputToken(char* buffer, int size);
+int ReadInputLine(char* buffer, int size);
+int InputBlankTest();
+// Characters waiting on standard input, ours and the system's, never blocking.
+// White space left before the next token is dropped first, so a nonzero
+// answer means a token can be read.
+int InputPending();
+// 1 once standard input has ended and everything read from it is used up.
+// InputPending() notices the end and answers 0 from then on; a search that
+// runs until input arrives (pondering, analysis) would never end, so
+// InputPending() then sets abort_search while pondering or analysing.
+int InputAtEnd();
+// Forgets everything read from standard input, after descriptor 0 has been
+// replaced by another file.
+void InputRestart();
+
+#endif  // PELLIK_COMMON_INPUT_H

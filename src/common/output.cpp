@@ -1,0 +1,85 @@
+// Output to the screen and the log, the formatting of times and scores, and
+// the clock.
+#include <sys/time.h>
+#include <sys/times.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/output.h"
+
+int verbosity_level = 9;
+FILE* log_file = nullptr;
+int ansi = 1;
+
+void Print(int level, const char* format, ...) {
+  va_list ap;
+  if (verbosity_level >= level) {
+    va_start(ap, format);
+    vprintf(format, ap);
+    va_end(ap);
+  }
+  if (log_file) {
+    va_start(ap, format);
+    vfprintf(log_file, format, ap);
+    va_end(ap);
+    if (fflush(log_file) != 0 || ferror(log_file)) {
+      // A full disk: the log keeps what it has, and the game goes on
+      // without it.
+      printf("unable to write the log file; the log ends here.\n");
+      fclose(log_file);
+      log_file = nullptr;
+    }
+  }
+  fflush(stdout);
+}
+
+unsigned int GetTime(int kind) {
+  if (kind == 0) {
+    struct tms t;
+    times(&t);
+    static const long ticks = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
+    std::uint64_t total = static_cast<std::uint64_t>(t.tms_utime) + static_cast<std::uint64_t>(t.tms_stime);
+    std::uint64_t ms = total * 1000 / static_cast<std::uint64_t>(ticks);
+    return static_cast<unsigned int>(ms * 10 / 1000);
+  }
+  if (kind == 1) {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return static_cast<unsigned int>(static_cast<std::uint64_t>(tv.tv_sec) * 10 +
+                                     static_cast<std::uint64_t>(tv.tv_usec) / 100000);
+  }
+  return 0;
+}
+
+const char* DisplayTime(unsigned int time) {
+  static char out[32];
+  if (time >= 600)
+    snprintf(out, sizeof out, "%3u:%02u", time / 600, (time / 10) % 60);
+  else
+    snprintf(out, sizeof out, "%5.1fs", static_cast<float>(time) * 0.1f);
+  return out;
+}
+
+const char* DisplayEvaluation(int value) {
+  static char out[32];
+  if (value >= -65435 && value <= 65435)
+    snprintf(out, sizeof out, "%8.3f", static_cast<float>(value) * 0.001f);
+  else if (std::abs(value) > 65536)
+    snprintf(out, sizeof out, "%s", value > 0 ? " +infnty" : " -infnty");
+  else if (value == 65534)
+    snprintf(out, sizeof out, "    Mate");
+  else if (value == -65535)
+    snprintf(out, sizeof out, "   -Mate");
+  else if (value > 0)
+    snprintf(out, sizeof out, "   Mat%.2d", (65536 - value) / 2);
+  else
+    snprintf(out, sizeof out, "  -Mat%.2d", (65536 + value) / 2);
+  return out;
+}
+
+const char* Reverse() { return ansi ? "\033[7m" : ""; }
+const char* Normal() { return ansi ? "\033[0m" : ""; }
+

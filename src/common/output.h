@@ -1,0 +1,29 @@
+// Output to the screen and the log, the formatting of times and scores, and
+// the clock.  Defined in common/output.cpp.
+#ifndef PELLIK_COMMON_OUTPUT_H
+#define PELLIK_COMMON_OUTPUT_H
+
+#include <cstdio>
+
+// Messages above this level stay off the screen; the log gets them all.
+extern int verbosity_level;
+// The log of this game (log.NNN), nullptr when there is none.
+extern FILE* log_file;
+// 1 when the screen understands ANSI colour sequences.
+extern int ansi;
+
+// Levelled output: the screen sees what the verbosity allows, the log sees
+// everything.
+void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Tenths of a second: kind 0 is processor time (user plus system), kind 1 the
+// wall clock.  Never blocks.
+unsigned int GetTime(int kind);
+// A time in tenths of a second, and a score in thousandths of a pawn (or a
+// mate), as text in a buffer of the routine's own.
+const char* DisplayTime(unsigned int time);
+const char* DisplayEvaluation(int value);
+// Reverse video and back to normal, when the screen takes ANSI sequences.
+const char* Reverse();
+const char* Normal();
+
+#endif  // PELLIK_COMMON_OUTPUT_H
