@@ -106,7 +106,7 @@ int BookFindKey(FILE*& file, const char* name, std::uint64_t key, BookEntry* fou
 // Playing from the book.  Returns 1 when a book move was chosen (it is then
 // pv[1], or the result of a search restricted to the book moves).  mode 1
 // consults books.bin and then book.bin; mode 2 book.bin only.
-int Book(int wtm, int mode);
+int Book(int side, int mode);
 
 // ---------------------------------------------------------------------------
 // The "book" and "books" commands.  `output_filename` is "book.bin" or

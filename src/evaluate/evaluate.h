@@ -204,10 +204,10 @@ void Phase();
 // game, and less when the opponent is short of time and the program is not.
 int DrawScore();
 // The phase and the pawn piece-square tables of it for a search from
-// position[1] with wtm to move.  Returns 1 when the weights or the root side
+// position[1] with root_side to move.  Returns 1 when the weights or the root side
 // differ from those of the last preparation: scores cached under the old
 // ones are then stale (the search's PrepareEvaluation forgets them).
-int PreEvaluate(int wtm);
+int PreEvaluate(int root_side);
 // Empties the pawn table, when there is one, with a message at level 4.
 void ForgetPawnScores();
 
@@ -219,7 +219,7 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
                   int* w_weak_out);
 int EvaluatePassedPawns(int ply, int b_passed, int w_passed);
 int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed);
-int EvaluatePassedPawnRacess(int ply, int wtm, int b_passed, int w_passed);
+int EvaluatePassedPawnRacess(int ply, int white_to_move, int b_passed, int w_passed);
 int EvaluateKingSafetyW(int ply, int k);
 int EvaluateKingSafetyB(int ply, int k);
 int EvaluateDevelopment(int ply);

@@ -15,11 +15,11 @@ void ForgetSearchMemory() {
 
 // Credits a quiet move that was best or refuted the opponent's last move:
 // its history value grows with the depth, and it becomes a killer of the ply.
-static void Credit(int ply, int depth, int wtm, Move move) {
+static void Credit(int ply, int depth, int side, Move move) {
   // Step 1: captures and promotions are ordered by their material already.
   if (Captured(move) || Promote(move)) return;
   // Step 2: the history value grows with the depth.
-  int* history = wtm ? history_w : history_b;
+  int* history = side ? history_w : history_b;
   history[move & 4095] += depth > 0 ? 7 * depth : 7;
   // Step 3: slot 0 holds the killer used more often.
   if (move == killer_move[ply][0]) {
@@ -40,6 +40,6 @@ static void Credit(int ply, int depth, int wtm, Move move) {
   }
 }
 
-void HistoryBest(int ply, int depth, int wtm) { Credit(ply, depth, wtm, pv[ply].path[ply]); }
+void HistoryBest(int ply, int depth, int side) { Credit(ply, depth, side, pv[ply].path[ply]); }
 
-void HistoryRefutation(int ply, int depth, int wtm) { Credit(ply, depth, wtm, current_move[ply]); }
+void HistoryRefutation(int ply, int depth, int side) { Credit(ply, depth, side, current_move[ply]); }

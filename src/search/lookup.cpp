@@ -2,9 +2,9 @@
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 
-int Lookup(int ply, int depth, int wtm, int* value, int alpha, int beta) {
+int Lookup(int ply, int depth, int side, int* value, int alpha, int beta) {
   // Step 1: no tables, no answer.
-  TransEntry* table = wtm ? trans_ref_w : trans_ref_b;
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
   if (!trans_ref_w || !trans_ref_b) {
     static_eval[ply] = 0;
     hash_move[ply] = 0;

@@ -4,47 +4,47 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int direction, int king_square,
+BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direction, int king_square,
                                      int checker_square) {
   if (checkers != 1 || !direction) return 0;
   const BoardState& p = position[ply];
   int code = p.board[checker_square];
   if (code == pawn || code == -pawn) return 0;
-  BitBoard knights = wtm ? p.b_knight : p.w_knight;
+  BitBoard knights = side ? p.b_knight : p.w_knight;
   if (knights & knight_attacks[king_square]) return 0;
   // The ray from the checker through the king, without the king's square
   // and what lies beyond it.
   return Ray(checker_square, direction) & ~Ray(king_square, direction) & ~set_mask[king_square];
 }
 
-int NextEvasion(int ply, int wtm) {
+int NextEvasion(int ply, int side) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
     case phase_hash_move:  // Step 2: the transposition-table move.
       status.phase = phase_captures;
-      if (NextHashMove(ply, wtm, phase_hash_move)) return phase_hash_move;
+      if (NextHashMove(ply, side, phase_hash_move)) return phase_hash_move;
       [[fallthrough]];
     case phase_captures:  // Step 3: every evasion, those that keep the material first.
       if (status.generated != generated_all) {
         const BoardState& p = position[ply];
         status.remaining = 0;
-        int king_square = wtm ? p.white_king : p.black_king;
-        BitBoard checking = AttacksTo(king_square, ply) & (wtm ? p.b_occupied : p.w_occupied);
+        int king_square = side ? p.white_king : p.black_king;
+        BitBoard checking = AttacksTo(king_square, ply) & (side ? p.b_occupied : p.w_occupied);
         int checkers = Popcnt(checking);
         int checker_square = FirstOne(checking);
         int direction = 0;
         if (checkers == 1) {
           int code = p.board[checker_square];
-          BitBoard knights = wtm ? p.b_knight : p.w_knight;
+          BitBoard knights = side ? p.b_knight : p.w_knight;
           if (code != pawn && code != -pawn && !(knights & knight_attacks[king_square]))
             direction = directions[checker_square][king_square];
         }
         status.target =
-            NextEvasionInterposeSquares(ply, wtm, checkers, direction, king_square, checker_square);
-        last[ply] = GenerateCheckEvasions(ply, wtm, status.target, checkers, direction, king_square,
+            NextEvasionInterposeSquares(ply, side, checkers, direction, king_square, checker_square);
+        last[ply] = GenerateCheckEvasions(ply, side, status.target, checkers, direction, king_square,
                                           first[ply]);
         status.generated = generated_all;
-        NextSortCaptures(ply, wtm, -999999);
+        NextSortCaptures(ply, side, -999999);
       }
       if (status.remaining > 0) {
         current_move[ply] = *status.next;
@@ -57,7 +57,7 @@ int NextEvasion(int ply, int wtm) {
     case phase_history:  // Step 4: the rest by history.
       for (Move* slot = first[ply]; slot < last[ply]; slot++)
         if (*slot && *slot == hash_move[ply]) *slot = 0;
-      if (NextHistoryMove(ply, wtm)) return phase_history;
+      if (NextHistoryMove(ply, side)) return phase_history;
       status.phase = phase_remaining;
       status.next = first[ply];
       [[fallthrough]];

@@ -232,9 +232,9 @@ extern int whisper_depth, whisper_value;
 
 // ---------------------------------------------------------------------------
 // Iterative deepening and the root.
-int Iterate(int wtm, int search_type);
-void RootMoveList(int wtm);
-void SearchOutput(int wtm, int value, int bound);
+int Iterate(int side, int search_type);
+void RootMoveList(int side);
+void SearchOutput(int side, int value, int bound);
 // Called, when set, as the search finds a new best root move (with its line,
 // inside the window) and as each iteration ends: the iteration depth, the
 // value for the side to move at the root (root_wtm), the tenths of a second
@@ -245,12 +245,12 @@ void SearchOutput(int wtm, int value, int bound);
 extern void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv);
 
 // The searches.
-int Search(int alpha, int beta, int wtm, int depth, int ply, int do_null, int node_type);
-int Quiesce(int alpha, int beta, int wtm, int depth, int ply);
-int QuiesceFull(int alpha, int beta, int wtm, int depth, int ply);
+int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int node_type);
+int Quiesce(int alpha, int beta, int side, int depth, int ply);
+int QuiesceFull(int alpha, int beta, int side, int depth, int ply);
 // The score of a node that cannot go deeper (last ply, or no room left in
 // the move list): its static evaluation inside the window.
-int SearchHorizon(int alpha, int beta, int wtm, int ply);
+int SearchHorizon(int alpha, int beta, int side, int ply);
 // The value of a node RepetitionCheck finds drawn (a repetition, the
 // fifty-move rule or bare minor pieces), not bounded by the window; below
 // beta the path to the node becomes its parent's line.
@@ -276,50 +276,50 @@ bool PollClockAndInput(int ply);
 bool TableDecides(int ply, int depth, int side, int& alpha, int beta, int incoming_alpha, int& value);
 // The trace line of a move about to be searched: "[s-%d] nt=%d" for the
 // full-width search (node_type >= 0), "[<tag>-%d]" for the quiescence search.
-void SearchTrace(int ply, int depth, int wtm, int alpha, int beta, const char* tag, int phase,
+void SearchTrace(int ply, int depth, int side, int alpha, int beta, const char* tag, int phase,
                  int node_type);
 
 // Move ordering.
-int NextMove(int depth, int ply, int wtm);
-int NextCapture(int ply, int wtm, int depth);
-int NextEvasion(int ply, int wtm);
-BitBoard NextEvasionInterposeSquares(int ply, int wtm, int checkers, int direction,
+int NextMove(int depth, int ply, int side);
+int NextCapture(int ply, int side, int depth);
+int NextEvasion(int ply, int side);
+BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direction,
                                      int king_square, int checker_square);
 // Shared by the pickers: hands out hash_move[ply] as the move of `phase`
 // when ValidMove accepts it (returns phase), else logs it and returns 0.
-int NextHashMove(int ply, int wtm, PickerPhase phase);
+int NextHashMove(int ply, int side, PickerPhase phase);
 // Keys the moves of ply by expected material gain (the table move's slot is
 // cleared and keyed hash_key), sorts them stably, best first, and sets
 // `remaining` (keys of 0 or more) and `next`.
-void NextSortCaptures(int ply, int wtm, int hash_key);
+void NextSortCaptures(int ply, int side, int hash_key);
 // The capture phase of a picker: generate the captures of ply once and sort
 // them, the table's move keyed `hash_key`.
-void NextGenerateCaptures(int ply, int depth, int wtm, int hash_key);
+void NextGenerateCaptures(int ply, int depth, int side, int hash_key);
 // Sorts moves by their values, highest first; a bubble sort that swaps only
 // strictly out-of-order neighbours keeps equal values in generation order.
 void SortMovesByValue(Move* list, int* values, int n);
 // Hands out the move of ply with the largest positive history value;
 // returns 0 when no move has any.
-int NextHistoryMove(int ply, int wtm);
-void HistoryBest(int ply, int depth, int wtm);
+int NextHistoryMove(int ply, int side);
+void HistoryBest(int ply, int depth, int side);
 // A new game position was set up: what the search learned from the
 // positions before it goes (the last mate score, the history counters, the
 // killer moves), and the game is far out of the book.
 void ForgetSearchMemory();
-void HistoryRefutation(int ply, int depth, int wtm);
+void HistoryRefutation(int ply, int depth, int side);
 
 // Transposition tables.
-int Lookup(int ply, int depth, int wtm, int* value, int alpha, int beta);
-void StoreBest(int ply, int depth, int wtm, int value, int alpha);
-void StoreRefutation(int ply, int depth, int wtm, int value);
-void StorePV(int ply, int wtm);
+int Lookup(int ply, int depth, int side, int* value, int alpha, int beta);
+void StoreBest(int ply, int depth, int side, int value, int alpha);
+void StoreRefutation(int ply, int depth, int side, int value);
+void StorePV(int ply, int side);
 void InitializeHashTables();
 // The evaluation's preparation for a search from position[1] with wtm to
 // move (PreEvaluate).  When its weights changed, the scores cached under the
 // old ones are forgotten: every static evaluation and bound stored in the
 // transposition tables (their moves, values and depths stay), then the pawn
 // table.
-void PrepareEvaluation(int wtm);
+void PrepareEvaluation(int side);
 void AgeTranspositionTables();
 // Frees and (re)allocates both transposition tables with 2^log_size entries
 // plus the overflow room, zeroed, and sets the sizes and hash_mask.
@@ -347,7 +347,7 @@ int TimeCheck();
 void TimeAdjust(int time_used);
 
 // Pondering and input during a search.
-int Ponder(int wtm);
+int Ponder(int side);
 void Interrupt(int ply);
 int CheckInput();
 
