@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the match scripts need: xboard and Xvfb (the front end, run
+# headless), polyglot (xboard's adapter for UCI programs), the opponents, node
+# and the chess.js rules library (into scripts/match/node_modules).
+#   scripts/match/setup.sh           everything (apt-get needs root)
+#   scripts/match/setup.sh --node    chess.js only
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ "${1:-}" != "--node" ]; then
+  apt-get install -y xboard xvfb polyglot fairymax phalanx sjeng hoichess gnuchess nodejs npm
+fi
+if ! command -v npm >/dev/null; then
+  echo "setup.sh: npm is missing: apt-get install npm" >&2
+  exit 2
+fi
+cd "$here"
+npm install --no-save --no-package-lock --prefix "$here" chess.js@1
+node -e "require('$here/node_modules/chess.js'); console.log('chess.js ready')"
