@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""How long Pellik thinks when a front end gives it a time.
+
+    scripts/match/movetime.py [--pellik PATH] [--quick]
+
+Talks UCI and xboard to the program through pipes, as front ends do, and
+times each search from the command to the move: UCI "go movetime T" from
+100 ms to 10 s and "go wtime/btime/winc/movestogo" samples; xboard "st" with
+fractions of a second and "level"/"time"/"otim" samples.  Prints the measured
+time next to the time asked for (for a clock, its share a move: the clock
+over the moves to go, or over 30 with an increment added).  A benchmark: it
+prints figures and judges nothing.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import threading
+import time
+import queue
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+POSITIONS = [
+    ("opening", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"),
+    ("middlegame", "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"),
+]
+
+
+class Program:
+    def __init__(self, path, folder):
+        self.proc = subprocess.Popen([path], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put((time.monotonic(), line.rstrip("\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def send(self, text):
+        self.proc.stdin.write(text + "\n")
+        self.proc.stdin.flush()
+        return time.monotonic()
+
+    def wait_for(self, prefix, timeout):
+        """The time and text of the first line starting with `prefix`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None, None
+            try:
+                stamp, line = self.lines.get(timeout=left)
+            except queue.Empty:
+                return None, None
+            if line is None:
+                return None, None
+            if line.startswith(prefix):
+                return stamp, line
+
+    def drain(self):
+        time.sleep(0.05)
+        while not self.lines.empty():
+            self.lines.get()
+
+    def close(self):
+        try:
+            self.send("quit")
+        except (BrokenPipeError, OSError):
+            pass
+        try:
+            self.proc.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def row(label, asked_ms, taken):
+    if taken is None:
+        print("  %-58s %9.0f  %s" % (label, asked_ms, "no answer"))
+        return
+    print("  %-58s %9.0f %9.0f %7.2f" % (label, asked_ms, taken * 1000, taken * 1000 / asked_ms))
+
+
+def uci(path, folder, movetimes, clocks):
+    p = Program(path, folder)
+    p.send("uci")
+    if p.wait_for("uciok", 10)[0] is None:
+        print("  no uciok from %s" % path)
+        p.close()
+        return
+    p.send("isready")
+    p.wait_for("readyok", 10)
+    print("%-60s %9s %9s %7s" % ("UCI", "asked ms", "taken ms", "ratio"))
+    for name, fen in POSITIONS:
+        for ms in movetimes:
+            p.send("ucinewgame")
+            p.send("position fen " + fen)
+            p.send("isready")
+            p.wait_for("readyok", 10)
+            start = p.send("go movetime %d" % ms)
+            stamp, _ = p.wait_for("bestmove", ms / 1000.0 + 30)
+            row("go movetime %d (%s)" % (ms, name), ms, stamp - start if stamp else None)
+    for name, fen in POSITIONS[1:]:
+        for wtime, winc, togo in clocks:
+            p.send("ucinewgame")
+            p.send("position fen " + fen)
+            p.send("isready")
+            p.wait_for("readyok", 10)
+            command = "go wtime %d btime %d" % (wtime, wtime)
+            if winc:
+                command += " winc %d binc %d" % (winc, winc)
+            if togo:
+                command += " movestogo %d" % togo
+            share = wtime / togo if togo else wtime / 30.0 + winc
+            start = p.send(command)
+            stamp, _ = p.wait_for("bestmove", wtime / 1000.0 + 30)
+            row(command + " (%s)" % name, share, stamp - start if stamp else None)
+    p.close()
+
+
+def xboard(path, folder, movetimes, clocks):
+    p = Program(path, folder)
+    p.send("xboard")
+    p.send("protover 2")
+    if p.wait_for("feature done=1", 10)[0] is None:
+        print("  no features from %s" % path)
+        p.close()
+        return
+    p.send("easy")
+    p.send("post")
+    print("%-60s %9s %9s %7s" % ("xboard", "asked ms", "taken ms", "ratio"))
+
+    def search(fen, setup, label, asked):
+        p.send("new")
+        p.send("easy")
+        p.send("force")
+        for line in setup:
+            p.send(line)
+        p.send("setboard " + fen)
+        p.send("ping 1")
+        p.wait_for("pong", 10)
+        start = p.send("go")
+        stamp, _ = p.wait_for("move", asked / 1000.0 + 30)
+        row(label, asked, stamp - start if stamp else None)
+        p.send("force")
+        p.drain()
+
+    for name, fen in POSITIONS:
+        for ms in movetimes:
+            search(fen, ["st %g" % (ms / 1000.0)], "st %g (%s)" % (ms / 1000.0, name), ms)
+    for name, fen in POSITIONS[1:]:
+        for wtime, winc, togo in clocks:
+            seconds = wtime / 1000.0
+            base = "%d:%02d" % (int(seconds) // 60, int(seconds) % 60)
+            level = "level %d %s %g" % (togo, base, winc / 1000.0)
+            share = wtime / togo if togo else wtime / 30.0 + winc
+            search(fen, [level, "time %d" % (wtime // 10), "otim %d" % (wtime // 10)],
+                   "%s, time %d (%s)" % (level, wtime // 10, name), share)
+    p.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Times Pellik's searches under front-end time limits.")
+    parser.add_argument("--pellik", default=os.path.join(ROOT, "build", "release", "pellik"))
+    parser.add_argument("--quick", action="store_true", help="leave out the searches of 5 s and more")
+    parser.add_argument("--protocol", choices=("uci", "xboard", "both"), default="both")
+    opts = parser.parse_args()
+    if not (os.path.isfile(opts.pellik) and os.access(opts.pellik, os.X_OK)):
+        print("movetime: no program at %s: build it first" % opts.pellik, file=sys.stderr)
+        return 2
+    movetimes = [100, 200, 500, 1000, 2000, 5000, 10000]
+    clocks = [(10000, 0, 40), (20000, 0, 40), (40000, 0, 40), (60000, 0, 40), (120000, 0, 40),
+              (10000, 100, 0), (60000, 0, 0)]
+    if opts.quick:
+        movetimes = [t for t in movetimes if t < 5000]
+        clocks = [c for c in clocks if c[0] <= 60000]
+    import tempfile
+    with tempfile.TemporaryDirectory(prefix="pellik-movetime.") as folder:
+        print("Pellik %s, in %s (no books)" % (opts.pellik, folder))
+        if opts.protocol in ("uci", "both"):
+            uci(opts.pellik, folder, movetimes, clocks)
+        if opts.protocol in ("xboard", "both"):
+            xboard(opts.pellik, folder, movetimes, clocks)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
