@@ -7,7 +7,8 @@
 #
 #   play      g++, CMake and make; pgn-extract (the large opening book is built
 #             from its collection of openings)
-#   test      what play needs, and GoogleTest
+#   test      what play needs, and GoogleTest; GNU parallel (the test of
+#             scripts/analyse-suite.sh)
 #   ci        what test needs, and what the sanitizer and fuzz builds and the
 #             benchmarks need: clang with its runtime, Google Benchmark
 #   compare   the programs and tools scripts/compare.sh measures against
@@ -25,8 +26,8 @@ wants=()
 for word in "$@"; do
   case "$word" in
     play) needs+=(g++ cmake make); wants+=(pgn-extract) ;;
-    test) needs+=(g++ cmake make libgtest-dev); wants+=(pgn-extract) ;;
-    ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract clang libclang-rt-14-dev) ;;
+    test) needs+=(g++ cmake make libgtest-dev); wants+=(pgn-extract parallel) ;;
+    ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract parallel clang libclang-rt-14-dev) ;;
     compare) needs+=(python3); wants+=(stockfish glaurung toga2) ;;
     -*) echo "install-deps.sh: unknown option $word" >&2; exit 2 ;;
     *) needs+=("$word") ;;

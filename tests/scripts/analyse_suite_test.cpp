@@ -1,0 +1,165 @@
+// scripts/analyse-suite.sh: a suite of positions whose best moves are known,
+// cut into chunks and analysed by two copies of the program at once, comes
+// back whole, in the order of the input, and scored; a chunk that cannot be
+// analysed stops the run with a message naming it and leaves the output file
+// alone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Forced mates with a single winning first move: the scholar's mate and
+// four from Win at Chess (1, 4, 5 and 12).
+struct Known {
+  const char* position;
+  const char* id;
+  const char* best;
+};
+constexpr Known suite[] = {
+    {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", "scholar", "Qxf7#"},
+    {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", "WAC.001", "Qg6"},
+    {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - -", "WAC.004", "Qxh7+"},
+    {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - -", "WAC.005", "Qc4+"},
+    {"4k1r1/2p3r1/1pR1p3/3pP2p/3P2qP/P4N2/1PQ4P/5R1K b - -", "WAC.012", "Qxf3+"},
+};
+
+std::string Record(const Known& known) {
+  return std::string(known.position) + " bm " + known.best + "; id \"" + known.id + "\";";
+}
+
+// A scratch folder, removed with everything in it.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "pellik-suite-test.XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
+
+std::string Read(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs the script on in.epd of `folder` with its scratch folders there too;
+// everything it prints goes to `output`, its exit status is returned.
+int Analyse(const Folder& folder, const std::string& options, std::string* output) {
+  const std::string command = "TMPDIR='" + folder.path() + "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" +
+                              (folder / "in.epd") + "' '" + (folder / "out.epd") + "' " + options +
+                              " --program '" PELLIK_BINARY "' </dev/null 2>&1";
+  output->clear();
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveParallel() { return std::system("command -v parallel >/dev/null 2>&1") == 0; }
+
+// The value of an operation of an EPD line ("" when absent).
+std::string Operation(const std::string& line, const std::string& opcode) {
+  const std::size_t at = line.find(" " + opcode + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + opcode.size() + 2;
+  return line.substr(start, line.find(';', start) - start);
+}
+
+// The folder holds nothing but the files the test put there and the output.
+void ExpectOnly(const Folder& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder.path())) found.push_back(entry.path().filename());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected) << "working folders left behind";
+}
+
+TEST(AnalyseSuite, TwoJobsGiveEveryRecordBackInOrderWithItsAnalysis) {
+  if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::string text;
+  for (const Known& known : suite) text += Record(known) + "\n";
+  Write(folder / "in.epd", text);
+
+  std::string output;
+  ASSERT_EQ(Analyse(folder, "--seconds 1 --jobs 2 --chunk 2", &output), 0) << output;
+  const std::vector<std::string> lines = Lines(Read(folder / "out.epd"));
+  ASSERT_EQ(lines.size(), std::size(suite)) << output;
+  for (std::size_t i = 0; i < lines.size(); i++) {
+    const Known& known = suite[i];
+    const std::string& line = lines[i];
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.rfind(std::string(known.position) + " ", 0), 0u) << "record " << i + 1 << " out of order";
+    EXPECT_EQ(Operation(line, "id"), std::string("\"") + known.id + "\"");
+    EXPECT_EQ(Operation(line, "bm"), known.best);
+    for (const char* opcode : {"acn", "acs", "ce"}) {
+      const std::string value = Operation(line, opcode);
+      EXPECT_FALSE(value.empty()) << "no " << opcode;
+      EXPECT_EQ(value.find_first_not_of("-0123456789"), std::string::npos) << opcode << " " << value;
+    }
+    // Every one is a forced mate: a mate score, and the known move first.
+    EXPECT_GT(std::stol(Operation(line, "ce")), 32000);
+    const std::string pv = Operation(line, "pv");
+    EXPECT_EQ(pv.substr(0, pv.find(' ')), known.best);
+  }
+  // The score of the whole suite.
+  EXPECT_NE(output.find("\ntotal: 5\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nsolve: 5\n"), std::string::npos) << output;
+  ExpectOnly(folder, {"in.epd", "out.epd"});
+}
+
+TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
+  if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  // Record 3, on line 4 after a blank line, has no kings: nothing can search it.
+  Write(folder / "in.epd", Record(suite[0]) + "\n" + Record(suite[1]) + "\n\n8/8/8/8/8/8/8/8 w - - id \"empty\";\n" +
+                               Record(suite[2]) + "\n" + Record(suite[3]) + "\n");
+  Write(folder / "out.epd", "an earlier analysis\n");
+
+  std::string output;
+  EXPECT_NE(Analyse(folder, "--seconds 1 --jobs 2 --chunk 2", &output), 0) << output;
+  EXPECT_NE(output.find("chunk 2 of 3 (records 3-4) failed at record 3 (line 4 of "), std::string::npos) << output;
+  EXPECT_NE(output.find("EG fault"), std::string::npos) << output;
+  EXPECT_EQ(Read(folder / "out.epd"), "an earlier analysis\n");
+  ExpectOnly(folder, {"in.epd", "out.epd"});
+}
+
+}  // namespace
