@@ -16,6 +16,7 @@ Run with --help for every option.
 """
 
 import argparse
+import gzip
 import json
 import os
 import re
@@ -632,23 +633,38 @@ def summarize(games, opts, stream=sys.stdout):
     abnormal = [(g.number, kind, who, text) for g in played for kind, who, text in g.abnormal]
     times = {True: [], False: []}
     used = {True: 0.0, False: 0.0}
-    given = {True: 0.0, False: 0.0}
+    share_used = {True: 0.0, False: 0.0}
+    share_given = {True: 0.0, False: 0.0}
     least_clock = {True: None, False: None}
     for g in played:
-        counts = {True: 0, False: 0}
+        last_move = {True: 0, False: 0}
+        session_used = {True: {}, False: {}}
+        game_used = {True: 0.0, False: 0.0}
         for mv in g.plies:
+            side = mv["pellik"]
+            number = mv["ply"] // 2 + 1
+            last_move[side] = max(last_move[side], number)
             if mv["took"] is None:
                 continue
-            side = mv["pellik"]
             times[side].append(mv["took"] / 1000.0)
             used[side] += mv["took"] / 1000.0
-            counts[side] += 1
+            game_used[side] += mv["took"] / 1000.0
+            if opts.control.moves:
+                k = (number - 1) // opts.control.moves
+                session_used[side][k] = session_used[side].get(k, 0.0) + mv["took"] / 1000.0
             if mv["clock"] is not None:
                 left = mv["clock"] - mv["took"]
                 if least_clock[side] is None or left < least_clock[side]:
                     least_clock[side] = left
         for side in (True, False):
-            given[side] += opts.control.given(counts[side])
+            if opts.control.moves:
+                # Only the sessions the side played to their end count.
+                for k in range(last_move[side] // opts.control.moves):
+                    share_used[side] += session_used[side].get(k, 0.0)
+                    share_given[side] += opts.control.base
+            else:
+                share_used[side] += game_used[side]
+                share_given[side] += opts.control.given(last_move[side])
     score = w + d / 2.0
     n = w + l + d
     out = []
@@ -668,11 +684,17 @@ def summarize(games, opts, stream=sys.stdout):
     for number, kind, who, text in abnormal:
         out.append("  game %d: %s (%s): %s" % (number, kind, who, text))
     out.append("")
-    out.append("clock use      moves  total s  median s/move  clock used  least left")
+    if opts.control.moves:
+        out.append("clock use      moves  total s  median s/move  used of full sessions  least left")
+    else:
+        out.append("clock use      moves  total s  median s/move  used of base+increments  least left")
     for side, name in ((True, "Pellik"), (False, opts.opponent)):
-        share = 100.0 * used[side] / given[side] if given[side] else 0.0
+        if share_given[side]:
+            share = "%.1f%% of %.0f s" % (100.0 * share_used[side] / share_given[side], share_given[side])
+        else:
+            share = "-"
         least = "%.2f s" % (least_clock[side] / 1000.0) if least_clock[side] is not None else "-"
-        out.append("  %-12s %5d  %7.1f  %13.3f  %9.1f%%  %10s" % (
+        out.append("  %-12s %5d  %7.1f  %13.3f  %21s  %10s" % (
             name, len(times[side]), used[side], median(times[side]), share, least))
     # Mates announced by Pellik.
     announced_games, not_won, failures = 0, [], []
@@ -729,6 +751,50 @@ def run_arbiter(games, opts):
 
 # ---------------------------------------------------------------------------
 
+def score_games(games, opts):
+    run_arbiter(games, opts)
+    for g in games:
+        moves = classify(g, opts)
+        attach_plies(g, moves)
+
+
+def write_table(games, opts):
+    table = summarize(games, opts)
+    with open(os.path.join(opts.out, "summary.txt"), "w") as f:
+        f.write("Pellik %s (%s) against %s at %s\n" % (opts.pellik, opts.mode, opts.opponent, opts.control.text))
+        f.write(table)
+
+
+def rescore(opts):
+    """Reads the games of an earlier run's output folder again."""
+    try:
+        with open(os.path.join(opts.rescore, "games.json")) as f:
+            saved = json.load(f)
+    except (OSError, ValueError) as e:
+        fail("no games.json in %s: %s" % (opts.rescore, e))
+    opts.out = opts.rescore
+    opts.pellik, opts.mode, opts.opponent = saved["pellik"], saved["mode"], saved["opponent"]
+    opts.control = Control(saved["control"])
+    work = tempfile.mkdtemp(prefix="pellik-rescore.")
+    CLEANUP.folders.append(work)
+    games = []
+    for e in saved["games"]:
+        g = Game(e["number"], e["pellik_white"], tuple(e["opening"]))
+        g.wall, g.killed, g.exits = e["wall"], e["killed"], [tuple(x) for x in e["exits"]]
+        g.pgn = os.path.join(opts.out, e["pgn"]) if e["pgn"] else None
+        packed = os.path.join(opts.out, "logs", "game-%03d.debug.gz" % g.number)
+        if os.path.exists(packed):
+            g.debug = os.path.join(work, "game-%03d.debug" % g.number)
+            with gzip.open(packed, "rb") as src, open(g.debug, "wb") as dst:
+                shutil.copyfileobj(src, dst)
+        games.append(g)
+    print("Pellik %s (%s) against %s, %d games at %s, read again from %s" % (
+        opts.pellik, opts.mode, opts.opponent, len(games), opts.control.text, opts.out))
+    score_games(games, opts)
+    write_table(games, opts)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Plays Pellik against another program through xboard.")
     parser.add_argument("--pellik", default=os.path.join(ROOT, "build", "release", "pellik"),
@@ -748,9 +814,19 @@ def main():
     parser.add_argument("--stall", type=float, default=None,
                         help="seconds without a word from either program before a game is called stalled")
     parser.add_argument("--first-opening", type=int, default=0, help="index of the first opening line")
-    parser.add_argument("--keep", action="store_true", help="keep every game's logs in the output folder")
+    parser.add_argument("--keep", action="store_true", help="keep every game's working folder in the output folder")
+    parser.add_argument("--rescore", metavar="DIR", default=None,
+                        help="read the games of an earlier run's output folder again and print the table")
     opts = parser.parse_args()
 
+    opts.node = shutil.which("node") or shutil.which("nodejs")
+    if not opts.node:
+        fail("node is missing (it runs the rules arbiter): apt-get install nodejs npm, then scripts/match/setup.sh")
+    check = subprocess.run([opts.node, os.path.join(HERE, "arbiter.cjs")], capture_output=True, text=True)
+    if check.returncode == 3:
+        fail(check.stderr.strip().replace("arbiter: ", ""))
+    if opts.rescore:
+        return rescore(opts)
     try:
         opts.control = Control(opts.control)
     except ValueError:
@@ -776,12 +852,6 @@ def main():
         fail("%s is missing: apt-get install %s" % (command.split()[0], package))
     if (opts.mode == "uci" or protocol == "uci") and not find_program("polyglot"):
         fail("polyglot (xboard's adapter for UCI programs) is missing: apt-get install polyglot")
-    opts.node = shutil.which("node") or shutil.which("nodejs")
-    if not opts.node:
-        fail("node is missing (it runs the rules arbiter): apt-get install nodejs npm, then scripts/match/setup.sh")
-    check = subprocess.run([opts.node, os.path.join(HERE, "arbiter.cjs")], capture_output=True, text=True)
-    if check.returncode == 3:
-        fail(check.stderr.strip().replace("arbiter: ", ""))
     if opts.stall is None:
         per_move = opts.control.base * 2 if opts.control.moves else opts.control.base + 10 * opts.control.inc
         opts.stall = max(30.0, per_move + 20.0)
@@ -843,17 +913,26 @@ def main():
             kill_group(pid)
 
     finished = [g for g in games if g.pgn or (g.killed and g.killed != "interrupted")]
-    run_arbiter(finished, opts)
+    # xboard's log of every game, compressed, so that --rescore can read the
+    # games again; whole folders of the games that need a closer look.
+    logs = os.path.join(opts.out, "logs")
+    os.makedirs(logs, exist_ok=True)
     for g in finished:
-        moves = classify(g, opts)
-        attach_plies(g, moves)
+        if g.debug and os.path.exists(g.debug):
+            with open(g.debug, "rb") as src, gzip.open(os.path.join(logs, "game-%03d.debug.gz" % g.number), "wb") as dst:
+                shutil.copyfileobj(src, dst)
+    with open(os.path.join(opts.out, "games.json"), "w") as f:
+        json.dump({"pellik": opts.pellik, "mode": opts.mode, "opponent": opts.opponent,
+                   "control": opts.control.text, "openings": opts.first_opening,
+                   "games": [{"number": g.number, "pellik_white": g.pellik_white, "opening": list(g.opening),
+                              "wall": g.wall, "killed": g.killed, "exits": g.exits,
+                              "pgn": os.path.basename(g.pgn) if g.pgn else None} for g in finished]}, f, indent=1)
+    score_games(finished, opts)
+    for g in finished:
         if g.abnormal or opts.keep or mate_checks(g)[1]:
-            keep = os.path.join(opts.out, "logs", "game-%03d" % g.number)
+            keep = os.path.join(logs, "game-%03d" % g.number)
             shutil.copytree(g.folder, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.bin"))
-    table = summarize(finished, opts)
-    with open(os.path.join(opts.out, "summary.txt"), "w") as f:
-        f.write("Pellik %s (%s) against %s at %s\n" % (opts.pellik, opts.mode, opts.opponent, opts.control.text))
-        f.write(table)
+    write_table(finished, opts)
     shutil.rmtree(work, ignore_errors=True)
     return 130 if interrupted else 0
 
