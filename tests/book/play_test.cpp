@@ -4,83 +4,14 @@
 // The program runs as a child process in a scratch directory; the test plays
 // the other side, answering with a book move whenever one exists, and with
 // some legal move once no book knows the position any more.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <regex>
 
 #include "book_support.h"
+#include "common/child.h"
 
 namespace {
 
 using booktest::BookTest;
-
-class Child {
- public:
-  bool Start(const char* program) {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      dup2(to_child[0], 0);
-      dup2(from_child[1], 1);
-      dup2(from_child[1], 2);
-      close(to_child[1]);
-      close(from_child[0]);
-      execl(program, program, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    to_ = to_child[1];
-    from_ = from_child[0];
-    return true;
-  }
-  void Send(const std::string& text) {
-    if (write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "write";
-  }
-  // Reads until `marker` appears after `start`; false on a timeout or the
-  // end of the program's output.
-  bool ReadUntil(const std::string& marker, size_t start) {
-    while (output_.find(marker, start) == std::string::npos) {
-      struct pollfd ready = {from_, POLLIN, 0};
-      if (poll(&ready, 1, 60000) <= 0) return false;
-      char buffer[4096];
-      ssize_t got = read(from_, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      output_.append(buffer, static_cast<size_t>(got));
-    }
-    return true;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    Send("quit\n");
-    close(to_);
-    for (int i = 0; i < 100; i++) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = 0;
-        break;
-      }
-      usleep(50000);
-    }
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(from_);
-    pid_ = 0;
-  }
-  ~Child() { Stop(); }
-  const std::string& output() const { return output_; }
-
- private:
-  pid_t pid_ = 0;
-  int to_ = -1, from_ = -1;
-  std::string output_;
-};
 
 // A reply for `side` in position[20] that leads into a book (the small
 // book first: its lines are the longer ones), or, when there is none, the
@@ -134,9 +65,9 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
   ASSERT_NE(small, nullptr);
   ASSERT_NE(large, nullptr);
 
-  Child child;
-  ASSERT_TRUE(child.Start(program));
-  child.Send("ansi off\nponder off\nsd 2\n");
+  Child child(".", {});
+  ASSERT_TRUE(child.running());
+  EXPECT_TRUE(child.Write("ansi off\nponder off\nsd 2\n"));
   // The program takes White; the test answers for Black.
   std::vector<std::string> line;
   struct Turn {
@@ -146,10 +77,10 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
   std::vector<Turn> turns;
   bool left_book = false;
   size_t start = child.output().size();
-  child.Send("go\n");
+  EXPECT_TRUE(child.Write("go\n"));
   for (int number = 1; number <= 30; number++) {
     std::string prompt = "Black(" + std::to_string(number) + "): ";
-    ASSERT_TRUE(child.ReadUntil(prompt, start)) << child.output();
+    ASSERT_TRUE(child.WaitFor(prompt, start, 120)) << child.output();
     size_t end = child.output().find(prompt, start);
     std::string block = child.output().substr(start, end - start);
     std::smatch played;
@@ -176,9 +107,10 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
     std::string text = OutputMove(&reply, 20, 0);
     line.push_back(text);
     start = end + prompt.size();
-    child.Send(text + "\n");
+    EXPECT_TRUE(child.Write(text + "\n"));
   }
-  child.Stop();
+  child.Write("quit\n");
+  child.Finish(5);
   fclose(small);
   fclose(large);
 

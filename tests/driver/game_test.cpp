@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/child.h"
+#include "common/child.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 
@@ -112,22 +112,22 @@ const std::vector<std::string> quiet = {"ansi=off", "alarm=off", "ponder=off", "
 // shows as "\nBlack(n): move \n", and the next prompt follows.
 TEST(Game, AtTheConsoleToCheckmate) {
   ScratchFolder folder;
-  Program program(folder.path(), quiet);
+  Child program(folder.path(), quiet, CONSOLE);
   Referee referee;
   std::mt19937 random(20261222);
-  ASSERT_TRUE(program.ReadUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
+  ASSERT_TRUE(program.WaitUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
   bool mate = false;
   for (int half_moves = 0; half_moves < 400 && !mate; half_moves += 2) {
     std::vector<Move> legal = referee.LegalMoves();
     ASSERT_FALSE(legal.empty()) << "the test's side has no move (stalemate)";
     std::string ours = referee.Play(legal[random() % legal.size()]);
     std::size_t from = program.output().size();
-    program.Send(ours + "\n");
+    program.Write(ours + "\n");
     // Black answers at this move number, and then it is White's turn at the
     // next, whether Black could move or not.
     int n = referee.move_number();
     ASSERT_TRUE(
-        program.ReadUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
+        program.WaitUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
         << program.Since(from);
     std::string reply = program.Since(from);
     std::smatch m;
@@ -148,7 +148,7 @@ TEST(Game, AtTheConsoleToCheckmate) {
   }
   ASSERT_TRUE(mate) << "no checkmate in 200 moves";
   RecordProperty("half_moves", static_cast<int>(referee.played().size()));
-  program.Send("quit\n");
+  program.Write("quit\n");
   EXPECT_EQ(program.Finish(), 0);
   EXPECT_TRUE(EndsWith(program.output(), "execution complete.\n"));
   // The game file holds every half-move in its slot, and nothing else.
@@ -174,9 +174,9 @@ TEST(Game, AtTheConsoleToCheckmate) {
 TEST(Game, InServerModeToCheckmate) {
   ScratchFolder folder;
   std::vector<std::string> arguments = {"ics", "ponder=off", "sd=2"};
-  Program program(folder.path(), arguments);
+  Child program(folder.path(), arguments, CONSOLE);
   // The arguments are done when the last one has answered.
-  ASSERT_TRUE(program.ReadUntilText("search depth set to 2.\n", 60));
+  ASSERT_TRUE(program.WaitFor("search depth set to 2.\n", program.size(), 60));
   Referee referee;
   std::mt19937 random(7);
   std::string first_move;
@@ -190,10 +190,10 @@ TEST(Game, InServerModeToCheckmate) {
     int n = referee.move_number();
     referee.Play(move);
     std::size_t from = program.output().size();
-    program.Send(coordinate + "\n");
+    program.Write(coordinate + "\n");
     std::string echo = std::to_string(n) + ". " + coordinate + "\n";
     static const std::regex reply_line(R"((\d+)\. \.\.\. (\S+)\n)");
-    ASSERT_TRUE(program.ReadUntil(
+    ASSERT_TRUE(program.WaitUntil(
         [&](const std::string& out) {
           std::string since = out.substr(from);
           return std::regex_search(since, reply_line) || since.find("mates\n") != std::string::npos;
@@ -202,7 +202,7 @@ TEST(Game, InServerModeToCheckmate) {
         << program.Since(from);
     // A mate is followed by the line that names the winner.
     if (program.Since(from).find("checkmate\n") != std::string::npos) {
-      ASSERT_TRUE(program.ReadUntil(
+      ASSERT_TRUE(program.WaitUntil(
           [&](const std::string& out) { return out.find("mates\n", from) != std::string::npos; }, 60));
     }
     std::string reply = program.Since(from);
@@ -224,7 +224,7 @@ TEST(Game, InServerModeToCheckmate) {
   }
   ASSERT_TRUE(mate) << "no checkmate in 200 moves";
   RecordProperty("half_moves", static_cast<int>(referee.played().size()));
-  program.Send("quit\n");
+  program.Write("quit\n");
   EXPECT_EQ(program.Finish(), 0);
   EXPECT_EQ(GameFileMoves(FileText(folder.File("game.001"))), referee.played());
   std::string log = FileText(folder.File("log.001"));
@@ -241,15 +241,15 @@ TEST(Game, ContinuedAfterTheProgramWasKilled) {
   std::mt19937 random(99);
   std::vector<std::string> before_kill;
   {
-    Program program(folder.path(), quiet);
-    ASSERT_TRUE(program.ReadUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
+    Child program(folder.path(), quiet, CONSOLE);
+    ASSERT_TRUE(program.WaitUntil([](const std::string& out) { return EndsWith(out, "White(1): "); }, 60));
     for (int i = 0; i < 6; i++) {
       std::vector<Move> legal = referee.LegalMoves();
       std::string ours = referee.Play(legal[random() % legal.size()]);
       std::size_t from = program.output().size();
-      program.Send(ours + "\n");
+      program.Write(ours + "\n");
       std::string next_prompt = Prompt(1, referee.move_number() + 1);
-      ASSERT_TRUE(program.ReadUntil([&](const std::string& out) { return EndsWith(out, next_prompt); }, 60));
+      ASSERT_TRUE(program.WaitUntil([&](const std::string& out) { return EndsWith(out, next_prompt); }, 60));
       std::smatch m;
       std::string reply = program.Since(from);
       static const std::regex shown(R"(\nBlack\((\d+)\): (\S+) \n)");
@@ -260,12 +260,12 @@ TEST(Game, ContinuedAfterTheProgramWasKilled) {
     // One more move sent, and the program killed while it may be thinking.
     std::vector<Move> legal = referee.LegalMoves();
     referee.Play(legal[random() % legal.size()]);
-    program.Send(referee.played().back() + "\n");
+    program.Write(referee.played().back() + "\n");
     program.Kill();
   }
   std::vector<std::string> arguments = {"c", "ansi=off", "ponder=off", "verbose=0"};
-  Program program(folder.path(), arguments);
-  program.Send("savegame\nquit\n");
+  Child program(folder.path(), arguments, CONSOLE);
+  program.Write("savegame\nquit\n");
   EXPECT_EQ(program.Finish(), 0);
   std::string out = program.output();
   std::size_t score = out.find("[ ");
@@ -288,14 +288,14 @@ TEST(StartUp, TheFirstFreeNumberNamesTheFiles) {
   ScratchFolder folder;
   for (const char* name : {"log.001", "log.002", "log.003", "log.004"}) folder.Create(name, "old\n");
   int status = 0;
-  RunProgram(folder.path(), {}, "quit\n", &status);
+  RunAtConsole(folder.path(), {}, "quit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(FileExists(folder.File("log.005")));
   EXPECT_TRUE(FileExists(folder.File("game.005")));
   EXPECT_EQ(FileText(folder.File("log.004")), "old\n");
   // A game file without its log keeps its number taken too.
   folder.Create("game.006", "kept\n");
-  RunProgram(folder.path(), {}, "quit\n", &status);
+  RunAtConsole(folder.path(), {}, "quit\n", &status);
   EXPECT_TRUE(FileExists(folder.File("log.007")));
   EXPECT_EQ(FileText(folder.File("game.006")), "kept\n");
 }
@@ -308,7 +308,7 @@ TEST(StartUp, WithEveryNumberTakenTheProgramRunsWithoutALog) {
     folder.Create(name, "taken\n");
   }
   int status = 0;
-  std::string out = RunProgram(folder.path(), {"sd=2", "ponder=off"}, "e4\nquit\n", &status);
+  std::string out = RunAtConsole(folder.path(), {"sd=2", "ponder=off"}, "e4\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("all log numbers 1-299 are in use; no log or game file is written.\n"),
             std::string::npos);
@@ -326,7 +326,7 @@ TEST(StartUp, ContinuingTheNewestGame) {
   folder.Create("log.003", "third\n");
   folder.Create("game.003", "        e4        c5 ");
   int status = 0;
-  std::string out = RunProgram(folder.path(), {"c"}, "history\nquit\n", &status);
+  std::string out = RunAtConsole(folder.path(), {"c"}, "history\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("e4 c5 \n"), std::string::npos) << out;
   EXPECT_NE(out.find("White(2):     white       black\n  1  e4          c5        \n"), std::string::npos)
@@ -339,7 +339,7 @@ TEST(StartUp, ContinuingTheNewestGame) {
 TEST(StartUp, TheEndOfTheInputEndsTheProgramAsQuitDoes) {
   ScratchFolder folder;
   int status = 0;
-  std::string out = RunProgram(folder.path(), {}, "sd 2\n", &status, 30);
+  std::string out = RunAtConsole(folder.path(), {}, "sd 2\n", &status, 30);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(EndsWith(out, "White(1): execution complete.\n")) << out;
 }
@@ -348,7 +348,7 @@ TEST(StartUp, AtTheEndOfACommandFileTheKeyboardTakesOver) {
   ScratchFolder folder;
   folder.Create("commands", "sd 3\nd");
   int status = 0;
-  std::string out = RunProgram(folder.path(), {"input=commands"}, "sd 4\nquit\n", &status, 30);
+  std::string out = RunAtConsole(folder.path(), {"input=commands"}, "sd 4\nquit\n", &status, 30);
   EXPECT_EQ(status, 0);
   std::size_t three = out.find("search depth set to 3.\n");
   std::size_t board = out.find("       +---+");
@@ -368,9 +368,9 @@ namespace {
 TEST(Game, AMateIsAnnouncedAndTheSearchWhispered) {
   ScratchFolder folder;
   std::vector<std::string> arguments = {"ics", "ponder=off", "sd=4", "verbose=1", "whisper=2"};
-  Program program(folder.path(), arguments);
-  program.Send("setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq\ngo\n");
-  ASSERT_TRUE(program.ReadUntilText("whisper pv:", 60)) << program.output();
+  Child program(folder.path(), arguments, CONSOLE);
+  program.Write("setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq\ngo\n");
+  ASSERT_TRUE(program.WaitFor("whisper pv:", program.size(), 60)) << program.output();
   std::string out = program.output();
   EXPECT_NE(out.find("\nPellik will mate in 2 moves.\n\n"), std::string::npos) << out;
   EXPECT_NE(out.find("1. ... d5f6\n"), std::string::npos) << out;
@@ -378,11 +378,11 @@ TEST(Game, AMateIsAnnouncedAndTheSearchWhispered) {
       R"(whisper depth:\d+  score:   Mat02  nodes:\d+  nps:\d+  cpu:\d+%\nwhisper pv:)");
   EXPECT_TRUE(std::regex_search(out, statistics)) << out;
   std::size_t from = program.output().size();
-  program.Send("g7f6\n");
-  ASSERT_TRUE(program.ReadUntilText("White mates\n", 60)) << program.Since(from);
+  program.Write("g7f6\n");
+  ASSERT_TRUE(program.WaitFor("White mates\n", program.size(), 60)) << program.Since(from);
   std::string mate = program.Since(from);
   EXPECT_NE(mate.find("2. ... c4f7\ncheckmate\nWhite mates\n"), std::string::npos) << mate;
-  program.Send("quit\n");
+  program.Write("quit\n");
   EXPECT_EQ(program.Finish(), 0);
 }
 
@@ -391,8 +391,9 @@ TEST(Game, AMateIsAnnouncedAndTheSearchWhispered) {
 TEST(Game, ADrawByRepetitionIsReported) {
   ScratchFolder folder;
   int status = 0;
-  std::string out = RunProgram(folder.path(), {"ics", "force"},
-                               "e2e4\ne7e5\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\nf6g8\nquit\n", &status);
+  std::string out =
+      RunAtConsole(folder.path(), {"ics", "force"},
+                   "e2e4\ne7e5\ng1f3\ng8f6\nf3g1\nf6g8\ng1f3\ng8f6\nf3g1\nf6g8\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("5. f6g8\ngame is a draw by repetition.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("game is a draw by repetition.\n"), out.rfind("game is a draw by repetition.\n")) << out;
@@ -405,7 +406,7 @@ TEST(StartUp, LogAndGameFilesThatCannotBeCreated) {
   std::filesystem::create_symlink("/nonexistent/folder/log", folder.File("log.001"));
   std::filesystem::create_symlink("/nonexistent/folder/game", folder.File("game.001"));
   int status = 0;
-  std::string out = RunProgram(folder.path(), {"ics", "force"}, "e2e4\ne7e5\nhistory\nquit\n", &status);
+  std::string out = RunAtConsole(folder.path(), {"ics", "force"}, "e2e4\ne7e5\nhistory\nquit\n", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(out.find("unable to open log file ./log.001.\n"), std::string::npos) << out;
   EXPECT_NE(out.find("unable to open game file ./game.001.\n"), std::string::npos) << out;

@@ -65,20 +65,23 @@ void StdinPipe::Close() {
 }
 
 ScratchFolder::ScratchFolder() {
-  char name[] = "/tmp/pellik-driver-XXXXXX";
-  if (mkdtemp(name)) path_ = name;
   saved_cwd_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(path_);
+  std::filesystem::current_path(folder_.path());
 }
 
-ScratchFolder::~ScratchFolder() {
-  std::filesystem::current_path(saved_cwd_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+ScratchFolder::~ScratchFolder() { std::filesystem::current_path(saved_cwd_); }
 
-void ScratchFolder::Create(const std::string& name, const std::string& text) const {
-  std::ofstream(File(name)) << text;
+std::string RunAtConsole(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& script, int* status, int seconds) {
+  ProgramRun run;
+  run.arguments = arguments;
+  run.input = script;
+  run.input_through_pipe = true;
+  run.errors = ErrorOutput::inherited;
+  run.seconds = seconds;
+  Outcome outcome = RunProgram(folder, run);
+  if (status) *status = outcome.status;
+  return outcome.output;
 }
 
 namespace {

@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
+#include "common/child.h"
 #include "driver/driver.h"
 
 // Makes `text` the command input for as long as the object lives.
@@ -54,16 +56,27 @@ class ScratchFolder {
  public:
   ScratchFolder();
   ~ScratchFolder();
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Create(const std::string& name, const std::string& text) const;
+  const std::string& path() const { return folder_.path(); }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  void Create(const std::string& name, const std::string& text) const { folder_.Write(name, text); }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
  private:
-  std::string path_;
+  TempFolder folder_;
   std::string saved_cwd_;
 };
+
+// The built program at the console: its error output goes to the test's
+// own, so that what the test reads is its standard output alone.
+inline constexpr Launch CONSOLE{ErrorOutput::inherited};
+
+// Runs the program at the console in `folder` with `script` typed ahead
+// (all of it through a pipe at once) and returns its standard output;
+// *status receives the exit status (-1 when it had to be killed after
+// `seconds`).
+std::string RunAtConsole(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& script, int* status, int seconds = 120);
 
 // Every test starts from the initial position, White to move at move 1, with
 // an empty scratch game file, no log and the settings at their start-up

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/child.h"
+#include "common/cases.h"
 #include "driver/support.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +77,7 @@ TEST_P(Transcript, OutputMatches) {
   in += ".in";
   out += ".out";
   int status = 0;
-  std::string actual = RunProgram(folder.path(), arguments, Slurp(in), &status);
+  std::string actual = RunAtConsole(folder.path(), arguments, Slurp(in), &status);
   std::string expected = Slurp(out);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(actual == expected) << name << ": " << FirstDifference(expected, actual);
@@ -85,10 +85,7 @@ TEST_P(Transcript, OutputMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Pellik, Transcript, ::testing::ValuesIn(TranscriptNames()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string id = param.param;
-                           for (char& c : id)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return id;
+                           return CaseIdentifier(param.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcript);
 

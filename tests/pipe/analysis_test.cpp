@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/child.h"
 #include "pipe/referee.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class Analysis : public ::testing::Test {
     mark = s.size();
     return s.Since(p.at);
   }
-  Session s;
+  Child s;
   std::size_t mark = 0;
 };
 

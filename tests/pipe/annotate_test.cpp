@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/child.h"
 #include "pipe/referee.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ class Annotation : public ::testing::Test {
     EXPECT_EQ(out.find("aborting"), npos) << out;
     EXPECT_EQ(out.find("illegal move"), npos) << out;
   }
-  Session s;
+  Child s;
 };
 
 TEST_F(Annotation, BothSidesToTheEndOfTheRecord) {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/child.h"
 #include "pipe/referee.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Pondering {
 // Plays 1. e4 and waits until the ponder search has reported a first
 // iteration.  Time-limited searches ("st 1") for the program's own moves;
 // the ponder search itself has no limit.
-::testing::AssertionResult StartPondering(Session& s, Pondering& p) {
+::testing::AssertionResult StartPondering(Child& s, Pondering& p) {
   if (!s.running()) return ::testing::AssertionFailure() << "the program did not start";
   if (!s.WaitFor("White(1): ", 0)) return ::testing::AssertionFailure() << "no first prompt:\n" << s.output();
   s.Write("e4\n");
@@ -42,7 +42,7 @@ struct Pondering {
 }
 
 TEST(Pondering, ThePredictedReplyContinuesThePonderSearch) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   Pondering p;
   ASSERT_TRUE(StartPondering(s, p));
   Referee board({"e4", p.reply});
@@ -76,7 +76,7 @@ TEST(Pondering, ThePredictedReplyContinuesThePonderSearch) {
 }
 
 TEST(Pondering, AnotherReplyStopsThePonderSearchAndIsAnswered) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   Pondering p;
   ASSERT_TRUE(StartPondering(s, p));
   // 2. Ba6 leaves the bishop to be taken (by the b-pawn or the knight).
@@ -111,7 +111,7 @@ TEST(Pondering, AnotherReplyStopsThePonderSearchAndIsAnswered) {
 }
 
 TEST(Pondering, MoveNowIsIgnoredWhilePondering) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   Pondering p;
   ASSERT_TRUE(StartPondering(s, p));
   std::size_t sent = s.size();
@@ -135,7 +135,7 @@ TEST(Pondering, MoveNowIsIgnoredWhilePondering) {
 }
 
 TEST(Pondering, ACommandThatNeedsTheSearchStoppedEndsPonderingAndRuns) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   Pondering p;
   ASSERT_TRUE(StartPondering(s, p));
   std::size_t sent = s.size();
@@ -158,7 +158,7 @@ TEST(Pondering, ACommandThatNeedsTheSearchStoppedEndsPonderingAndRuns) {
 }
 
 TEST(Pondering, AnUnreadableMoveIsReportedAndThePonderSearchGoesOn) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   Pondering p;
   ASSERT_TRUE(StartPondering(s, p));
   std::size_t sent = s.size();

@@ -10,6 +10,14 @@ std::vector<std::string> Arguments(const std::vector<std::string>& more) {
   return all;
 }
 
+int Count(const std::string& where, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = where.find(text); !text.empty() && at != std::string::npos;
+       at = where.find(text, at + text.size()))
+    n++;
+  return n;
+}
+
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;

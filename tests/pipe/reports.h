@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pipe/session.h"
+#include "common/child.h"
 
 // Arguments that keep the output readable and the program quiet about
 // things a test does not look at: no colours, no bell, every search
@@ -27,6 +27,9 @@ LineTest IterationDone(int depth);
 // A line that begins with `text`, or that holds it anywhere.
 LineTest Beginning(const std::string& text);
 LineTest Holding(const std::string& text);
+
+// How many times `text` occurs in `where`.
+int Count(const std::string& where, const std::string& text);
 
 // The blank-separated words of a line.
 std::vector<std::string> Words(const std::string& line);

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/child.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const char* const SUITE =
     "end\n";
 
 TEST(Suite, RightWrongAndTheAverageDepth) {
-  Session s(Arguments({"ponder=off", "sd=4"}), {{"suite.txt", SUITE}});
+  Child s(Arguments({"ponder=off", "sd=4"}), {{"suite.txt", SUITE}});
   ASSERT_TRUE(s.running());
   ASSERT_TRUE(s.WaitFor("White(1): ", 0));
   std::size_t sent = s.size();

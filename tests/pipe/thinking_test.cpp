@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/child.h"
 #include "pipe/referee.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
@@ -24,14 +24,14 @@ const std::vector<std::string> LONG_THOUGHT = {"st=60", "ponder=off"};
 
 // Plays 1. e4 and waits until the program's search has completed iteration
 // `depth`; returns the position of that report.
-Found ThinkAboutE4(Session& s, int depth) {
+Found ThinkAboutE4(Child& s, int depth) {
   if (!s.running() || !s.WaitFor("White(1): ", 0)) return Found{};
   s.Write("e4\n");
   return s.WaitForLine(IterationDone(depth), 0);
 }
 
 // The program's "time used" for its move, in seconds, from the line after it.
-double TimeUsed(Session& s, std::size_t from) {
+double TimeUsed(Child& s, std::size_t from) {
   Found used = s.WaitForLine(Beginning("              time used: "), from);
   if (!used) return 1e9;
   std::string t = Words(used.groups[0]).back();
@@ -55,7 +55,7 @@ struct Progress {
   std::string text;
 };
 
-Progress ReadProgress(Session& s, std::size_t from) {
+Progress ReadProgress(Child& s, std::size_t from) {
   Progress p;
   Found head = s.WaitForLine(Beginning("time:"), from);
   if (!head) return p;
@@ -87,7 +87,7 @@ Progress ReadProgress(Session& s, std::size_t from) {
 }
 
 TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("?\n"));
@@ -103,7 +103,7 @@ TEST(Thinking, MoveNowEndsTheSearchWithItsBestMove) {
 }
 
 TEST(Thinking, ProgressRequestShowsTheCountersAndTheSearchGoesOn) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 3)) << s.output();
   std::size_t first = s.size();
   ASSERT_TRUE(s.Write(".\n"));
@@ -135,7 +135,7 @@ TEST(Thinking, ProgressRequestShowsTheCountersAndTheSearchGoesOn) {
 }
 
 TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 5)) << s.output();
   std::size_t sent = s.size();
   std::vector<int> before = IterationDepths(s.output());
@@ -161,7 +161,7 @@ TEST(Thinking, ADepthLimitTypedDuringTheSearchTakesEffect) {
 }
 
 TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   // The refusal, then half a second in which the rest of the refused line
@@ -183,7 +183,7 @@ TEST(Thinking, ChangingTheTableSizeIsRefusedUntilTheSearchIsOver) {
 }
 
 TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write("Nf3\n"));
@@ -196,7 +196,7 @@ TEST(Thinking, AWordThatIsNoCommandIsReportedAndTheSearchGoesOn) {
 }
 
 TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   ASSERT_TRUE(s.Write(std::string(3000, 'x') + "\n.\n"));
@@ -216,7 +216,7 @@ TEST(Thinking, AnOverlongWordIsOneUnknownWord) {
 // The side to move and the game itself stay as they are while the program
 // thinks: "white", "black" and "new" wait for the search to end.
 TEST(Thinking, SideAndNewGameCommandsAreRefusedUntilTheSearchIsOver) {
-  Session s(Arguments(LONG_THOUGHT));
+  Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
   std::string failed = s.Play({After(0, "black\n"), When("ok.\ncommand not legal now.\n", ""),

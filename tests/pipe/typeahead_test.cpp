@@ -5,16 +5,16 @@
 
 #include <string>
 
+#include "common/child.h"
 #include "pipe/referee.h"
 #include "pipe/reports.h"
-#include "pipe/session.h"
 
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
 TEST(TypeAhead, FourLinesInOneWriteWhileThinking) {
-  Session s(Arguments({"st=60", "ponder=off"}));
+  Child s(Arguments({"st=60", "ponder=off"}));
   // Once the fourth iteration is done: two settings, a progress request and
   // "move now", in one write.
   std::string failed = s.Play({When("White(1): ", "e4\n"), When("    4-> ", "")}, 0);
@@ -45,7 +45,7 @@ TEST(TypeAhead, FourLinesInOneWriteWhileThinking) {
 
 // The program (Black) has answered 1. e4 and ponders; returns the predicted
 // move, and the position of the ponder line in `line`.
-std::string PonderAfterE4(Session& s, std::size_t& line, std::string& reply) {
+std::string PonderAfterE4(Child& s, std::size_t& line, std::string& reply) {
   if (!s.running() || !s.WaitFor("White(1): ", 0)) return "";
   s.Write("e4\n");
   Found answer = s.WaitForLine(ProgramMove(0, 1), 0);
@@ -58,7 +58,7 @@ std::string PonderAfterE4(Session& s, std::size_t& line, std::string& reply) {
 }
 
 TEST(TypeAhead, ACommandAndThePredictedMoveInOneWriteWhilePondering) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   std::size_t line = 0;
   std::string reply;
   std::string predicted = PonderAfterE4(s, line, reply);
@@ -77,7 +77,7 @@ TEST(TypeAhead, ACommandAndThePredictedMoveInOneWriteWhilePondering) {
 }
 
 TEST(TypeAhead, AnotherMoveAndACommandInOneWriteWhilePondering) {
-  Session s(Arguments({"st=1"}));
+  Child s(Arguments({"st=1"}));
   std::size_t line = 0;
   std::string reply;
   std::string predicted = PonderAfterE4(s, line, reply);
@@ -104,7 +104,7 @@ TEST(TypeAhead, AnotherMoveAndACommandInOneWriteWhilePondering) {
 }
 
 TEST(TypeAhead, MovesAndATakeBackInOneWriteDuringAnalysis) {
-  Session s(Arguments({"ponder=off"}));
+  Child s(Arguments({"ponder=off"}));
   ASSERT_TRUE(s.WaitFor("White(1): ", 0));
   s.Write("analyze\n");
   ASSERT_TRUE(s.WaitForLine(IterationDone(2), 0)) << s.output();

@@ -1,56 +1,22 @@
-// The built program as an engine behind a front end: started in a
-// temporary folder of its own with pipes at both ends, fed lines, and read
-// line by line with time limits.
+// The built program as an engine behind a front end, fed lines and read
+// line by line with time limits; the words of its lines; a referee for the
+// moves it plays.
 #ifndef PELLIK_TESTS_PROTOCOLS_ENGINE_H
 #define PELLIK_TESTS_PROTOCOLS_ENGINE_H
 
-#include <sys/types.h>
-
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "common/child.h"
 
-class Engine {
+// The engine: the built program in a temporary folder of its own; its error
+// output, which is not the protocol, is discarded.
+class Engine : public Child {
  public:
-  explicit Engine(const std::vector<std::string>& arguments = {});
-  ~Engine();
-  bool running() const { return pid_ > 0; }
-  void Send(const std::string& line);  // a newline is added
-  // The next complete line of output, waiting at most `seconds`; false on a
-  // time-out or at the end of the output.
-  bool NextLine(std::string& line, double seconds = 30);
-  // Lines up to and including the first that `match` accepts; false when
-  // none came in time.  The lines read are kept in `seen` when given.
-  bool WaitFor(const std::function<bool(const std::string&)>& match, std::string* found = nullptr,
-               double seconds = 30, std::vector<std::string>* seen = nullptr);
-  // The same for a line that begins with `prefix`.
-  bool WaitForPrefix(const std::string& prefix, std::string* found = nullptr, double seconds = 30,
-                     std::vector<std::string>* seen = nullptr);
-  // Whether a line comes within `seconds` (it is kept for NextLine).
-  bool Quiet(double seconds);
-  // Sends a signal to the program.
-  void Signal(int number);
-  // Closes its input and waits for it to end: its exit status, -1 when it
-  // had to be killed after `seconds`.
-  int Finish(double seconds = 30);
-  // Whether it is still running (it has not ended or been killed).
-  bool Alive();
-  const std::string& folder() const { return folder_; }
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-
- private:
-  bool Fill(double seconds);
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string pending_;  // output not yet handed out as lines
-  std::string folder_;
+  explicit Engine(const std::vector<std::string>& arguments = {})
+      : Child(arguments, {}, Launch{ErrorOutput::discarded}) {}
 };
-
-// Seconds on a steady clock.
-double Seconds();
 
 // The first word of a line and the word after a keyword ("bestmove e2e4 ponder
 // e7e5": Word(line, "bestmove") is "e2e4"); empty when absent.

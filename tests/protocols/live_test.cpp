@@ -65,9 +65,9 @@ class LiveReportTest : public ::testing::Test {
 // the move the first report came, in seconds.
 double CheckUciSearch(Engine& engine, const std::string& fen, const std::string& go) {
   RefereeStart(fen);
-  engine.Send("position fen " + fen);
+  engine.WriteLine("position fen " + fen);
   double start = Seconds();
-  engine.Send(go);
+  engine.WriteLine(go);
   std::vector<double> arrivals;
   std::vector<std::string> infos;
   std::string line;
@@ -111,47 +111,47 @@ double CheckUciSearch(Engine& engine, const std::string& fen, const std::string&
   }
   EXPECT_GE(deeper, 3) << "the depth grew fewer than three times";
   // No second move for the same search.
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.3)) << go;
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.3)) << go;
   return arrivals.empty() ? 0 : best_at - arrivals.front();
 }
 
 TEST_F(LiveReportTest, UciMoveTimeReportsEveryDepthBeforeTheMove) {
   Engine engine;
-  engine.Send("uci");
-  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60));
+  engine.WriteLine("uci");
+  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
   // Two seconds less the overhead leave a whole second, the clock's own
   // unit, so the first depths always have time to be reported.
   CheckUciSearch(engine, rook_ending, "go movetime 2000");
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(LiveReportTest, UciGameClockReportsWhileTheSearchRuns) {
   Engine engine;
-  engine.Send("uci");
-  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60));
+  engine.WriteLine("uci");
+  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
   // A minute on the clock plans about two seconds: the first report comes
   // long before the move, not with it.
   double lead = CheckUciSearch(engine, kiwipete, "go wtime 60000 btime 60000");
   EXPECT_GT(lead, 0.2);
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(LiveReportTest, XboardPostsEveryDepthBeforeTheMove) {
   Engine engine;
-  engine.Send("xboard");
-  engine.Send("protover 2");
-  ASSERT_TRUE(engine.WaitForPrefix("feature done=1", nullptr, 60));
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
+  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
   for (const std::string& line : {std::string("new"), std::string("force"), "setboard " + std::string(kiwipete),
                                   std::string("level 0 1 0"), std::string("post"), std::string("time 6000"),
                                   std::string("otim 6000")})
-    engine.Send(line);
+    engine.WriteLine(line);
   double start = Seconds();
-  engine.Send("go");
+  engine.WriteLine("go");
   std::vector<std::string> seen;
   std::string move;
-  ASSERT_TRUE(engine.WaitFor(IsMove, &move, 60, &seen));
+  ASSERT_TRUE(engine.ReadUntilLine(IsMove, &move, 60, &seen));
   double move_at = Seconds() - start;
   EXPECT_TRUE(RefereePlay(move.substr(5))) << move;
   std::vector<Thinking> posts;
@@ -178,25 +178,25 @@ TEST_F(LiveReportTest, XboardPostsEveryDepthBeforeTheMove) {
   // posted as they finish, in centiseconds well inside that.
   EXPECT_LT(posts.front().time * 10, static_cast<long>(move_at * 1000));
   EXPECT_GT(move_at, 0.2);
-  engine.Send("ping 7");
+  engine.WriteLine("ping 7");
   std::vector<std::string> after;
-  ASSERT_TRUE(engine.WaitForPrefix("pong 7", nullptr, 30, &after));
+  ASSERT_TRUE(engine.ReadUntilPrefix("pong 7", nullptr, 30, &after));
   for (const std::string& l : after) EXPECT_FALSE(IsMove(l)) << "a second move: " << l;
 
   // Without "post" nothing but the move comes.
   std::vector<std::string> replies = RefereeMoves();
   ASSERT_FALSE(replies.empty());
   ASSERT_TRUE(RefereePlay(replies.front()));
-  engine.Send("nopost");
-  engine.Send("time 6000");
-  engine.Send("usermove " + replies.front());
+  engine.WriteLine("nopost");
+  engine.WriteLine("time 6000");
+  engine.WriteLine("usermove " + replies.front());
   seen.clear();
-  ASSERT_TRUE(engine.WaitFor(IsMove, &move, 60, &seen));
+  ASSERT_TRUE(engine.ReadUntilLine(IsMove, &move, 60, &seen));
   for (const std::string& l : seen) {
     Thinking t;
     EXPECT_FALSE(ParseThinking(l, t)) << l;
   }
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 

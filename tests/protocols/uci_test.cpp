@@ -23,13 +23,13 @@ class UciTest : public ::testing::Test {
   void SetUp() override { RefereeStart(); }
   void TearDown() override { RefereeStart(); }
   static void Handshake(Engine& engine) {
-    engine.Send("uci");
-    ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60));
+    engine.WriteLine("uci");
+    ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
   }
   // The next "bestmove" line; the lines before it in `seen`.
   static std::string BestMove(Engine& engine, std::vector<std::string>* seen = nullptr, double seconds = 60) {
     std::string line;
-    if (!engine.WaitFor(IsBestMove, &line, seconds, seen)) return "";
+    if (!engine.ReadUntilLine(IsBestMove, &line, seconds, seen)) return "";
     return line;
   }
   // The move of a "bestmove" line is legal in the referee's position (and
@@ -48,9 +48,9 @@ class UciTest : public ::testing::Test {
 
 TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   Engine engine;
-  engine.Send("uci");
+  engine.WriteLine("uci");
   std::vector<std::string> lines;
-  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60, &lines));
+  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60, &lines));
   auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, "id name "); });
   ASSERT_NE(lines.end(), named);
   EXPECT_EQ("id name Pellik 8.22", *named);
@@ -67,19 +67,19 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   EXPECT_TRUE(has("option name Move Overhead type spin "));
   EXPECT_TRUE(has("option name Threads type spin default 1 "));
   EXPECT_TRUE(has("option name MultiPV type spin default 1 "));
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
-  engine.Send("quit");
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(UciTest, TheModeCanBeChosenOnTheCommandLine) {
   Engine engine({"uci"});
   std::vector<std::string> lines;
-  ASSERT_TRUE(engine.WaitForPrefix("uciok", nullptr, 60, &lines));
+  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60, &lines));
   for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "White(")) << "a console prompt";
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
   // The end of the input ends the program.
   EXPECT_EQ(0, engine.Finish(10));
 }
@@ -87,8 +87,8 @@ TEST_F(UciTest, TheModeCanBeChosenOnTheCommandLine) {
 TEST_F(UciTest, ASearchReportsEachIterationAndEndsInOneLegalMove) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos moves e2e4 e7e5");
-  engine.Send("go depth 4");
+  engine.WriteLine("position startpos moves e2e4 e7e5");
+  engine.WriteLine("go depth 4");
   std::vector<std::string> seen;
   std::string best = BestMove(engine, &seen);
   ASSERT_FALSE(best.empty());
@@ -104,24 +104,24 @@ TEST_F(UciTest, ASearchReportsEachIterationAndEndsInOneLegalMove) {
   RefereePlay("e7e5");
   ExpectLegal(best);
   // One search, one move.
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
 }
 
 TEST_F(UciTest, APositionGivenByFenAndMoves) {
   Engine engine;
   Handshake(engine);
-  engine.Send(std::string("position fen ") + kiwipete + " moves e2a6 b4c3");
-  engine.Send("go depth 3");
+  engine.WriteLine(std::string("position fen ") + kiwipete + " moves e2a6 b4c3");
+  engine.WriteLine("go depth 3");
   std::string best = BestMove(engine);
   RefereeStart(kiwipete);
   ASSERT_TRUE(RefereePlay("e2a6"));
   ASSERT_TRUE(RefereePlay("b4c3"));
   ExpectLegal(best);
   // A FEN without moves, and one without its counters.
-  engine.Send("position fen 4k3/8/8/8/8/8/4P3/4K3 b - -");
-  engine.Send("go depth 2");
+  engine.WriteLine("position fen 4k3/8/8/8/8/8/4P3/4K3 b - -");
+  engine.WriteLine("go depth 2");
   best = BestMove(engine);
   RefereeStart("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
   ExpectLegal(best);
@@ -132,20 +132,20 @@ TEST_F(UciTest, APositionGivenByFenAndMoves) {
 TEST_F(UciTest, AGameOnTheClock) {
   Engine engine;
   Handshake(engine);
-  engine.Send("ucinewgame");
-  engine.Send("isready");
-  ASSERT_TRUE(engine.WaitForPrefix("readyok"));
+  engine.WriteLine("ucinewgame");
+  engine.WriteLine("isready");
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok"));
   long clock[2] = {4000, 4000};
   const long increment = 40;
   std::string moves;
   int side = 1;
   for (int ply = 0; ply < 30 && GameOutcome() == game_on; ply++) {
-    engine.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+    engine.WriteLine("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
     char go[128];
     std::snprintf(go, sizeof go, "go wtime %ld btime %ld winc %ld binc %ld", clock[1], clock[0], increment,
                   increment);
     double start = Seconds();
-    engine.Send(go);
+    engine.WriteLine(go);
     std::string best = BestMove(engine, nullptr, clock[side] / 1000.0 + 10);
     long used = static_cast<long>((Seconds() - start) * 1000);
     ASSERT_FALSE(best.empty()) << "no move at ply " << ply;
@@ -157,7 +157,7 @@ TEST_F(UciTest, AGameOnTheClock) {
     moves += " " + move;
     side = !side;
   }
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
@@ -165,9 +165,9 @@ TEST_F(UciTest, AFixedMoveTimeIsKept) {
   Engine engine;
   Handshake(engine);
   for (long movetime : {300L, 1200L}) {
-    engine.Send("position startpos moves d2d4 d7d5 c2c4");
+    engine.WriteLine("position startpos moves d2d4 d7d5 c2c4");
     double start = Seconds();
-    engine.Send("go movetime " + std::to_string(movetime));
+    engine.WriteLine("go movetime " + std::to_string(movetime));
     std::string best = BestMove(engine, nullptr, 30);
     long used = static_cast<long>((Seconds() - start) * 1000);
     ASSERT_FALSE(best.empty());
@@ -178,57 +178,57 @@ TEST_F(UciTest, AFixedMoveTimeIsKept) {
 TEST_F(UciTest, PonderThenPonderhit) {
   Engine engine;
   Handshake(engine);
-  engine.Send("setoption name Ponder value true");
-  engine.Send("position startpos moves e2e4 c7c5");
-  engine.Send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+  engine.WriteLine("setoption name Ponder value true");
+  engine.WriteLine("position startpos moves e2e4 c7c5");
+  engine.WriteLine("go ponder wtime 3000 btime 3000 winc 0 binc 0");
   // Pondering: no move however long it takes.
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 1.0));
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5));
-  engine.Send("ponderhit");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 1.0));
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 5));
+  engine.WriteLine("ponderhit");
   std::string best = BestMove(engine, nullptr, 10);
   ASSERT_FALSE(best.empty());
   RefereePlay("e2e4");
   RefereePlay("c7c5");
   ExpectLegal(best);
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
 }
 
 TEST_F(UciTest, PonderThenStop) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos moves g1f3 d7d5");
-  engine.Send("go ponder wtime 60000 btime 60000");
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  engine.WriteLine("position startpos moves g1f3 d7d5");
+  engine.WriteLine("go ponder wtime 60000 btime 60000");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
   double start = Seconds();
-  engine.Send("stop");
+  engine.WriteLine("stop");
   std::string best = BestMove(engine, nullptr, 10);
   EXPECT_LT(Seconds() - start, 3.0);
   RefereePlay("g1f3");
   RefereePlay("d7d5");
   ExpectLegal(best);
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
   // Still at the front end's service.
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok"));
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
 }
 
 TEST_F(UciTest, IsreadyIsAnsweredDuringASearch) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos");
-  engine.Send("go infinite");
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  engine.WriteLine("position startpos");
+  engine.WriteLine("go infinite");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
   double start = Seconds();
-  engine.Send("isready");
+  engine.WriteLine("isready");
   std::vector<std::string> seen;
-  ASSERT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5, &seen));
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 5, &seen));
   EXPECT_LT(Seconds() - start, 2.0);
   for (const std::string& l : seen) EXPECT_FALSE(IsBestMove(l)) << "the search ended by itself";
-  engine.Send("stop");
+  engine.WriteLine("stop");
   std::string best = BestMove(engine, nullptr, 10);
   ExpectLegal(best);
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5));
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
 }
 
 // An infinite search that has nothing more to find still waits for "stop".
@@ -236,11 +236,11 @@ TEST_F(UciTest, AnInfiniteSearchWaitsForStop) {
   const char* fen = "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1";
   Engine engine;
   Handshake(engine);
-  engine.Send(std::string("position fen ") + fen);
-  engine.Send("go infinite");
+  engine.WriteLine(std::string("position fen ") + fen);
+  engine.WriteLine("go infinite");
   std::vector<std::string> seen;
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 1.5, &seen));
-  engine.Send("stop");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 1.5, &seen));
+  engine.WriteLine("stop");
   std::string best = BestMove(engine, &seen, 10);
   bool mate_reported = std::any_of(seen.begin(), seen.end(),
                                    [](const std::string& l) { return l.find(" score mate 1 ") != std::string::npos; });
@@ -268,13 +268,13 @@ TEST_F(UciTest, BadPositionsLeaveThePositionUnchanged) {
   };
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos moves e2e4");
+  engine.WriteLine("position startpos moves e2e4");
   for (const char* line : bad) {
-    engine.Send(line);
+    engine.WriteLine(line);
     std::string error;
-    ASSERT_TRUE(engine.WaitForPrefix("info string error", &error, 10)) << line;
+    ASSERT_TRUE(engine.ReadUntilPrefix("info string error", &error, 10)) << line;
   }
-  engine.Send("go depth 2");
+  engine.WriteLine("go depth 2");
   std::string best = BestMove(engine);
   RefereePlay("e2e4");
   ExpectLegal(best);
@@ -285,20 +285,20 @@ TEST_F(UciTest, BadPositionsLeaveThePositionUnchanged) {
 TEST_F(UciTest, ExactlyOneBestMovePerGo) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos");
-  engine.Send("go infinite");
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.3));
-  engine.Send("position startpos moves d2d4");
+  engine.WriteLine("position startpos");
+  engine.WriteLine("go infinite");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.3));
+  engine.WriteLine("position startpos moves d2d4");
   std::string first = BestMove(engine, nullptr, 10);
   ExpectLegal(first);
-  engine.Send("go depth 2");
+  engine.WriteLine("go depth 2");
   std::string second = BestMove(engine, nullptr, 30);
   RefereeStart();
   RefereePlay("d2d4");
   ExpectLegal(second);
-  engine.Send("stop");
-  engine.Send("ponderhit");
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.5)) << "a move without a search";
+  engine.WriteLine("stop");
+  engine.WriteLine("ponderhit");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5)) << "a move without a search";
 }
 
 TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
@@ -307,16 +307,16 @@ TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
   for (const char* line : {"setoption name Hash value 1", "setoption name Hash value 64", "setoption name Clear Hash",
                            "setoption name OwnBook value false", "setoption name Move Overhead value 250",
                            "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
-    engine.Send(line);
-  engine.Send("setoption name Nonsense value 3");
+    engine.WriteLine(line);
+  engine.WriteLine("setoption name Nonsense value 3");
   std::string reply;
-  ASSERT_TRUE(engine.WaitForPrefix("info string", &reply, 10));
+  ASSERT_TRUE(engine.ReadUntilPrefix("info string", &reply, 10));
   EXPECT_NE(std::string::npos, reply.find("Nonsense"));
-  engine.Send("isready");
-  ASSERT_TRUE(engine.WaitForPrefix("readyok"));
-  engine.Send("ucinewgame");
-  engine.Send("position startpos moves b1c3");
-  engine.Send("go depth 2");
+  engine.WriteLine("isready");
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok"));
+  engine.WriteLine("ucinewgame");
+  engine.WriteLine("position startpos moves b1c3");
+  engine.WriteLine("go depth 2");
   std::string best = BestMove(engine);
   RefereePlay("b1c3");
   ExpectLegal(best);
@@ -332,8 +332,8 @@ TEST_F(UciTest, ALongMoveListIsRead) {
   }
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos moves" + moves + " e2e4");
-  engine.Send("go depth 2");
+  engine.WriteLine("position startpos moves" + moves + " e2e4");
+  engine.WriteLine("go depth 2");
   std::string best = BestMove(engine);
   RefereePlay("e2e4");
   ExpectLegal(best);
@@ -342,23 +342,23 @@ TEST_F(UciTest, ALongMoveListIsRead) {
 TEST_F(UciTest, NodeLimitsAndRootMoveLists) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos");
-  engine.Send("go nodes 20000");
+  engine.WriteLine("position startpos");
+  engine.WriteLine("go nodes 20000");
   std::vector<std::string> seen;
   std::string best = BestMove(engine, &seen);
   ExpectLegal(best);
   RefereeStart();
   // One move given: that move is played.
-  engine.Send("go depth 3 searchmoves a2a3");
+  engine.WriteLine("go depth 3 searchmoves a2a3");
   best = BestMove(engine);
   EXPECT_EQ("a2a3", Word(best, "bestmove"));
   // Several: the best of them, each searched to the depth.
-  engine.Send("go depth 3 searchmoves a2a3 h2h3 e2e4 nonsense");
+  engine.WriteLine("go depth 3 searchmoves a2a3 h2h3 e2e4 nonsense");
   best = BestMove(engine);
   std::string move = Word(best, "bestmove");
   EXPECT_TRUE(move == "a2a3" || move == "h2h3" || move == "e2e4") << best;
   // On a clock, too.
-  engine.Send("go wtime 3000 btime 3000 searchmoves g1f3 b1c3");
+  engine.WriteLine("go wtime 3000 btime 3000 searchmoves g1f3 b1c3");
   best = BestMove(engine);
   move = Word(best, "bestmove");
   EXPECT_TRUE(move == "g1f3" || move == "b1c3") << best;
@@ -371,10 +371,10 @@ TEST_F(UciTest, MovesToGoOnTheClock) {
   long clock = 3000;
   std::string moves;
   for (int to_go = 3; to_go >= 1; to_go--) {
-    engine.Send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+    engine.WriteLine("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
     double start = Seconds();
-    engine.Send("go wtime " + std::to_string(clock) + " btime " + std::to_string(clock) + " movestogo " +
-                std::to_string(to_go));
+    engine.WriteLine("go wtime " + std::to_string(clock) + " btime " + std::to_string(clock) + " movestogo " +
+                     std::to_string(to_go));
     std::string best = BestMove(engine, nullptr, 20);
     long used = static_cast<long>((Seconds() - start) * 1000);
     EXPECT_LT(used, clock) << to_go << " to go";
@@ -392,11 +392,11 @@ TEST_F(UciTest, MovesToGoOnTheClock) {
 TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-  engine.Send("go depth 3");
+  engine.WriteLine("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  engine.WriteLine("go depth 3");
   EXPECT_EQ("bestmove 0000", BestMove(engine));
-  engine.Send("position startpos moves f2f3 e7e5 g2g4 d8h4");
-  engine.Send("go wtime 1000 btime 1000");
+  engine.WriteLine("position startpos moves f2f3 e7e5 g2g4 d8h4");
+  engine.WriteLine("go wtime 1000 btime 1000");
   EXPECT_EQ("bestmove 0000", BestMove(engine));
 }
 
@@ -404,25 +404,25 @@ TEST_F(UciTest, InterruptSignalsDoNotEndTheProgram) {
   Engine engine;
   Handshake(engine);
   engine.Signal(SIGINT);
-  engine.Send("position startpos");
-  engine.Send("go infinite");
-  EXPECT_FALSE(engine.WaitFor(IsBestMove, nullptr, 0.3));
+  engine.WriteLine("position startpos");
+  engine.WriteLine("go infinite");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.3));
   engine.Signal(SIGINT);
-  engine.Send("isready");
-  EXPECT_TRUE(engine.WaitForPrefix("readyok", nullptr, 5));
-  engine.Send("stop");
+  engine.WriteLine("isready");
+  EXPECT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 5));
+  engine.WriteLine("stop");
   std::string best = BestMove(engine, nullptr, 10);
   ExpectLegal(best);
   EXPECT_TRUE(engine.Alive());
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(UciTest, TheEndOfInputEndsTheProgramAfterItsMove) {
   Engine engine;
   Handshake(engine);
-  engine.Send("position startpos moves e2e4");
-  engine.Send("go depth 3");
+  engine.WriteLine("position startpos moves e2e4");
+  engine.WriteLine("go depth 3");
   EXPECT_EQ(0, engine.Finish(30));
 }
 

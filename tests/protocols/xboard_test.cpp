@@ -61,14 +61,14 @@ class XboardTest : public ::testing::Test {
   void SetUp() override { RefereeStart(); }
   void TearDown() override { RefereeStart(); }
   static void Handshake(Engine& engine) {
-    engine.Send("xboard");
-    engine.Send("protover 2");
-    ASSERT_TRUE(engine.WaitForPrefix("feature done=1", nullptr, 60));
+    engine.WriteLine("xboard");
+    engine.WriteLine("protover 2");
+    ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
   }
   // The program's next move, checked and played on the referee's board.
   static std::string ExpectMove(Engine& engine, std::vector<std::string>* seen = nullptr, double seconds = 60) {
     std::string line;
-    if (!engine.WaitFor(IsMove, &line, seconds, seen)) {
+    if (!engine.ReadUntilLine(IsMove, &line, seconds, seen)) {
       ADD_FAILURE() << "no move";
       return "";
     }
@@ -78,18 +78,18 @@ class XboardTest : public ::testing::Test {
   }
   // A ping and its answer: every command before it has been obeyed.
   static void Sync(Engine& engine, int n, std::vector<std::string>* seen = nullptr) {
-    engine.Send("ping " + std::to_string(n));
-    ASSERT_TRUE(engine.WaitFor([&](const std::string& l) { return l == "pong " + std::to_string(n); }, nullptr, 60,
-                               seen));
+    engine.WriteLine("ping " + std::to_string(n));
+    ASSERT_TRUE(engine.ReadUntilLine([&](const std::string& l) { return l == "pong " + std::to_string(n); },
+                                     nullptr, 60, seen));
   }
 };
 
 TEST_F(XboardTest, TheHandshakeOffersTheFeatures) {
   Engine engine;
-  engine.Send("xboard");
-  engine.Send("protover 2");
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
   std::vector<std::string> lines;
-  ASSERT_TRUE(engine.WaitForPrefix("feature done=1", nullptr, 60, &lines));
+  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
   std::string features;
   for (const std::string& l : lines)
     if (StartsWith(l, "feature ")) features += l.substr(7) + " ";
@@ -98,12 +98,12 @@ TEST_F(XboardTest, TheHandshakeOffersTheFeatures) {
     EXPECT_NE(std::string::npos, features.find(f)) << f;
   EXPECT_NE(std::string::npos, features.find(" myname=\"Pellik 8.22\" "));
   // What the front end says back about the features is taken silently.
-  engine.Send("accepted ping");
-  engine.Send("rejected pause");
+  engine.WriteLine("accepted ping");
+  engine.WriteLine("rejected pause");
   std::vector<std::string> after;
   Sync(engine, 1, &after);
   EXPECT_EQ(1u, after.size()) << after.front();
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
@@ -113,7 +113,8 @@ TEST_F(XboardTest, TheHandshakeOffersTheFeatures) {
 TEST_F(XboardTest, AGameOnTheClock) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "random", "level 0 0:10 0", "post", "easy", "computer"}) engine.Send(line);
+  for (const char* line : {"new", "random", "level 0 0:10 0", "post", "easy", "computer"})
+    engine.WriteLine(line);
   long own = 10000, opponent = 10000;
   for (int move = 0; move < 12 && GameOutcome() == game_on; move++) {
     std::vector<std::string> legal = RefereeMoves();
@@ -121,11 +122,11 @@ TEST_F(XboardTest, AGameOnTheClock) {
     std::string ours = legal[move % legal.size()];
     ASSERT_TRUE(RefereePlay(ours));
     if (GameOutcome() != game_on) break;
-    engine.Send("time " + std::to_string(own / 10));
-    engine.Send("otim " + std::to_string(opponent / 10));
+    engine.WriteLine("time " + std::to_string(own / 10));
+    engine.WriteLine("otim " + std::to_string(opponent / 10));
     double start = Seconds();
-    engine.Send("usermove " + ours);
-    engine.Send("ping " + std::to_string(100 + move));
+    engine.WriteLine("usermove " + ours);
+    engine.WriteLine("ping " + std::to_string(100 + move));
     std::vector<std::string> seen;
     std::string answer = ExpectMove(engine, &seen, own / 1000.0 + 10);
     long used = static_cast<long>((Seconds() - start) * 1000);
@@ -136,24 +137,24 @@ TEST_F(XboardTest, AGameOnTheClock) {
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), IsThinking)) << "no thinking output before the move";
     for (const std::string& l : seen) EXPECT_FALSE(StartsWith(l, "pong")) << "a pong before the move";
     std::string pong;
-    ASSERT_TRUE(engine.WaitForPrefix("pong", &pong, 30));
+    ASSERT_TRUE(engine.ReadUntilPrefix("pong", &pong, 30));
     EXPECT_EQ("pong " + std::to_string(100 + move), pong);
   }
-  engine.Send("result * {stopped}");
-  engine.Send("quit");
+  engine.WriteLine("result * {stopped}");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(XboardTest, TheProgramCanPlayWhite) {
   Engine engine;
   Handshake(engine);
-  engine.Send("new");
-  engine.Send("st 1");
-  engine.Send("go");
+  engine.WriteLine("new");
+  engine.WriteLine("st 1");
+  engine.WriteLine("go");
   ExpectMove(engine);
   std::vector<std::string> legal = RefereeMoves();
   ASSERT_TRUE(RefereePlay(legal.front()));
-  engine.Send("usermove " + legal.front());
+  engine.WriteLine("usermove " + legal.front());
   ExpectMove(engine);
 }
 
@@ -161,11 +162,11 @@ TEST_F(XboardTest, APositionGivenByFenAndMoves) {
   const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 1"}) engine.Send(line);
-  engine.Send(std::string("setboard ") + fen);
-  engine.Send("usermove e1g1");
-  engine.Send("usermove a6e2");
-  engine.Send("go");
+  for (const char* line : {"new", "force", "st 1"}) engine.WriteLine(line);
+  engine.WriteLine(std::string("setboard ") + fen);
+  engine.WriteLine("usermove e1g1");
+  engine.WriteLine("usermove a6e2");
+  engine.WriteLine("go");
   RefereeStart(fen);
   ASSERT_TRUE(RefereePlay("e1g1"));
   ASSERT_TRUE(RefereePlay("a6e2"));
@@ -175,7 +176,7 @@ TEST_F(XboardTest, APositionGivenByFenAndMoves) {
 TEST_F(XboardTest, BadInputIsAnsweredAndChangesNothing) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 1", "usermove e2e4"}) engine.Send(line);
+  for (const char* line : {"new", "force", "st 1", "usermove e2e4"}) engine.WriteLine(line);
   RefereePlay("e2e4");
   struct Case {
     const char* line;
@@ -200,15 +201,16 @@ TEST_F(XboardTest, BadInputIsAnsweredAndChangesNothing) {
       {"undo", "Error (no move to take back): undo"},
   };
   for (const Case& c : cases) {
-    engine.Send(c.line);
+    engine.WriteLine(c.line);
     if (!c.answer[0]) continue;
     std::string answer;
-    ASSERT_TRUE(engine.WaitFor([&](const std::string& l) { return !l.empty(); }, &answer, 10)) << c.line;
+    ASSERT_TRUE(engine.ReadUntilLine([&](const std::string& l) { return !l.empty(); }, &answer, 10))
+        << c.line;
     EXPECT_TRUE(StartsWith(answer, c.answer)) << c.line << " gave " << answer;
   }
   // "undo" took e2e4 back: White is to move in the initial position.
   RefereeStart();
-  engine.Send("go");
+  engine.WriteLine("go");
   ExpectMove(engine);
 }
 
@@ -217,57 +219,58 @@ TEST_F(XboardTest, BadInputIsAnsweredAndChangesNothing) {
 TEST_F(XboardTest, PonderingOnThePredictedReply) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "hard", "level 0 1 0", "time 6000", "otim 6000", "usermove e2e4"}) engine.Send(line);
+  for (const char* line : {"new", "hard", "level 0 1 0", "time 6000", "otim 6000", "usermove e2e4"})
+    engine.WriteLine(line);
   RefereePlay("e2e4");
   ExpectMove(engine);
   // While it ponders: a ping is answered at once, and so is "hint".
   Sync(engine, 1);
-  engine.Send("hint");
+  engine.WriteLine("hint");
   std::string hint;
-  ASSERT_TRUE(engine.WaitForPrefix("Hint: ", &hint, 10));
+  ASSERT_TRUE(engine.ReadUntilPrefix("Hint: ", &hint, 10));
   std::string predicted = hint.substr(6);
   ASSERT_TRUE(RefereePlay(predicted)) << hint;
   // The reply goes in once the ponder search on it is under way.
   ASSERT_TRUE(LogsShow(engine, "[pondering]", 20));
-  engine.Send("time 5800");
-  engine.Send("otim 5800");
-  engine.Send("usermove " + predicted);
+  engine.WriteLine("time 5800");
+  engine.WriteLine("otim 5800");
+  engine.WriteLine("usermove " + predicted);
   ExpectMove(engine);
   // Another reply than the predicted one stops the ponder search, which
   // then answers the move played.
   Sync(engine, 2);
-  engine.Send("hint");
-  ASSERT_TRUE(engine.WaitForPrefix("Hint: ", &hint, 10));
+  engine.WriteLine("hint");
+  ASSERT_TRUE(engine.ReadUntilPrefix("Hint: ", &hint, 10));
   std::vector<std::string> legal = RefereeMoves();
   std::string other = legal.front() == hint.substr(6) ? legal.back() : legal.front();
   ASSERT_TRUE(RefereePlay(other));
-  engine.Send("usermove " + other);
+  engine.WriteLine("usermove " + other);
   ExpectMove(engine);
 }
 
 TEST_F(XboardTest, AnalysisFollowsThePosition) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "post", "analyze"}) engine.Send(line);
+  for (const char* line : {"new", "force", "post", "analyze"}) engine.WriteLine(line);
   std::string line;
-  ASSERT_TRUE(engine.WaitFor(IsThinking, &line, 20));
+  ASSERT_TRUE(engine.ReadUntilLine(IsThinking, &line, 20));
   // A ping while analysing is answered at once.
   Sync(engine, 1);
-  engine.Send("usermove e2e4");
+  engine.WriteLine("usermove e2e4");
   RefereePlay("e2e4");
   // The analysis starts again on the new position: its lines are for Black.
   Sync(engine, 2);
-  ASSERT_TRUE(engine.WaitFor(IsThinking, &line, 20));
+  ASSERT_TRUE(engine.ReadUntilLine(IsThinking, &line, 20));
   std::istringstream fields(line);
   std::string depth, score, time, nodes, first_move;
   fields >> depth >> score >> time >> nodes >> first_move;
   EXPECT_NE(0u, ProtocolParseMove(first_move.c_str())) << line;
-  engine.Send("undo");
-  engine.Send("exit");
+  engine.WriteLine("undo");
+  engine.WriteLine("exit");
   Sync(engine, 3);
   // After "exit" the analysis has stopped.
   EXPECT_TRUE(engine.Quiet(0.7));
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
@@ -275,19 +278,19 @@ TEST_F(XboardTest, MovesAreTakenBack) {
   Engine engine;
   Handshake(engine);
   for (const char* line : {"new", "force", "usermove e2e4", "usermove e7e5", "usermove g1f3", "usermove b8c6", "remove"})
-    engine.Send(line);
+    engine.WriteLine(line);
   // White to move again after 1. e4 e5.
-  engine.Send("usermove d2d4");
-  engine.Send("undo");
-  engine.Send("undo");
-  engine.Send("usermove c7c5");
+  engine.WriteLine("usermove d2d4");
+  engine.WriteLine("undo");
+  engine.WriteLine("undo");
+  engine.WriteLine("usermove c7c5");
   std::vector<std::string> seen;
   Sync(engine, 1, &seen);
   for (const std::string& l : seen) EXPECT_EQ(std::string::npos, l.find("Illegal")) << l;
   RefereePlay("e2e4");
   RefereePlay("c7c5");
-  engine.Send("st 1");
-  engine.Send("go");
+  engine.WriteLine("st 1");
+  engine.WriteLine("go");
   ExpectMove(engine);
 }
 
@@ -305,18 +308,19 @@ TEST_F(XboardTest, TheProgramClaimsTheResultOfItsMove) {
   for (const Case& c : cases) {
     Engine engine;
     Handshake(engine);
-    for (const char* line : {"new", "force", "st 1"}) engine.Send(line);
-    engine.Send(std::string("setboard ") + c.fen);
-    engine.Send("go");
+    for (const char* line : {"new", "force", "st 1"}) engine.WriteLine(line);
+    engine.WriteLine(std::string("setboard ") + c.fen);
+    engine.WriteLine("go");
     RefereeStart(c.fen);
     ExpectMove(engine);
     std::string result;
-    ASSERT_TRUE(engine.WaitFor([](const std::string& l) { return l.find(" {") != std::string::npos; }, &result, 10))
+    ASSERT_TRUE(engine.ReadUntilLine([](const std::string& l) { return l.find(" {") != std::string::npos; },
+                                     &result, 10))
         << c.fen;
     EXPECT_EQ(c.result, result) << c.fen;
     // The game is over: no more moves, also when it is the program's turn.
-    engine.Send("go");
-    EXPECT_FALSE(engine.WaitFor(IsMove, nullptr, 0.5));
+    engine.WriteLine("go");
+    EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.5));
   }
 }
 
@@ -324,9 +328,10 @@ TEST_F(XboardTest, AResultStopsTheSearchWithoutAMove) {
   Engine engine;
   Handshake(engine);
   // A long game: the first move would take many seconds.
-  for (const char* line : {"new", "level 0 60 0", "time 360000", "otim 360000", "usermove e2e4"}) engine.Send(line);
-  EXPECT_FALSE(engine.WaitFor(IsMove, nullptr, 0.5));
-  engine.Send("result 1-0 {Black resigns}");
+  for (const char* line : {"new", "level 0 60 0", "time 360000", "otim 360000", "usermove e2e4"})
+    engine.WriteLine(line);
+  EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.5));
+  engine.WriteLine("result 1-0 {Black resigns}");
   std::vector<std::string> seen;
   Sync(engine, 1, &seen);
   for (const std::string& l : seen) EXPECT_FALSE(IsMove(l)) << l;
@@ -335,11 +340,12 @@ TEST_F(XboardTest, AResultStopsTheSearchWithoutAMove) {
 TEST_F(XboardTest, MoveNow) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "level 0 60 0", "time 360000", "otim 360000", "usermove d2d4"}) engine.Send(line);
+  for (const char* line : {"new", "level 0 60 0", "time 360000", "otim 360000", "usermove d2d4"})
+    engine.WriteLine(line);
   RefereePlay("d2d4");
-  EXPECT_FALSE(engine.WaitFor(IsMove, nullptr, 0.5));
+  EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.5));
   double start = Seconds();
-  engine.Send("?");
+  engine.WriteLine("?");
   ExpectMove(engine, nullptr, 10);
   EXPECT_LT(Seconds() - start, 3.0);
 }
@@ -347,8 +353,8 @@ TEST_F(XboardTest, MoveNow) {
 TEST_F(XboardTest, InterruptSignalsDoNotEndTheProgram) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 2", "go"}) engine.Send(line);
-  EXPECT_FALSE(engine.WaitFor(IsMove, nullptr, 0.3));
+  for (const char* line : {"new", "force", "st 2", "go"}) engine.WriteLine(line);
+  EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.3));
   engine.Signal(SIGINT);
   engine.Signal(SIGTERM);
   ExpectMove(engine, nullptr, 20);
@@ -356,7 +362,7 @@ TEST_F(XboardTest, InterruptSignalsDoNotEndTheProgram) {
   engine.Signal(SIGTERM);
   Sync(engine, 1);
   EXPECT_TRUE(engine.Alive());
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
@@ -364,18 +370,20 @@ TEST_F(XboardTest, InterruptSignalsDoNotEndTheProgram) {
 // sends while the program thinks, must not end it either.
 TEST_F(XboardTest, ServerModeIgnoresInterrupts) {
   Engine engine;
-  engine.Send("ics");
+  engine.WriteLine("ics");
   std::string chess;
   // Announced on the line of the console's first prompt.
-  ASSERT_TRUE(engine.WaitFor(
-      [](const std::string& l) { return l.size() >= 5 && l.compare(l.size() - 5, 5, "Chess") == 0; }, &chess, 30));
+  ASSERT_TRUE(engine.ReadUntilLine(
+      [](const std::string& l) { return l.size() >= 5 && l.compare(l.size() - 5, 5, "Chess") == 0; }, &chess,
+      30));
   engine.Signal(SIGINT);
-  engine.Send("sd 3");
-  engine.Send("e2e4");
-  ASSERT_TRUE(engine.WaitFor([](const std::string& l) { return l.find(". ... ") != std::string::npos; }, nullptr, 30));
+  engine.WriteLine("sd 3");
+  engine.WriteLine("e2e4");
+  ASSERT_TRUE(engine.ReadUntilLine([](const std::string& l) { return l.find(". ... ") != std::string::npos; },
+                                   nullptr, 30));
   engine.Signal(SIGINT);
   EXPECT_TRUE(engine.Alive());
-  engine.Send("quit");
+  engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
@@ -383,17 +391,18 @@ TEST_F(XboardTest, ServerModeIgnoresInterrupts) {
 // the console's own words.
 TEST_F(XboardTest, TheConsoleIsUnchanged) {
   Engine engine;
-  engine.Send("sd 2");
-  engine.Send("e4");
-  ASSERT_TRUE(engine.WaitFor([](const std::string& l) { return l.find("Black(1): ") != std::string::npos; }, nullptr,
-                             30));
+  engine.WriteLine("sd 2");
+  engine.WriteLine("e4");
+  ASSERT_TRUE(engine.ReadUntilLine(
+      [](const std::string& l) { return l.find("Black(1): ") != std::string::npos; }, nullptr, 30));
   // "x" and "u" are no abbreviations of the front ends' words.
-  engine.Send("x");
-  engine.Send("u");
+  engine.WriteLine("x");
+  engine.WriteLine("u");
   std::vector<std::string> seen;
-  engine.Send("quit");
-  ASSERT_TRUE(engine.WaitFor([](const std::string& l) { return l.find("execution complete.") != std::string::npos; },
-                             nullptr, 30, &seen));
+  engine.WriteLine("quit");
+  ASSERT_TRUE(engine.ReadUntilLine(
+      [](const std::string& l) { return l.find("execution complete.") != std::string::npos; }, nullptr, 30,
+      &seen));
   int refusals = 0;
   for (const std::string& l : seen) refusals += l.find("illegal move.") != std::string::npos;
   EXPECT_EQ(2, refusals);

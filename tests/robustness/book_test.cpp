@@ -1,5 +1,7 @@
 // Book sources and book files that are not what they should be: binary
 // bytes, NUL bytes, a full disk, a file removed while it is in use.
+#include "book/book.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,13 +9,10 @@
 #include <string>
 
 #include "board/board.h"
-#include "book/book.h"
-#include "child.h"
+#include "common/child.h"
 #include "driver/driver.h"
 
 namespace {
-
-using robust::Folder;
 
 // Builds a book in a scratch folder from the given source bytes, in the
 // program's own process.
@@ -49,7 +48,7 @@ class BookSources : public ::testing::Test {
     fclose(source);
     return testing::internal::GetCapturedStdout();
   }
-  Folder folder_;
+  TempFolder folder_;
   char old_cwd_[4096];
   int saved_verbosity_ = 9;
 };

@@ -13,16 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
 #include "common/cases.h"
+#include "common/child.h"
 
 namespace {
-
-using robust::Folder;
-using robust::Outcome;
-using robust::Program;
-using robust::RunProgram;
-using robust::Session;
 
 // The moves "history" lists, in order.
 std::vector<std::string> HistoryMoves(const std::string& output) {
@@ -42,8 +36,8 @@ std::vector<std::string> HistoryMoves(const std::string& output) {
 }
 
 // The game "c" finds in the folder.  Unless `may_be_none`, there must be one.
-std::vector<std::string> ContinuedGame(const Folder& folder, bool may_be_none = false) {
-  Session run;
+std::vector<std::string> ContinuedGame(const TempFolder& folder, bool may_be_none = false) {
+  ProgramRun run;
   run.arguments = {"c", "sd=1"};
   run.input = "history\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
@@ -74,8 +68,8 @@ std::string LineInput(bool slow) {
 }
 
 TEST(InputEnds, InTheMiddleOfAGameTheProgramEndsAsAfterQuit) {
-  Folder folder;
-  Session run;
+  TempFolder folder;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = "e4\nd4\n";  // no "quit"
   Outcome outcome = RunProgram(folder.path(), run);
@@ -88,10 +82,10 @@ TEST(InputEnds, InTheMiddleOfAGameTheProgramEndsAsAfterQuit) {
 }
 
 TEST(InputEnds, WhileTheProgramPondersOrThinks) {
-  Folder folder;
-  Program program(folder.path(), {"sd=2"});
-  program.Send("e4\n");
-  ASSERT_TRUE(program.WaitFor("Black(1): ")) << program.output();
+  TempFolder folder;
+  Child program(folder.path(), {"sd=2"});
+  program.Write("e4\n");
+  ASSERT_TRUE(program.ReadUntilText("Black(1): ")) << program.output();
   // The program is pondering now; the input goes away.
   EXPECT_EQ(program.Finish(), 0) << program.output();
   EXPECT_NE(program.output().find("execution complete."), std::string::npos) << program.output();
@@ -129,8 +123,8 @@ const Truncated TRUNCATED[] = {
 class TruncatedCommands : public ::testing::TestWithParam<Truncated> {};
 
 TEST_P(TruncatedCommands, EndTheProgramNormally) {
-  Folder folder;
-  Session run;
+  TempFolder folder;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = GetParam().input;
   run.seconds = 60;
@@ -142,10 +136,10 @@ TEST_P(TruncatedCommands, EndTheProgramNormally) {
 INSTANTIATE_TEST_SUITE_P(AtTheEndOfInput, TruncatedCommands, ::testing::ValuesIn(TRUNCATED), CaseName());
 
 TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
-  Folder folder;
+  TempFolder folder;
   folder.Write("moves.txt", "e4\nd4\n");  // no "exit"
   folder.Write("suite.txt", "title one\nsetboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w\nsolution Rd8\n");  // no "end"
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = "input moves.txt\nhistory\ntest suite.txt\nhistory\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
@@ -163,10 +157,10 @@ TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
 // The program in a working folder that no longer exists: nothing can be
 // created in it (the same for root, whom permissions do not stop).
 TEST(UnwritableFolder, TheProgramSaysSoAndPlaysOnWithoutFiles) {
-  Folder folder;
+  TempFolder folder;
   const std::string gone = folder.File("gone");
   ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.remove_folder = true;
   run.input = "e4\nd4\nhistory\nsavegame score.txt\nbook create\n[a]\n1. e4 e5\nend\nquit\n";
@@ -183,8 +177,8 @@ TEST(UnwritableFolder, TheProgramSaysSoAndPlaysOnWithoutFiles) {
 
 // A full disk: no file may grow beyond `limit` bytes.
 TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
-  Folder folder;
-  Session run;
+  TempFolder folder;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.file_size_limit = 95;  // nine and a half slots of the game file
   run.input = LineInput(false) + "history\nsavegame\nquit\n";
@@ -208,9 +202,9 @@ TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
 }
 
 TEST(FullDisk, ASavedGameOrAnAnalysisThatCannotBeWrittenIsReported) {
-  Folder folder;
+  TempFolder folder;
   folder.Write("in.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n");
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = "e4\nsavegame /dev/full\nepdpfga in.epd /dev/full\nepdpfdn in.epd /dev/full\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
@@ -223,11 +217,11 @@ TEST(FullDisk, ASavedGameOrAnAnalysisThatCannotBeWrittenIsReported) {
 }
 
 TEST(FullDisk, ABookThatCannotBeWrittenIsRemovedNotLeftHalfMade) {
-  Folder folder;
+  TempFolder folder;
   std::string games;
   for (int i = 0; i < 40; i++) games += "[game]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6\n";
   folder.Write("games.txt", games);
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.file_size_limit = 100000;  // less than a book's index
   run.input = "book create games.txt\ne4\nquit\n";
@@ -240,11 +234,11 @@ TEST(FullDisk, ABookThatCannotBeWrittenIsRemovedNotLeftHalfMade) {
 }
 
 // Builds book.bin in the folder with the program itself.
-void BuildBook(const Folder& folder) {
+void BuildBook(const TempFolder& folder) {
   std::string games;
   for (int i = 0; i < 5; i++) games += "[game]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6\n[other]\n1. d4 d5 2. c4 e6\n";
   folder.Write("games.txt", games);
-  Session run;
+  ProgramRun run;
   run.input = "book create games.txt\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
   ASSERT_EQ(outcome.status, 0) << outcome.output;
@@ -255,49 +249,49 @@ void BuildBook(const Folder& folder) {
 }
 
 TEST(FilesInUse, ABookRemovedWhileOpenIsStillRead) {
-  Folder folder;
+  TempFolder folder;
   BuildBook(folder);
-  Program program(folder.path(), {"sd=1"});
-  program.Send("book random 4\n");
-  ASSERT_TRUE(program.WaitFor("play random book lines.")) << program.output();
+  Child program(folder.path(), {"sd=1"});
+  program.Write("book random 4\n");
+  ASSERT_TRUE(program.ReadUntilText("play random book lines.")) << program.output();
   ASSERT_EQ(unlink(folder.File("book.bin").c_str()), 0);
-  program.Send("go\n");
-  ASSERT_TRUE(program.WaitFor("book moves(")) << program.output();
+  program.Write("go\n");
+  ASSERT_TRUE(program.ReadUntilText("book moves(")) << program.output();
   EXPECT_EQ(program.Finish(), 0) << program.output();
   EXPECT_EQ(ContinuedGame(folder).size(), 1u);
 }
 
 TEST(FilesInUse, ABookCutShortWhileOpenIsReportedAndDropped) {
-  Folder folder;
+  TempFolder folder;
   BuildBook(folder);
-  Program program(folder.path(), {"sd=1"});
-  program.Send("book random 4\n");
-  ASSERT_TRUE(program.WaitFor("play random book lines.")) << program.output();
+  Child program(folder.path(), {"sd=1"});
+  program.Write("book random 4\n");
+  ASSERT_TRUE(program.ReadUntilText("play random book lines.")) << program.output();
   ASSERT_EQ(truncate(folder.File("book.bin").c_str(), 1000), 0);
-  program.Send("go\n");
-  ASSERT_TRUE(program.WaitFor("book file [book.bin] is damaged (truncated index); playing without it."))
+  program.Write("go\n");
+  ASSERT_TRUE(program.ReadUntilText("book file [book.bin] is damaged (truncated index); playing without it."))
       << program.output();
   // The program searched instead, and plays on.
-  program.Send("d6\nbook on\nNc6\n");
+  program.Write("d6\nbook on\nNc6\n");
   EXPECT_EQ(program.Finish(), 0) << program.output();
   EXPECT_EQ(ContinuedGame(folder).size(), 5u);
 }
 
 TEST(FilesInUse, AnEpdFileRemovedOrEmptiedBetweenCommands) {
-  Folder folder;
+  TempFolder folder;
   std::string records;
   for (int i = 0; i < 3; i++) records += "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n";
   folder.Write("in.epd", records);
-  Program program(folder.path(), {"sd=1"});
+  Child program(folder.path(), {"sd=1"});
   // "epdhelp" after each step marks its end in the output.
   const std::string mark = "epdtest: EPD glue developer testing";
-  program.Send("epdpfdn in.epd one.epd\nepdhelp\n");
-  ASSERT_TRUE(program.WaitFor(mark)) << program.output();
+  program.Write("epdpfdn in.epd one.epd\nepdhelp\n");
+  ASSERT_TRUE(program.ReadUntilText(mark)) << program.output();
   folder.Write("in.epd", "");
-  program.Send("epdpfdn in.epd two.epd\nepdscor in.epd\nepdhelp\n");
-  ASSERT_TRUE(program.WaitFor(mark)) << program.output();
+  program.Write("epdpfdn in.epd two.epd\nepdscor in.epd\nepdhelp\n");
+  ASSERT_TRUE(program.ReadUntilText(mark)) << program.output();
   ASSERT_EQ(unlink(folder.File("in.epd").c_str()), 0);
-  program.Send("epdpfdn in.epd three.epd\nepdpfga in.epd four.epd\nepdscor in.epd\ne4\n");
+  program.Write("epdpfdn in.epd three.epd\nepdpfga in.epd four.epd\nepdscor in.epd\ne4\n");
   EXPECT_EQ(program.Finish(), 0) << program.output();
   EXPECT_EQ(folder.Read("one.epd"), records);
   EXPECT_EQ(folder.Read("two.epd"), "");
@@ -308,19 +302,19 @@ TEST(FilesInUse, AnEpdFileRemovedOrEmptiedBetweenCommands) {
 }
 
 TEST(Killed, WhileBuildingABookTheHalfMadeBookIsNotPlayedFrom) {
-  Folder folder;
+  TempFolder folder;
   std::string games;
   for (int i = 0; i < 20000; i++)
     games += "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6\n";
   folder.Write("games.txt", games);
   {
-    Program program(folder.path(), {"sd=1"});
-    program.Send("book create games.txt\n");
-    ASSERT_TRUE(program.WaitFor("parsing pgn move file")) << program.output();
+    Child program(folder.path(), {"sd=1"});
+    program.Write("book create games.txt\n");
+    ASSERT_TRUE(program.ReadUntilText("parsing pgn move file")) << program.output();
     program.Kill();
   }
   // The next run finds no usable book: it says so and searches.
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = "go\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
@@ -338,8 +332,8 @@ TEST(Killed, WhileBuildingABookTheHalfMadeBookIsNotPlayedFrom) {
 // Killed at moments spread over a whole game: what "c" finds is always the
 // game up to some move, never a damaged record.
 TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
-  Folder timing;
-  Session whole;
+  TempFolder timing;
+  ProgramRun whole;
   whole.input = LineInput(true) + "quit\n";
   whole.arguments = {"sd=1"};
   const auto start = std::chrono::steady_clock::now();
@@ -349,8 +343,8 @@ TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   int longest_seen = 0, stopped_in_the_middle = 0;
   for (int k = 1; k <= 20; k++) {
-    Folder folder;
-    Session run = whole;
+    TempFolder folder;
+    ProgramRun run = whole;
     run.kill_after_ms = static_cast<int>(length_ms * k / 21);
     Outcome killed = RunProgram(folder.path(), run);
     if (killed.signal == 0) continue;  // it finished first

@@ -6,15 +6,10 @@
 
 #include <string>
 
-#include "child.h"
 #include "common/cases.h"
+#include "common/child.h"
 
 namespace {
-
-using robust::Folder;
-using robust::Outcome;
-using robust::RunProgram;
-using robust::Session;
 
 struct BadInput {
   const char* name;
@@ -67,7 +62,7 @@ const BadInput BAD_INPUTS[] = {
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
-  Folder folder;
+  TempFolder folder;
   std::string binary;
   for (int i = 0; i < 20000; i++) binary += static_cast<char>((i * 7919 + 13) % 256);
   folder.Write("binary.dat", binary);
@@ -75,7 +70,7 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
   folder.Write("self.txt", "input self.txt\n");
   folder.Write("one.txt", "input two.txt\n");
   folder.Write("two.txt", "input one.txt\n");
-  Session run;
+  ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = GetParam().input + "new\ne4\nhistory\nquit\n";
   run.seconds = 60;

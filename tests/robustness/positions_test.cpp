@@ -8,17 +8,12 @@
 #include <string>
 
 #include "board/board.h"
-#include "child.h"
 #include "common/cases.h"
+#include "common/child.h"
 #include "driver/driver.h"
 #include "moves/moves.h"
 
 namespace {
-
-using robust::Folder;
-using robust::Outcome;
-using robust::Session;
-using robust::RunProgram;
 
 // Each case: a "setboard" line (or editor words) and the moves typed after
 // it, and what the program must say.
@@ -57,8 +52,8 @@ const Case CASES[] = {
 class ImpossiblePositions : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ImpossiblePositions, AreRefusedOrPlayedButNeverStopTheProgram) {
-  Folder folder;
-  Session run;
+  TempFolder folder;
+  ProgramRun run;
   run.arguments = {"sd=2"};
   run.input = std::string(GetParam().input) + "quit\n";
   Outcome outcome = RunProgram(folder.path(), run);
