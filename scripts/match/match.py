@@ -329,7 +329,7 @@ def play_game(game, opts, display, work):
         CLEANUP.add_group(proc.pid)
         budget = opts.control.longest_game() * 1.5 + 60
         last_size, last_change = -1, time.time()
-        seen, tops = {}, []
+        seen, tops, polls = {}, [], {}
         pellik_side = "first" if game.pellik_white else "second"
         while True:
             try:
@@ -354,15 +354,21 @@ def play_game(game, opts, display, work):
             # of its children tells which side a process belongs to.
             alive = {}
             for pid, (cmd, zombie, top) in sorted(descendants(proc.pid).items()):
-                if zombie or not cmd or cmd.startswith("aplay"):
+                # xboard forks to play sounds and to start programs: a
+                # child still running xboard's own image is not a program.
+                if zombie or not cmd or cmd.startswith("aplay") or cmd.startswith(opts.xboard):
                     continue
                 alive[pid] = cmd
                 if top == pid and top not in tops:
                     tops.append(top)
                 if pid not in seen:
                     seen[pid] = (cmd, top)
+                    polls[pid] = 0
+                polls[pid] += 1
             for pid, (cmd, top) in list(seen.items()):
-                if pid not in alive and not quit_sent(game.debug):
+                if pid not in alive and polls.get(pid, 0) < 2:
+                    del seen[pid]  # too short-lived to have been a program
+                elif pid not in alive and not quit_sent(game.debug):
                     place = tops.index(top) if top in tops else -1
                     side = ("first", "second")[place] if place in (0, 1) else None
                     who = "?" if side is None else ("Pellik" if side == pellik_side else "opponent")
@@ -578,7 +584,7 @@ def mate_checks(game):
         if not mv["pellik"] or not mv["reports"]:
             continue
         depth, score, text = mv["reports"][-1]
-        if score < 100000 or score > 100000 + 500:
+        if score <= 100000 or score > 100000 + 500:
             continue
         n = score - 100000
         ply = mv["ply"]
