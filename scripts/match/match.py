@@ -571,15 +571,19 @@ def attach_plies(game, moves):
 
 def mate_checks(game):
     """Announced mates: the last report of each of Pellik's searches, when it
-    is a mate score for Pellik.  Returns (announced, failures)."""
+    is a mate score for Pellik.  The line foreseen is the longest one the
+    search reported with that score and the move played.  Returns
+    (announced, failures, unjudged): failures are mates not delivered within
+    N moves though the opponent played the replies foreseen (or Pellik left
+    its own line); unjudged ones had a line too short to tell."""
     judged = game.judged
     if not judged:
-        return [], []
+        return [], [], []
     record = judged["moves"]
     last = len(record) - 1
     mated = judged.get("end") == "checkmate"
     won = game.pellik_score == 1.0
-    announced, failures = [], []
+    announced, failures, unjudged = [], [], []
     for mv in game.plies:
         if not mv["pellik"] or not mv["reports"]:
             continue
@@ -592,12 +596,17 @@ def mate_checks(game):
         horizon = ply + 2 * (n - 1)
         if won and ((mated and last <= horizon) or (not mated and last <= horizon + 1)):
             continue
+        played_first = (norm(record[ply]["san"]), norm(record[ply]["uci"]))
         line = pv_moves(text)
-        verdict = None
+        for _, other_score, other_text in mv["reports"]:
+            other = pv_moves(other_text)
+            if other_score == score and other and norm(other[0]) in played_first and len(other) >= len(line):
+                line = other
+        verdict, short = None, False
         for q in range(ply, min(horizon, last) + 1):
             i = q - ply
             if i >= len(line):
-                verdict = "its line ended after %d moves" % len(line)
+                verdict, short = "its line ended after %d moves" % len(line), True
                 break
             played = record[q]
             if norm(line[i]) not in (norm(played["san"]), norm(played["uci"])):
@@ -616,8 +625,9 @@ def mate_checks(game):
             outcome = "mate came %d moves later than announced" % ((last - horizon) // 2)
         else:
             outcome = "won only at ply %d" % (last + 1)
-        failures.append((ply, n, "%s; %s (line: %s)" % (outcome, verdict, " ".join(line[:2 * n]))))
-    return announced, failures
+        entry = (ply, n, "%s; %s (line: %s)" % (outcome, verdict, " ".join(line[:2 * n])))
+        (unjudged if short else failures).append(entry)
+    return announced, failures, unjudged
 
 
 def move_label(ply):
@@ -703,25 +713,36 @@ def summarize(games, opts, stream=sys.stdout):
         out.append("  %-12s %5d  %7.1f  %13.3f  %21s  %10s" % (
             name, len(times[side]), used[side], median(times[side]), share, least))
     # Mates announced by Pellik.
-    announced_games, not_won, failures = 0, [], []
+    announced_games, announcements, not_won, failures, unjudged = 0, 0, [], [], []
     for g in played:
-        announced, fails = mate_checks(g)
+        announced, fails, unknown = mate_checks(g)
+        announcements += len(announced)
         if announced:
             announced_games += 1
             if g.pellik_score != 1.0:
                 first_ply, first_n = announced[0]
-                not_won.append((g.number, first_ply, first_n, getattr(g, "result", "*")))
-        for ply, n, text in fails:
-            failures.append((g.number, ply, n, text))
-    checked = sum(len(mate_checks(g)[0]) for g in played)
+                not_won.append((g.number, first_ply, first_n, g.result))
+        if fails:
+            failures.append((g.number, fails))
+        if unknown:
+            unjudged.append((g.number, unknown))
     out.append("")
-    out.append("mates announced by Pellik: in %d games, %d announcements" % (announced_games, checked))
+    out.append("mates announced by Pellik: in %d games, %d announcements" % (announced_games, announcements))
     out.append("  announced a mate and did not win: %d" % len(not_won))
     for number, ply, n, result in not_won:
         out.append("    game %d: mate in %d announced at move %s, result %s" % (number, n, move_label(ply), result))
-    out.append("  announced mate in N not delivered within N moves (line followed): %d" % len(failures))
-    for number, ply, n, text in failures:
-        out.append("    game %d, move %s: mate in %d: %s" % (number, move_label(ply), n, text))
+
+    def listing(title, per_game):
+        out.append("  %s: %d in %d games" % (title, sum(len(x) for _, x in per_game), len(per_game)))
+        for number, entries in per_game:
+            for ply, n, text in entries[:3]:
+                out.append("    game %d, move %s: mate in %d: %s" % (number, move_label(ply), n, text))
+            if len(entries) > 3:
+                out.append("    game %d: %d more, the last at move %s" % (
+                    number, len(entries) - 3, move_label(entries[-1][0])))
+
+    listing("mate in N not delivered within N moves, the foreseen replies played", failures)
+    listing("mate in N not delivered within N moves, line too short to judge", unjudged)
     odd = [g.number for g in played if g.mismatches]
     if odd:
         out.append("")
@@ -935,7 +956,7 @@ def main():
                               "pgn": os.path.basename(g.pgn) if g.pgn else None} for g in finished]}, f, indent=1)
     score_games(finished, opts)
     for g in finished:
-        if g.abnormal or opts.keep or mate_checks(g)[1]:
+        if g.abnormal or opts.keep or mate_checks(g)[1] or mate_checks(g)[2]:
             keep = os.path.join(logs, "game-%03d" % g.number)
             shutil.copytree(g.folder, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.bin"))
     write_table(finished, opts)
