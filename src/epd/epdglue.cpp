@@ -60,6 +60,25 @@ int EGLocateCommand(const char* name) {
   return -1;
 }
 
+// A command that reads one file and writes another must not be given one
+// file for both: opening the output empties it before a line is read.  Says
+// so and returns true when that is the case.
+bool EGWritesOverInput(EgCommand command, const std::string (&parm)[4]) {
+  const std::string* in = nullptr;
+  const std::string* out = nullptr;
+  switch (command) {
+    case eg_bfix:
+    case eg_pfdn:
+    case eg_pfdr:
+    case eg_pfga: in = &parm[1]; out = &parm[2]; break;
+    case eg_pfop: in = &parm[2]; out = &parm[3]; break;
+    default: return false;
+  }
+  if (!EPDSameFile(in->c_str(), out->c_str())) return false;
+  EGPrint("Can't use %s as both input and output\n", out->c_str());
+  return true;
+}
+
 // Opens the two files of a command that reports them itself.
 bool EGOpenFiles(const std::string& file1, const std::string& file2, std::FILE*& in,
                  std::FILE*& out) {
@@ -200,6 +219,8 @@ int EGCommand(const char* line) {
       case 3: EGPrint("This command takes two parameters\n"); break;
       default: EGPrint("This command takes three parameters\n"); break;
     }
+    result = 0;
+  } else if (EGWritesOverInput(static_cast<EgCommand>(index), parm)) {
     result = 0;
   } else {
     // Step 3: the command itself.

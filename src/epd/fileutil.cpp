@@ -1,6 +1,8 @@
 // File services of the toolkit: each reads an EPD file line by line and
 // stops with failure at the first line that is not valid EPD (or is too
 // long to be one); whatever was written before stays in the output.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +25,17 @@ int EPDReadLine(std::FILE* fp, std::string& line) {
   return nul ? -1 : 1;
 }
 
+int EPDSameFile(const char* file1, const char* file2) {
+  struct stat a, b;
+  if (stat(file1, &a) != 0 || stat(file2, &b) != 0) return 0;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
 // The shared loop of the two-file routines: every record of file1 goes
 // through rewrite and is written to file2 in canonical form.
 template <typename Rewrite>
 static int RewriteFile(const char* file1, const char* file2, Rewrite rewrite) {
+  if (EPDSameFile(file1, file2)) return 0;
   std::FILE* in = std::fopen(file1, "r");
   if (in == nullptr) return 0;
   std::FILE* out = std::fopen(file2, "w");

@@ -167,6 +167,43 @@ TEST_F(GlueTest, FileCommandsReportUnopenableFiles) {
   }
 }
 
+// Opening the output empties it: a command given one file for both would
+// read nothing and report success over an emptied file.  It is refused
+// whatever the path that leads to the file, and the file keeps every line.
+TEST_F(GlueTest, OneFileIsNeverBothInputAndOutput) {
+  const std::string in = File("in.epd");
+  const std::string text = "4k3/8/8/8/8/8/8/4K2R w K - id x;\n8/8/8/8/8/8/8/K6k b - - id y;\n";
+  WriteFile(in, text);
+  ASSERT_EQ(link(in.c_str(), File("hard.epd").c_str()), 0);
+  ASSERT_EQ(symlink(in.c_str(), File("soft.epd").c_str()), 0);
+  const std::string spellings[] = {in, File("./in.epd"), File("hard.epd"), File("soft.epd")};
+  const char* const commands[] = {"epdbfix", "epdpfdn", "epdpfdr", "epdpfga", "epdpfop id"};
+  for (const char* command : commands) {
+    for (const std::string& out : spellings) {
+      const std::string line = std::string(command) + " " + in + " " + out;
+      const std::string word = std::string(command).substr(0, 7);
+      int result = -1;
+      EXPECT_EQ(RunCommand(line, &result), "Can't use " + out + " as both input and output\n" +
+                                               "EG fault: a problem occurred during " + word +
+                                               " processing\n")
+          << line;
+      EXPECT_EQ(result, 0) << line;
+      EXPECT_EQ(ReadFile(in), text) << line;
+    }
+  }
+  // The file routines refuse on their own too.
+  EXPECT_EQ(EPDNormalizeFile(in.c_str(), File("hard.epd").c_str()), 0);
+  EXPECT_EQ(EPDRepairFile(in.c_str(), in.c_str()), 0);
+  EXPECT_EQ(EPDPurgeOpFile("id", in.c_str(), File("soft.epd").c_str()), 0);
+  EXPECT_EQ(ReadFile(in), text);
+  // A copy is another file.
+  WriteFile(File("copy.epd"), text);
+  int result = 0;
+  EXPECT_EQ(RunCommand("epdpfop id " + in + " " + File("copy.epd"), &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFile(File("copy.epd")), "4k3/8/8/8/8/8/8/4K2R w K -\n8/8/8/8/8/8/8/K6k b - -\n");
+}
+
 TEST_F(GlueTest, NormaliseRepairAndPurgeFiles) {
   const std::string in = File("in.epd"), out = File("out.epd");
   const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
@@ -311,8 +348,10 @@ std::string Operation(const std::string& line, const char* opcode) {
   if (epd == nullptr) return "";
   std::string text;
   if (const EopRecord* eop = EPDLocateEOP(epd, opcode))
-    for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next)
-      text += (text.empty() ? "" : " ") + std::string(eov->eov_text);
+    for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next) {
+      if (!text.empty()) text += ' ';
+      text += eov->eov_text;
+    }
   EPDReleaseEPD(epd);
   return text;
 }

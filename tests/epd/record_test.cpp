@@ -11,16 +11,20 @@ using epdtest::RoundTrip;
 // The opcodes of a record, in order, joined by blanks.
 std::string Opcodes(const EpdRecord* epd) {
   std::string s;
-  for (const EopRecord* eop = epd->head_eop; eop != nullptr; eop = eop->next)
-    s += (s.empty() ? "" : " ") + std::string(eop->opcode);
+  for (const EopRecord* eop = epd->head_eop; eop != nullptr; eop = eop->next) {
+    if (!s.empty()) s += ' ';
+    s += eop->opcode;
+  }
   return s;
 }
 
 // The operand texts of an operation, joined by blanks.
 std::string Operands(const EopRecord* eop) {
   std::string s;
-  for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next)
-    s += (s.empty() ? "" : " ") + std::string(eov->eov_text);
+  for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next) {
+    if (!s.empty()) s += ' ';
+    s += eov->eov_text;
+  }
   return s;
 }
 

@@ -22,7 +22,8 @@ std::string FourFields(const std::string& line) {
     const std::size_t start = line.find_first_not_of(" \t", p);
     if (start == std::string::npos) return "";
     p = line.find_first_of(" \t", start);
-    fields += (i ? " " : "") + line.substr(start, p - start);
+    if (i) fields += ' ';
+    fields += line.substr(start, p - start);
   }
   return fields;
 }
