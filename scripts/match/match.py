@@ -392,7 +392,8 @@ def play_game(game, opts, display, work):
 
 THINK = re.compile(r"^\s*(\d+)\s+([+-]?\d+)\s+(-?\d+)\s+(\d+)\s*(.*)$")
 LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$")
-MOVE = re.compile(r"^move\s+(\S+)")
+# "move e2e4"; older programs: "My move is: e2e4" or "1. ... e7e5".
+MOVE = re.compile(r"^(?:move|my move is\s*:|\d+\.\s*\.\.\.)\s*(\S+)", re.IGNORECASE)
 
 
 def read_debug(path):
@@ -404,6 +405,7 @@ def read_debug(path):
     if not path or not os.path.exists(path):
         return moves, ends, notes, talk
     last_sent = {"first": None, "second": None}
+    waiting = {"first": False, "second": False}  # a line went to it since its last move
     clock = {"first": None, "second": None}
     thinking = {"first": [], "second": []}
     with open(path, encoding="latin1") as f:
@@ -426,6 +428,7 @@ def read_debug(path):
                 talk[who] = (stamp, said) if direction == ">" else (sent, stamp)
             if direction == ">":
                 last_sent[who] = stamp
+                waiting[who] = True
                 t = re.match(r"time (\d+)", text)
                 if t:
                     clock[who] = int(t.group(1)) * 10
@@ -433,7 +436,10 @@ def read_debug(path):
                     thinking[who] = []
                 continue
             mv = MOVE.match(text)
+            if mv and not waiting[who]:
+                continue  # the same move again, in another form
             if mv:
+                waiting[who] = False
                 started = last_sent[who]
                 moves.append({"side": who, "move": mv.group(1), "at": stamp,
                               "took": (stamp - started) if started is not None else None,
@@ -687,9 +693,12 @@ def summarize(games, opts, stream=sys.stdout):
     out.append("")
     out.append("%-12s %-6s %-8s %5s  %-9s %6s %8s  %9s %9s" % (
         "opponent", "mode", "control", "games", "W-L-D", "score", "abnormal", "Pellik/mv", "opp/mv"))
-    out.append("%-12s %-6s %-8s %5d  %-9s %5.1f%% %8d  %8.2fs %8.2fs" % (
+    def seconds(values):
+        return "%8.2fs" % median(values) if values else "%9s" % "-"
+
+    out.append("%-12s %-6s %-8s %5d  %-9s %5.1f%% %8d  %s %s" % (
         opts.opponent, opts.mode, opts.control.text, len(played), "%d-%d-%d" % (w, l, d),
-        100.0 * score / n if n else 0.0, len(abnormal), median(times[True]), median(times[False])))
+        100.0 * score / n if n else 0.0, len(abnormal), seconds(times[True]), seconds(times[False])))
     out.append("")
     out.append("abnormal ends: %d" % len(abnormal))
     for kind in ABNORMAL_KINDS:
@@ -710,8 +719,8 @@ def summarize(games, opts, stream=sys.stdout):
         else:
             share = "-"
         least = "%.2f s" % (least_clock[side] / 1000.0) if least_clock[side] is not None else "-"
-        out.append("  %-12s %5d  %7.1f  %13.3f  %21s  %10s" % (
-            name, len(times[side]), used[side], median(times[side]), share, least))
+        middle = "%13.3f" % median(times[side]) if times[side] else "%13s" % "-"
+        out.append("  %-12s %5d  %7.1f  %s  %21s  %10s" % (name, len(times[side]), used[side], middle, share, least))
     # Mates announced by Pellik.
     announced_games, announcements, not_won, failures, unjudged = 0, 0, [], [], []
     for g in played:
