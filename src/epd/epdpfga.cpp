@@ -11,6 +11,7 @@
 #include "common/game.h"
 #include "epd/epd.h"
 #include "epd/epdglue.h"
+#include "moves/moves.h"
 #include "search/search.h"
 
 namespace {
@@ -19,21 +20,32 @@ namespace {
 constexpr int eg_engine_code[13] = {pawn,  knight,  bishop,  rook,  queen,  king, -pawn,
                                     -knight, -bishop, -rook, -queen, -king, empty};
 
-// Whether the engine can search the toolkit's current position: one king a
-// side, the side not to move not in check, and no pawn on a first or last
-// rank.
-bool EGSearchable() {
+// Why the engine cannot search the toolkit's current position, or nullptr:
+// it needs one king a side, no pawn on a first or last rank, and the side
+// not to move out of check.
+const char* EGUnsearchable() {
   const std::int16_t* rb = EPDFetchBoard();
   int white_kings = 0, black_kings = 0;
+  bool white_pawn_at_end = false, black_pawn_at_end = false;
   for (int sq = 0; sq < 64; sq++) {
+    const bool end_rank = sq < 8 || sq >= 56;
     if (rb[sq] == epd::cp_wk) white_kings++;
     if (rb[sq] == epd::cp_bk) black_kings++;
-    if ((rb[sq] == epd::cp_wp || rb[sq] == epd::cp_bp) && (sq < 8 || sq >= 56)) return false;
+    if (rb[sq] == epd::cp_wp && end_rank) white_pawn_at_end = true;
+    if (rb[sq] == epd::cp_bp && end_rank) black_pawn_at_end = true;
   }
-  if (white_kings != 1 || black_kings != 1) return false;
-  const std::int16_t actc = EPDFetchACTC();
-  const std::int16_t other_king = actc == epd::c_w ? epd::ese.bksq : epd::ese.wksq;
-  return !EPDAttack(actc, other_king);
+  if (white_kings == 0) return "no white king";
+  if (black_kings == 0) return "no black king";
+  if (white_kings > 1) return "more than one white king";
+  if (black_kings > 1) return "more than one black king";
+  if (white_pawn_at_end) return "white pawn on the first or last rank";
+  if (black_pawn_at_end) return "black pawn on the first or last rank";
+  if (EPDFetchACTC() == epd::c_w) {
+    if (EPDAttack(epd::c_w, epd::ese.bksq)) return "black is in check with white to move";
+  } else {
+    if (EPDAttack(epd::c_b, epd::ese.wksq)) return "white is in check with black to move";
+  }
+  return nullptr;
 }
 
 // The castling rights the board backs: king and rook on their squares.  A
@@ -93,6 +105,50 @@ void EGResetGameMemory() {
   over = 0;
   position[1] = position[0];
   do_ponder = 0;
+}
+
+// The longest run of forced moves played before a search.
+inline constexpr int FORCED_LIMIT = 32;
+
+// The search plays a single legal move at once and keeps the value of the
+// search before it, which says nothing about this position.  So while the
+// side to move has exactly one legal move, it is played here, on the
+// engine's game position and in the toolkit; the position reached is
+// searched.  Returns the number of moves played, into `moves`; *cycle is set
+// when the forced moves come back to a position already met (a draw).
+int EGPlayForcedMoves(Move (&moves)[FORCED_LIMIT], bool* cycle) {
+  std::uint64_t seen[FORCED_LIMIT + 1];
+  seen[0] = position[0].hash_key;
+  int count = 0;
+  *cycle = false;
+  while (count < FORCED_LIMIT) {
+    EPDGenMoves();
+    if (EPDFetchMoveCount() != 1) break;
+    EpdMove only = *EPDFetchMove(0);
+    EPDSetMoveFlags(&only);
+    char san[epd::san_size];
+    EPDSANEncode(&only, san);
+    const Move move = InputMove(san, 0, wtm, 1);
+    if (move == 0) break;  // both generators know the same moves
+    EPDExecuteUpdate(&only);
+    MakeMoveRoot(move, wtm);
+    wtm = !wtm;
+    moves[count++] = move;
+    seen[count] = position[0].hash_key;
+    for (int i = 0; i < count && !*cycle; i++) *cycle = seen[i] == seen[count];
+    if (*cycle) break;
+  }
+  position[1] = position[0];
+  return count;
+}
+
+// A value of the position after a forced move, from the side that made it:
+// negated, and a mate one move further away.
+int EGValueBeforeMove(int value) {
+  value = -value;
+  if (value > MATE_BOUND) return value - 1;
+  if (value < -MATE_BOUND) return value + 1;
+  return value;
 }
 
 // Replaces an operation by one holding a single integer.
@@ -164,8 +220,10 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
   }
   int ok = 1;
   std::string line;
+  int record = 0;
   for (int got; (got = EPDReadLine(in, line)) != 0;) {
     // Step 1: the record's position, in the toolkit.
+    record++;
     EpdRecord* epd = got > 0 ? EPDDecode(line.c_str()) : nullptr;
     if (epd == nullptr) {
       ok = 0;
@@ -173,7 +231,8 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     }
     EPDRetractAll();
     EPDRealize(epd);
-    if (!EGSearchable()) {
+    if (const char* reason = EGUnsearchable()) {
+      std::printf("Can't analyze line %d of %s: %s\n", record, file1.c_str(), reason);
       EPDReleaseEPD(epd);
       ok = 0;
       break;
@@ -181,9 +240,35 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     // Steps 2 and 3: the same position for the engine, with a fresh memory.
     EGSetEnginePosition();
     EGResetGameMemory();
-    // Step 4: a normal search.
+    // Step 4: a normal search, of the position after any forced moves.
     const std::time_t t0 = std::time(nullptr);
-    const int value = Iterate(wtm, 1);
+    const BoardState record_position = position[0];
+    const int record_wtm = wtm;
+    const int record_head = repetition_head;
+    const std::uint64_t record_history[2] = {repetition_list[0], repetition_list[1]};
+    Move forced[FORCED_LIMIT];
+    bool cycle = false;
+    const int forced_count = EGPlayForcedMoves(forced, &cycle);
+    int value = 0;
+    if (cycle) {
+      nodes_searched = 1;
+      pv[0].path_length = 0;
+    } else {
+      value = Iterate(wtm, 1);
+    }
+    for (int i = 0; i < forced_count; i++) value = EGValueBeforeMove(value);
+    // The line from the record: the forced moves, then the search's.
+    Move line_moves[MAX_PLY];
+    int length = 0;
+    for (int i = 0; i < forced_count; i++) line_moves[++length] = forced[i];
+    for (int i = 1; i <= pv[0].path_length && length < MAX_PLY - 1; i++) line_moves[++length] = pv[0].path[i];
+    position[0] = record_position;
+    position[1] = position[0];
+    wtm = record_wtm;
+    repetition_head = record_head;
+    repetition_list[0] = record_history[0];
+    repetition_list[1] = record_history[1];
+    EPDRetractAll();
     // Steps 5 and 6: the effort and the evaluation.
     const long seconds = static_cast<long>(std::time(nullptr) - t0);
     EGReplaceInt(epd, "acn", nodes_searched != 0 ? nodes_searched : 1);
@@ -192,8 +277,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     // Steps 7 and 8: the variation, and the record written out.
     EPDDropIfLocEOP(epd, "pm");
     EPDDropIfLocEOP(epd, "pv");
-    const int length = pv[0].path_length < MAX_PLY ? pv[0].path_length : MAX_PLY - 1;
-    EPDAppendEOP(epd, EGVariation(pv[0].path, length));
+    EPDAppendEOP(epd, EGVariation(line_moves, length));
     std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
     EPDReleaseEPD(epd);
     // A long run keeps what it has done so far; once the output cannot be

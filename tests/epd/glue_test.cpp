@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "board/board.h"
 #include "book/book.h"
 #include "driver/driver.h"
@@ -429,14 +431,77 @@ TEST_F(AnalysisTest, TheEngineGetsOnlyRightsTheBoardBacks) {
   EXPECT_EQ(RunCommand("epdshow"), "r3k2r/8/8/8/8/8/8/4K3 w kq -\n");
 }
 
-TEST_F(AnalysisTest, UnsearchableRecordsEndTheCommand) {
+// A record the engine cannot search ends the command with the reason; what
+// was analysed before it stays written.
+TEST_F(AnalysisTest, UnsearchableRecordsSayWhy) {
   const std::string in = File("in.epd"), out = File("out.epd");
-  WriteFile(in, "8/8/8/8/8/8/8/K7 w - - id \"no black king\";\n");
-  int result = 1;
-  EXPECT_EQ(RunCommand("epdpfga " + in + " " + out, &result),
-            "EG fault: a problem occurred during epdpfga processing\n");
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFile(out), "");
+  const std::string good = "4k3/8/8/8/8/8/8/4K2R w K -";
+  struct Case {
+    const char* position;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"8/8/8/8/8/8/8/K7 w - -", "no black king"},
+      {"8/8/8/8/8/8/8/k7 b - -", "no white king"},
+      {"4k3/8/8/8/8/8/8/2K1K3 w - -", "more than one white king"},
+      {"2k1k3/8/8/8/8/8/8/4K3 b - -", "more than one black king"},
+      {"4k3/8/8/8/8/8/8/4K2P w - -", "white pawn on the first or last rank"},
+      {"p3k3/8/8/8/8/8/8/4K3 w - -", "black pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/8/p3K3 b - -", "black pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/4R3/4K3 w - -", "black is in check with white to move"},
+      {"4k3/8/8/8/1b6/8/8/4K3 b - -", "white is in check with black to move"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(in, good + "\n" + c.position + " id \"bad\";\n" + good + "\n");
+    int result = 1;
+    const std::string printed = RunCommand("epdpfga " + in + " " + out, &result);
+    // The first record's search prints its own lines before.
+    const std::string said = "\nCan't analyze line 2 of " + in + ": " + c.reason + "\n" +
+                             "EG fault: a problem occurred during epdpfga processing\n";
+    EXPECT_TRUE(printed.size() > said.size() && printed.compare(printed.size() - said.size(), said.size(), said) == 0)
+        << c.position << ": " << printed;
+    EXPECT_EQ(result, 0) << c.position;
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(written.rfind(good + " acn ", 0), 0u) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+  }
+}
+
+// The search plays a single legal move without searching; the analysis must
+// still give the value of the position and the move.  Each single-move
+// record follows records of other values, which must not leak into it.
+TEST_F(AnalysisTest, ASingleLegalMoveIsAnalysedLikeAnyOther) {
+  const std::string in = File("in.epd"), out = File("out.epd");
+  const std::string mate_in_two = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - -";
+  // Black's only move is Kg8, and Ra8 mates.
+  const std::string mated_in_one = "7k/8/6K1/8/8/8/8/R7 b - -";
+  // Black, a queen and two pawns for a rook up, has only Kg8.
+  const std::string winning = "q6k/1p4p1/8/8/8/8/8/2K4R b - -";
+  const std::string checkmated = "7k/6Q1/6K1/8/8/8/8/8 b - -";
+  WriteFile(in, mate_in_two + "\n" + mated_in_one + "\n" + winning + "\n" + mated_in_one + "\n" +
+                    checkmated + "\n" + winning + "\n");
+  int result = 0;
+  RunCommand("epdpfga " + in + " " + out, &result);
+  EXPECT_EQ(result, 1);
+  std::istringstream lines(ReadFile(out));
+  std::vector<std::string> records;
+  for (std::string line; std::getline(lines, line);) records.push_back(line);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(Operation(records[0], "ce"), "32764");
+  for (int i : {1, 3}) {
+    EXPECT_EQ(Operation(records[i], "ce"), "-32765") << records[i];
+    EXPECT_EQ(Operation(records[i], "pv"), "Kg8 Ra8#") << records[i];
+  }
+  for (int i : {2, 5}) {
+    EXPECT_GT(std::stol(Operation(records[i], "ce")), 300) << records[i];
+    EXPECT_EQ(Operation(records[i], "pv").rfind("Kg8 ", 0), 0u) << records[i];
+    EXPECT_EQ(Operation(records[i], "ce"), Operation(records[2], "ce"));
+  }
+  // No move at all: mated, and an empty line.
+  EXPECT_EQ(Operation(records[4], "ce"), "-32767") << records[4];
+  EXPECT_EQ(Operation(records[4], "pv"), "") << records[4];
+  // The game position is the last record's, as it came.
+  EXPECT_EQ(RunCommand("epdshow"), winning + "\n");
 }
 
 }  // namespace
