@@ -2,6 +2,7 @@
 // the clock.
 #include <sys/time.h>
 #include <sys/times.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -52,6 +53,13 @@ unsigned int GetTime(int kind) {
                                      static_cast<std::uint64_t>(tv.tv_usec) / 100000);
   }
   return 0;
+}
+
+long long GetTimeMicroseconds(int kind) {
+  struct timespec t;
+  if (kind != 0 && kind != 1) return 0;
+  if (clock_gettime(kind == 0 ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t) != 0) return 0;
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 const char* DisplayTime(unsigned int time) {

@@ -18,6 +18,10 @@ void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 
 // Tenths of a second: kind 0 is processor time (user plus system), kind 1 the
 // wall clock.  Never blocks.
 unsigned int GetTime(int kind);
+// The same two clocks in microseconds, for measuring rather than for the
+// time control: kind 0 processor time, kind 1 a steady wall clock (never
+// set back); 0 for any other kind.
+long long GetTimeMicroseconds(int kind);
 // A time in tenths of a second, and a score in thousandths of a pawn (or a
 // mate), as text in a buffer of the routine's own.
 const char* DisplayTime(unsigned int time);

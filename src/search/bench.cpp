@@ -84,7 +84,9 @@ std::int64_t Bench() {
 
   // Step 3: the searches.
   std::int64_t nodes = 0;
-  unsigned start = GetTime(1);
+  // Timed to the microsecond: a bench takes well under a second, and
+  // tenths of a second would make its rate a guess.
+  long long start = GetTimeMicroseconds(1);
   for (const BenchPosition& entry : bench_positions) {
     if (SetBoardFromText(entry.board)) ForgetSearchMemory();
     move_number = entry.move_number;
@@ -94,7 +96,7 @@ std::int64_t Bench() {
     Iterate(wtm, 1);
     nodes += nodes_searched;
   }
-  unsigned elapsed = GetTime(1) - start;
+  long long elapsed = GetTimeMicroseconds(1) - start;
 
   // Step 4: the game and the settings as they were.
   position[0] = saved_game;
@@ -111,8 +113,10 @@ std::int64_t Bench() {
   InitializeHashTables();
 
   // Step 5: the report.
-  unsigned tenths = elapsed ? elapsed : 1;
-  long long nps = nodes * 10 / tenths;
-  Print(0, "bench: %lld nodes  time %s  nps %lld\n", static_cast<long long>(nodes), DisplayTime(elapsed), nps);
+  long long microseconds = elapsed > 0 ? elapsed : 1;
+  long long nps = nodes * 1000000 / microseconds;
+  long long ms = (elapsed + 500) / 1000;
+  Print(0, "bench: %lld nodes  time %lld.%03llds  nps %lld\n", static_cast<long long>(nodes), ms / 1000, ms % 1000,
+        nps);
   return nodes;
 }

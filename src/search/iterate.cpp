@@ -174,8 +174,8 @@ int Iterate(int side, int search_type) {
   } else {
     // Step 8: the clocks, and the previous line replayed into the table.
     program_start_time = start_time = static_cast<int>(GetTime(time_type));
-    int cpu_start = static_cast<int>(GetTime(0));
-    int wall_start = static_cast<int>(GetTime(1));
+    long long cpu_start = GetTimeMicroseconds(0);
+    long long wall_start = GetTimeMicroseconds(1);
     if (iteration_depth != 1 && pv[0].path_length > 0) ReplayPreviousLine(side);
 
     // Step 9: the iterations.
@@ -258,10 +258,12 @@ int Iterate(int side, int search_type) {
     int used_w = UsedEntries(trans_ref_w), used_b = UsedEntries(trans_ref_b);
     end_time = static_cast<int>(GetTime(time_type));
     int elapsed = std::max(end_time - start_time, 10);
-    int cpu = std::max(static_cast<int>(GetTime(0)) - cpu_start, 1);
-    int wall = static_cast<int>(GetTime(1)) - wall_start;
+    // The rate from the processor time in microseconds, so that a search of
+    // a fraction of a second reports its own rate, not the last long one's.
+    long long cpu = std::max(GetTimeMicroseconds(0) - cpu_start, 1LL);
+    long long wall = GetTimeMicroseconds(1) - wall_start;
     cpu_percent = wall <= 0 ? 100 : static_cast<int>(std::min<long long>(100LL * cpu / wall, 100));
-    if (elapsed > 10) nodes_per_second = static_cast<int>(static_cast<long long>(nodes_searched) * 10 / cpu);
+    nodes_per_second = static_cast<int>(std::min<long long>(1000000LL * nodes_searched / cpu, 2000000000LL));
     int evals = evaluations ? evaluations : 1;
     int nodes = nodes_searched ? nodes_searched : 1;
 
