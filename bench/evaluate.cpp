@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

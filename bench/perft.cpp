@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/diagnostics.h"
 #include "moves/moves.h"
 
 namespace {

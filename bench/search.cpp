@@ -6,7 +6,8 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

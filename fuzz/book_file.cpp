@@ -11,7 +11,8 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/start.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

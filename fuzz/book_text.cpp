@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/input.h"
 #include "support.h"
 
 namespace {

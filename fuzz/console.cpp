@@ -53,7 +53,10 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/start.h"
 #include "search/search.h"
 #include "support.h"
 

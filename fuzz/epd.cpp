@@ -21,7 +21,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/diagnostics.h"
 #include "epd/epd.h"
 #include "moves/moves.h"
 #include "support.h"

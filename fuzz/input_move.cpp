@@ -8,7 +8,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
 #include "moves/moves.h"
 #include "support.h"
 

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
 #include "moves/moves.h"
 #include "support.h"
 

@@ -14,7 +14,8 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "search/search.h"
 
 namespace fuzz {

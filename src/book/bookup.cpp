@@ -5,7 +5,6 @@
 #include "book/book.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "search/search.h"
 
 inline constexpr int NAME_SIZE = 512;
 

@@ -20,7 +20,6 @@
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "driver/command.h"
+#include "driver/records.h"
+#include "driver/tools.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -1,5 +1,7 @@
 // Game state and settings, with the values the program starts with.
-#include "driver/driver.h"
+#include "driver/command.h"
+#include "driver/protocol.h"
+#include "driver/records.h"
 
 FILE* history_file = nullptr;
 int log_id = 1;

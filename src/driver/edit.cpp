@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
-#include "search/search.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/tools.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "search/search.h"
+#include "common/game.h"
+#include "driver/fen.h"
 
 static void Fail(char* error, int size, const char* reason) {
   if (size > 0) std::snprintf(error, static_cast<std::size_t>(size), "%s", reason);

@@ -16,7 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "board/board.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/records.h"
 
 static constexpr const char* directory = ".";
 // Command files read one after another by "input" before the keyboard is

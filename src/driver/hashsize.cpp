@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 
-#include "driver/driver.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/start.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/input.h"
+#include "driver/command.h"
+#include "driver/tools.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 // program's remaining time) and "display" of the game board.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/start.h"
+#include "driver/tools.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

@@ -5,7 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/loop.h"
+#include "driver/records.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

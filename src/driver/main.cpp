@@ -1,4 +1,5 @@
 // Pellik: the program.  Everything it does lives in the core library.
-#include "driver/driver.h"
+
+#include "driver/start.h"
 
 int main(int argc, char** argv) { return PellikMain(argc, argv); }

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/start.h"
 #include "search/search.h"
 
 static constexpr int max_handles = 100;

@@ -9,10 +9,13 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "driver/command.h"
+#include "driver/diagnostics.h"
+#include "driver/protocol.h"
+#include "driver/tools.h"
 #include "epd/epdglue.h"
-#include "evaluate/evaluate.h"
-#include "moves/moves.h"
 #include "search/search.h"
 
 int OptionMatch(const char* command, const char* typed) {

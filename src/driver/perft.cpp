@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/diagnostics.h"
 #include "moves/moves.h"
 #include "search/search.h"
+
+std::int64_t total_moves = 0;
 
 namespace {
 

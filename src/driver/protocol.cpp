@@ -9,7 +9,11 @@
 #include <cstdlib>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/protocol.h"
 #include "search/search.h"
 
 void ProtocolBegin(int mode) {

@@ -1,7 +1,8 @@
 // The front end's clocks, mapped onto the program's time control.
 #include <time.h>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/protocol.h"
 #include "search/search.h"
 
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead) {

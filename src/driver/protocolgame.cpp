@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/command.h"
+#include "driver/fen.h"
+#include "driver/protocol.h"
+#include "driver/records.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

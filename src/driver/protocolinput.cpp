@@ -10,7 +10,9 @@
 // move), or stops the search and queues the line for the protocol's loop.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/protocol.h"
 
 // Lines waiting to be obeyed, each ended by a newline, oldest first.
 static char queue_text[1 << 18];

@@ -1,6 +1,7 @@
 // The searches of the front-end protocols, and the reports of their lines.
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/protocol.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -1,6 +1,9 @@
 // The "score" command (the evaluation of the game position term by term)
 // and "display <piece>" (the piece-square tables).
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/diagnostics.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

@@ -7,7 +7,12 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/records.h"
+#include "driver/tools.h"
 #include "epd/epdglue.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -6,10 +6,14 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/loop.h"
+#include "driver/records.h"
+#include "driver/start.h"
 #include "epd/epdglue.h"
-#include "evaluate/evaluate.h"
-#include "search/search.h"
 
 // Steps 6 to 8: the files of a new game, or of the last game when it is to
 // be continued.

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/tools.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
 #include "search/search.h"
 
 // Limits that keep every product below in range: a control of 1000 moves in

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "driver/command.h"
 
 // A plain number, or colon-separated fields combined in base 60.  Huge
 // values are held within the range of an int.

@@ -11,8 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "moves/moves.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/fen.h"
+#include "driver/loop.h"
+#include "driver/protocol.h"
+#include "driver/start.h"
 #include "search/search.h"
 
 // The side the program plays: 1 White, 0 Black, -1 neither (force mode).

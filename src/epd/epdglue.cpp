@@ -8,11 +8,9 @@
 #include <string>
 
 #include "board/board.h"
-#include "book/book.h"
 #include "common/game.h"
 #include "epd/epd.h"
 #include "epd/epdglue.h"
-#include "search/search.h"
 
 namespace {
 

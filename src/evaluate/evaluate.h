@@ -226,10 +226,4 @@ int EvaluateDevelopment(int ply);
 int EvaluateMate(int ply);
 int EvaluateDraws(int ply, int score);
 
-// Commands: "score" (the evaluation of the game position term by term) and
-// "display <piece>" (the piece-square tables of every piece name the word
-// selects).
-void OptionScore();
-void OptionDisplayPieceTables(const char* piece);
-
 #endif  // PELLIK_EVALUATE_EVALUATE_H

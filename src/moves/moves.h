@@ -19,11 +19,11 @@ Move* GenerateCheckEvasions(int ply, int wtm, BitBoard target, int checkers, int
                             int king_square, Move* list);
 
 // Making moves: position[ply + 1] is made from position[ply].
-void MakeMove(int ply, Move move, int side);
-void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side);
-void MakeMoveKing(int ply, int from, int to, int side);
-void MakeMoveRook(int ply, int from, int to, int side);
-void MakeMoveRoot(Move move, int side);
+void MakeMove(int ply, Move move, int wtm);
+void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int wtm);
+void MakeMoveKing(int ply, int from, int to, int wtm);
+void MakeMoveRook(int ply, int from, int to, int wtm);
+void MakeMoveRoot(Move move, int wtm);
 
 // Legality and checks.
 int ValidMove(int ply, int wtm, Move move);
@@ -35,22 +35,9 @@ int EnPrise(int ply, int square, int side);
 BitBoard SwapXray(int ply, BitBoard attackers, int from, int target);
 
 // Notation.
-Move InputMove(const char* text, int ply, int side, int silent);
-Move InputMoveICS(const char* text, int ply, int side, int silent);
+Move InputMove(const char* text, int ply, int wtm, int silent);
+Move InputMoveICS(const char* text, int ply, int wtm, int silent);
 const char* OutputMove(const Move* move, int ply, int wtm);
 const char* OutputMoveICS(const Move* move);
-
-// Move-generator diagnostics (the "perft" and "perf" commands).
-// total_moves counts every legal move made at every ply of a perft tree.
-extern std::int64_t total_moves;
-inline constexpr int MAX_PERFT_DEPTH = 20;
-// Counts the legal moves below position[ply] down to `depth` more plies into
-// total_moves, printing those of plies up to trace_level.
-void OptionPerft(int ply, int depth, int side);
-// "perft depth": the tree below the game position; prints and returns the
-// total, or refuses a depth outside 1..MAX_PERFT_DEPTH (returns -1).
-std::int64_t PerftCommand(int depth);
-// "perf": times 100000 generations, then generations with every move made.
-void PerfCommand();
 
 #endif  // PELLIK_MOVES_MOVES_H

@@ -5,7 +5,7 @@
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
-#include "driver/driver.h"
+#include "driver/command.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

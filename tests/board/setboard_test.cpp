@@ -6,7 +6,9 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/output.h"
 
 namespace {
 std::string Findings(const BoardState& p) {

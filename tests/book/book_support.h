@@ -17,7 +17,8 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/input.h"
+#include "common/output.h"
 #include "moves/moves.h"
 
 namespace booktest {

@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "book_support.h"
+#include "common/game.h"
+#include "driver/start.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

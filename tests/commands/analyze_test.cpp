@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "commands/support.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/records.h"
+#include "driver/tools.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

@@ -7,6 +7,9 @@
 
 #include "book/book.h"
 #include "commands/support.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/tools.h"
 #include "search/search.h"
 
 namespace {

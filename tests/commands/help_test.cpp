@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "commands/support.h"
+#include "common/game.h"
+#include "driver/tools.h"
 
 namespace {
 

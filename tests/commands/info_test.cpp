@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "commands/support.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/tools.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

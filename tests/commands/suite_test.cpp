@@ -7,6 +7,8 @@
 
 #include "book/book.h"
 #include "commands/support.h"
+#include "common/output.h"
+#include "driver/tools.h"
 #include "search/search.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "common/keyboard.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
+#include "common/game.h"
+#include "common/output.h"
 
 #include <unistd.h>
 

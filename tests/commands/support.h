@@ -10,7 +10,7 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/input.h"
 
 // Makes `text` the command input.  The stream is closed when the object goes
 // unless release() hands it to a command that closes it itself ("test").

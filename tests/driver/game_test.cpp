@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/child.h"
+#include "driver/records.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 

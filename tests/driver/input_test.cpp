@@ -3,6 +3,7 @@
 // character waiting, whether the system or the program holds it.
 #include <string>
 
+#include "common/input.h"
 #include "driver/support.h"
 
 namespace {

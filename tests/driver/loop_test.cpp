@@ -1,5 +1,7 @@
 // Pieces of the turn cycle: the prediction kept after the program's move,
 // and the ageing of the move-ordering statistics.
+#include "common/game.h"
+#include "driver/loop.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 #include "search/search.h"

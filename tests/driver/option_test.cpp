@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
 #include "driver/support.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"

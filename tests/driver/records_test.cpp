@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/records.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 

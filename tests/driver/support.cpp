@@ -14,6 +14,11 @@
 #include "epd/epdglue.h"
 #include "moves/moves.h"
 #include "search/search.h"
+#include "common/game.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "driver/command.h"
+#include "driver/records.h"
 
 CommandInput::CommandInput(const std::string& text) : saved_(input_stream) {
   file_ = std::tmpfile();

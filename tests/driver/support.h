@@ -12,7 +12,6 @@
 
 #include "board/board.h"
 #include "common/child.h"
-#include "driver/driver.h"
 
 // Makes `text` the command input for as long as the object lives.
 class CommandInput {

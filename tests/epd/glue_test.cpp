@@ -7,12 +7,13 @@
 
 #include "board/board.h"
 #include "book/book.h"
-#include "driver/driver.h"
 #include "epd/epdglue.h"
 #include "epd_support.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
+#include "common/game.h"
+#include "common/output.h"
 
 namespace {
 

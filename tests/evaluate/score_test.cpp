@@ -8,6 +8,8 @@
 
 #include "support.h"
 
+#include "driver/diagnostics.h"
+
 namespace {
 using evaltest::EvaluationTest;
 

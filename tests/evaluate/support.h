@@ -10,7 +10,8 @@
 
 #include "board/board.h"
 #include "common/cases.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "moves/support.h"
 #include "search/search.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "common/output.h"
 #include "moves/support.h"
 
 namespace {

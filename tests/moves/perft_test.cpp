@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/driver.h"
-#include "search/search.h"
+#include "common/game.h"
+#include "driver/diagnostics.h"
 #include "moves/support.h"
+#include "search/search.h"
 
 namespace {
 

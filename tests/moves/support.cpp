@@ -1,3 +1,4 @@
+#include "common/game.h"
 #include "moves/support.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,6 @@
 
 #include <cstdlib>
 #include <sstream>
-
-#include "driver/driver.h"
 
 namespace moves_test {
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "book/book.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
+#include "driver/protocol.h"
 #include "search/search.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Reading the engine's lines, and the referee that judges its moves.
+#include "driver/fen.h"
+#include "driver/protocol.h"
 #include "protocols/engine.h"
 
-#include "driver/driver.h"
 
 std::string Word(const std::string& line, const std::string& keyword) {
   std::size_t at = 0;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "board/board.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "driver/fen.h"
+#include "driver/protocol.h"
 #include "moves/moves.h"
 #include "search/search.h"
 

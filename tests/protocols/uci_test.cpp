@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/protocol.h"
 #include "protocols/engine.h"
 
 namespace {

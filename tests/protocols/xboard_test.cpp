@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/protocol.h"
 #include "protocols/engine.h"
 
 namespace {

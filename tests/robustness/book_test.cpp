@@ -10,7 +10,7 @@
 
 #include "board/board.h"
 #include "common/child.h"
-#include "driver/driver.h"
+#include "common/output.h"
 
 namespace {
 

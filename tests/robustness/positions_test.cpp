@@ -10,7 +10,8 @@
 #include "board/board.h"
 #include "common/cases.h"
 #include "common/child.h"
-#include "driver/driver.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "moves/moves.h"
 
 namespace {

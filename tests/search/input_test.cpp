@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/input.h"
 #include "search/support.h"
 
 namespace {

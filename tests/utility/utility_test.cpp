@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/driver.h"
+#include "board/board.h"
+#include "common/output.h"
+#include "driver/command.h"
 
 TEST(DisplayTime, TenthsAndMinutes) {
   EXPECT_STREQ(DisplayTime(599), " 59.9s");

@@ -1,0 +1,24 @@
+// Positions in Forsyth-Edwards notation: reading, writing, and making one
+// the game position.
+#ifndef PELLIK_DRIVER_FEN_H
+#define PELLIK_DRIVER_FEN_H
+
+#include "board/board.h"
+
+struct FenPosition {
+  BoardState record;  // complete: every derived field set
+  int wtm;
+  int move_number;
+};
+inline constexpr int FEN_ERROR_SIZE = 96;
+// Reads "board side castling en-passant [half-moves [move-number]]".  1 when
+// the text is a position the program can play from; otherwise 0 with the
+// reason in error, and nothing else changed.
+int ParseFen(const char* text, FenPosition& fen, char* error, int error_size);
+// Makes a parsed position the game position (position[0], wtm, move_number)
+// with a fresh repetition history.
+void SetGamePosition(const FenPosition& fen);
+// The FEN of a record with the given side to move and move number.
+void FormatFen(const BoardState& record, int wtm, int move_number, char* text, int size);
+
+#endif  // PELLIK_DRIVER_FEN_H

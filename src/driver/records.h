@@ -1,0 +1,45 @@
+// Log and game files: their numbers, opening and closing them, and the
+// moves of the game file.
+#ifndef PELLIK_DRIVER_RECORDS_H
+#define PELLIK_DRIVER_RECORDS_H
+
+#include <cstdio>
+
+// The game file of this game (game.NNN), or a scratch file.
+extern FILE* history_file;
+// The number NNN of this game's files.
+extern int log_id;
+
+// Log and game files.  Numbers run from 1 to max_log_id; a number is used only
+// while neither log.NNN nor game.NNN exists, so no file is ever overwritten.
+inline constexpr int max_log_id = 299;
+void LogFileName(char* name, int size, int id);
+void GameFileName(char* name, int size, int id);
+int LogNumberInUse(int id);
+// The first number from `from` on whose files are both free, 0 if none is.
+int FirstFreeLogNumber(int from);
+// Creates log.NNN and game.NNN for number id (a file that cannot be created
+// is reported; the game is then kept in a scratch file).  1 when the log opened.
+int OpenLogFiles(int id);
+// Reopens the files of number id for a game being continued: the log to be
+// written after what it holds, the game file for update.  0 when either is
+// missing.
+int ReopenLogFiles(int id);
+void CloseLogFiles();
+// All numbers are taken: no log, and a scratch game file for this run.
+void RunWithoutLogFiles();
+
+// The game file holds half-move k (0 is White's first move) in the ten
+// characters at offset 10 k, right-aligned.
+// Half-moves played so far: the slot of the half-move about to be played.
+int GameLength();
+// Writes a move into slot k ("%10s", and with a blank after it when asked).
+void WriteGameMove(int half_move, const char* text, int trailing_blank);
+// Reads the move of slot k into text (at most size - 1 characters); 0 when
+// the file holds none there.
+int ReadGameMove(int half_move, char* text, int size);
+// Cuts the file after half-move count - 1: the moves beyond are no longer
+// part of the game, and must not be replayed when the game is continued.
+void TrimGameFile(int half_moves);
+
+#endif  // PELLIK_DRIVER_RECORDS_H

@@ -1,0 +1,12 @@
+// Start-up: the program's version, Initialize, and the entry from main().
+#ifndef PELLIK_DRIVER_START_H
+#define PELLIK_DRIVER_START_H
+
+inline constexpr const char* version = "8.22";
+
+void Initialize(int continuing);
+int PellikMain(int argc, char** argv);
+// The transposition, pawn and king tables at their start-up sizes.
+void AllocateHashTables();
+
+#endif  // PELLIK_DRIVER_START_H
