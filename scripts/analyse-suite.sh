@@ -3,13 +3,15 @@
 # once, on this machine or on several, and scores the whole.
 #
 #   scripts/analyse-suite.sh IN.epd OUT.epd --seconds S --jobs N [--hosts FILE]
-#                            [--chunk K] [--program PATH]
+#                            [--depth D] [--chunk K] [--program PATH]
 #
 # The records of IN.epd (its non-blank lines) are cut into chunks of K records
 # (by default about four chunks for every job that runs at once).  GNU
 # parallel runs N chunks at a time; each runs the program's "epdpfga" command
 # on its chunk in a working folder of its own, searching every position for S
-# seconds ("st S").  The results are put together in the order of IN.epd and
+# seconds ("st S").  With --depth D every search ends at depth D ("sd D"),
+# within S seconds when --seconds is given too, and otherwise without a time
+# limit, so that the analysis is the same on every run.  The results are put together in the order of IN.epd and
 # written to OUT.epd (only once every chunk has succeeded), and "epdscor"
 # scores them.
 #
@@ -45,10 +47,11 @@ fail() {
   exit 1
 }
 
-in="" out="" seconds="" jobs="" hosts="" chunk="" program=""
+in="" out="" seconds="" depth="" jobs="" hosts="" chunk="" program=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="${2:-}"; shift ;;
+    --depth) depth="${2:-}"; shift ;;
     --jobs) jobs="${2:-}"; shift ;;
     --hosts) hosts="${2:-}"; shift ;;
     --chunk) chunk="${2:-}"; shift ;;
@@ -63,9 +66,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ -n "$in" ] && [ -n "$out" ] && [ -n "$seconds" ] && [ -n "$jobs" ] || usage
+[ -n "$in" ] && [ -n "$out" ] && [ -n "$seconds$depth" ] && [ -n "$jobs" ] || usage
 positive() { [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ]; }
-positive "$seconds" || fail "--seconds takes a whole number of seconds above 0, not '$seconds'"
+[ -z "$seconds" ] || positive "$seconds" || fail "--seconds takes a whole number of seconds above 0, not '$seconds'"
+[ -z "$depth" ] || positive "$depth" || fail "--depth takes a number of plies above 0, not '$depth'"
 positive "$jobs" || fail "--jobs takes a number above 0, not '$jobs'"
 [ -z "$chunk" ] || positive "$chunk" || fail "--chunk takes a number above 0, not '$chunk'"
 [ -r "$in" ] || fail "cannot read $in"
@@ -144,10 +148,11 @@ fi
 # analysis; the chunk fails unless all of them do.  Plain sh, for any host.
 cat >"$scratch/chunk.sh" <<'EOF'
 #!/bin/sh
-# chunk.sh PROGRAM SECONDS NAME, run in the folder that holds NAME.epd.
-program=$1 seconds=$2 name=$3
+# chunk.sh PROGRAM SECONDS DEPTH NAME, run in the folder that holds NAME.epd.
+program=$1 seconds=$2 depth=$3 name=$4
 rm -rf "$name.run" && mkdir "$name.run" || exit 1
-printf 'verbose 1\nst %s\nepdpfga ../%s.epd ../%s.out\nquit\n' "$seconds" "$name" "$name" >"$name.run/commands"
+printf 'verbose 1\nst %s\nsd %s\nepdpfga ../%s.epd ../%s.out\nquit\n' "$seconds" "$depth" "$name" "$name" \
+  >"$name.run/commands"
 (cd "$name.run" && exec "$program" input=commands </dev/null >output 2>&1)
 status=$?
 tail -n 20 "$name.run/output" >"$name.log"
@@ -167,6 +172,14 @@ fi
 echo "$name: records analysed: $given"
 EOF
 
+# The limits of every search: "st" in seconds (the longest the program takes
+# when only the depth is limited), "sd" in plies (0: none).
+st=${seconds:-864000}
+sd=${depth:-0}
+if [ -z "$depth" ]; then limit="$seconds s a position"
+elif [ -z "$seconds" ]; then limit="depth $depth"
+else limit="depth $depth within $seconds s a position"
+fi
 names=()
 for ((i = 1; i <= chunks; i++)); do names+=("$(printf 'c%05d' "$i")"); done
 options=(--will-cite --jobs "$jobs" --halt soon,fail=1 --joblog "$scratch/joblog" --line-buffer)
@@ -179,9 +192,9 @@ if [ -n "$hosts" ]; then
   [ "$copy_program" = yes ] && options+=(--basefile "$program")
 fi
 echo "$me: $records records of $in in $chunks chunks of up to $chunk," \
-  "$seconds s a position, $jobs jobs at a time${hosts:+ on each of $host_count hosts}"
+  "$limit, $jobs jobs at a time${hosts:+ on each of $host_count hosts}"
 start=$(date +%s.%N)
-(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$seconds" {} ::: "${names[@]}") &
+(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$st" "$sd" {} ::: "${names[@]}") &
 runner=$!
 status=0
 wait "$runner" || status=$?
@@ -226,8 +239,12 @@ for name in "${names[@]}"; do cat "$scratch/$name.out"; done >"$scratch/all.epd"
 merged=$(wc -l <"$scratch/all.epd")
 [ "$merged" -eq "$records" ] || fail "$merged of $records records came back; $out not written"
 cp "$scratch/all.epd" "$out"
-awk -v a="$start" -v b="$end" -v n="$records" -v j="$jobs" 'BEGIN {
-  printf "%d records analysed in %.1f s (%.2f s a record)\n", n, b - a, (b - a) / n }'
+# The time of the whole run, and the nodes searched over it by all jobs.
+awk -v a="$start" -v b="$end" -v n="$records" '
+  { for (i = 1; i < NF; i++) if ($i == "acn") { v = $(i + 1); sub(";", "", v); nodes += v } }
+  END { t = b - a; if (t <= 0) t = 1e-9
+    printf "%d records analysed in %.1f s (%.2f s a record); %.0f nodes, %.2f M nodes/s over all jobs\n",
+      n, t, t / n, nodes, nodes / t / 1e6 }' "$scratch/all.epd"
 mkdir "$scratch/score"
 printf 'epdscor ../all.epd\nquit\n' >"$scratch/score/commands"
 if [ -x "$program" ]; then

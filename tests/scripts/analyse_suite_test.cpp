@@ -1,8 +1,8 @@
 // scripts/analyse-suite.sh: a suite of positions whose best moves are known,
 // cut into chunks and analysed by two copies of the program at once, comes
-// back whole, in the order of the input, and scored; a chunk that cannot be
-// analysed stops the run with a message naming it and leaves the output file
-// alone.
+// back whole, in the order of the input, and scored; at a fixed depth it is
+// the same however it is cut; a chunk that cannot be analysed stops the run
+// with a message naming it and leaves the output file alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -142,6 +142,35 @@ TEST(AnalyseSuite, TwoJobsGiveEveryRecordBackInOrderWithItsAnalysis) {
   // The score of the whole suite.
   EXPECT_NE(output.find("\ntotal: 5\n"), std::string::npos) << output;
   EXPECT_NE(output.find("\nsolve: 5\n"), std::string::npos) << output;
+  ExpectOnly(folder, {"in.epd", "out.epd"});
+}
+
+// The lines of an analysis without the seconds each search took.
+std::vector<std::string> WithoutSeconds(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  for (std::string& line : lines) {
+    const std::size_t at = line.find(" acs ");
+    if (at != std::string::npos) line.erase(at, line.find(';', at) + 1 - at);
+  }
+  return lines;
+}
+
+TEST(AnalyseSuite, AtAFixedDepthTheChunksDoNotChangeTheAnalysis) {
+  if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::string text;
+  for (const Known& known : suite) text += Record(known) + "\n";
+  Write(folder / "in.epd", text);
+
+  // One chunk of the whole suite, as one program would analyse it, and then
+  // a chunk for every record, two at a time.
+  std::string output;
+  ASSERT_EQ(Analyse(folder, "--depth 4 --jobs 1 --chunk 5", &output), 0) << output;
+  const std::vector<std::string> whole = WithoutSeconds(Read(folder / "out.epd"));
+  ASSERT_EQ(whole.size(), std::size(suite)) << output;
+  ASSERT_EQ(Analyse(folder, "--depth 4 --jobs 2 --chunk 1", &output), 0) << output;
+  EXPECT_EQ(WithoutSeconds(Read(folder / "out.epd")), whole);
   ExpectOnly(folder, {"in.epd", "out.epd"});
 }
 
