@@ -185,7 +185,7 @@ inline constexpr const char* epdsostrv[sostr_count] = {
     "v8",          "v9"};
 
 // ---------------------------------------------------------------------------
-// State (defined in data.cpp).
+// State (defined in globals.cpp).
 
 extern std::int16_t board[64];  // the current position: cp per square
 extern EpdEnvironment ese;      // and its environment
