@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "book/book.h"
+#include "common/child.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "moves/moves.h"
@@ -29,11 +31,10 @@ namespace booktest {
 class BookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/pellik-book-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<TempFolder>();
+    ASSERT_FALSE(folder_->path().empty());
     ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_EQ(chdir(folder_->path().c_str()), 0);
     saved_verbosity_ = verbosity_level;
     verbosity_level = 0;
     CloseBooks();
@@ -51,8 +52,10 @@ class BookTest : public ::testing::Test {
     book_merge_files = 99;
     input_stream = stdin;
     if (chdir(old_cwd_) == 0) {
-      std::string command = "rm -rf '" + dir_ + "'";
-      if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+      const std::string path = folder_->path();
+      folder_.reset();
+      struct stat info;
+      if (stat(path.c_str(), &info) == 0) ADD_FAILURE() << "could not remove " << path;
     }
   }
   static void CloseBooks() {
@@ -60,7 +63,7 @@ class BookTest : public ::testing::Test {
     if (books_file) fclose(books_file);
     book_file = books_file = nullptr;
   }
-  std::string dir_;
+  std::unique_ptr<TempFolder> folder_;  // the working directory
   char old_cwd_[4096];
   int saved_verbosity_ = 9;
 };

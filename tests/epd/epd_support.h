@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/child.h"
 #include "epd/epd.h"
 
 namespace epdtest {
@@ -69,23 +70,11 @@ inline std::string RoundTrip(const std::string& text) {
 // A scratch directory removed again at the end of the test.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pellik-epd-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) != nullptr) path_ = name.data();
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  bool ok() const { return !path_.empty(); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  bool ok() const { return !folder_.path().empty(); }
+  std::string File(const std::string& name) const { return folder_.File(name); }
 
  private:
-  std::string path_;
+  TempFolder folder_;
 };
 
 inline void WriteFile(const std::string& path, const std::string& text) {
