@@ -11,7 +11,9 @@
 # on its chunk in a working folder of its own, searching every position for S
 # seconds ("st S").  With --depth D every search ends at depth D ("sd D"),
 # within S seconds when --seconds is given too, and otherwise without a time
-# limit, so that the analysis is the same on every run.  The results are put together in the order of IN.epd and
+# limit: the same chunks then give the same analysis on every run (within a
+# chunk the program keeps its tables from one record to the next; with
+# --chunk 1 every record is analysed on its own).  The results are put together in the order of IN.epd and
 # written to OUT.epd (only once every chunk has succeeded), and "epdscor"
 # scores them.
 #

@@ -1,8 +1,8 @@
 // scripts/analyse-suite.sh: a suite of positions whose best moves are known,
 // cut into chunks and analysed by two copies of the program at once, comes
 // back whole, in the order of the input, and scored; at a fixed depth it is
-// the same however it is cut; a chunk that cannot be analysed stops the run
-// with a message naming it and leaves the output file alone.
+// the same however many jobs share the work; a chunk that cannot be analysed
+// stops the run with a message naming it and leaves the output file alone.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,14 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Forced mates with a single winning first move: the scholar's mate and
-// four from Win at Chess (1, 4, 5 and 12).
+// The opening position, which takes a search its whole time, and then forced
+// mates with a single winning first move, which take a moment: the scholar's
+// mate and four from Win at Chess (1, 4, 5 and 12).  So the chunk of the
+// first record ends last.
 struct Known {
   const char* position;
   const char* id;
-  const char* best;
+  const char* best;  // nullptr: no best move known
 };
 constexpr Known suite[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "start", nullptr},
     {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", "scholar", "Qxf7#"},
     {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", "WAC.001", "Qg6"},
     {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - -", "WAC.004", "Qxh7+"},
@@ -36,7 +39,8 @@ constexpr Known suite[] = {
 };
 
 std::string Record(const Known& known) {
-  return std::string(known.position) + " bm " + known.best + "; id \"" + known.id + "\";";
+  const std::string best = known.best != nullptr ? std::string(" bm ") + known.best + ";" : "";
+  return std::string(known.position) + best + " id \"" + known.id + "\";";
 }
 
 // A scratch folder, removed with everything in it.
@@ -128,18 +132,20 @@ TEST(AnalyseSuite, TwoJobsGiveEveryRecordBackInOrderWithItsAnalysis) {
     SCOPED_TRACE(line);
     EXPECT_EQ(line.rfind(std::string(known.position) + " ", 0), 0u) << "record " << i + 1 << " out of order";
     EXPECT_EQ(Operation(line, "id"), std::string("\"") + known.id + "\"");
-    EXPECT_EQ(Operation(line, "bm"), known.best);
     for (const char* opcode : {"acn", "acs", "ce"}) {
       const std::string value = Operation(line, opcode);
       EXPECT_FALSE(value.empty()) << "no " << opcode;
       EXPECT_EQ(value.find_first_not_of("-0123456789"), std::string::npos) << opcode << " " << value;
     }
-    // Every one is a forced mate: a mate score, and the known move first.
-    EXPECT_GT(std::stol(Operation(line, "ce")), 32000);
     const std::string pv = Operation(line, "pv");
+    EXPECT_FALSE(pv.empty());
+    if (known.best == nullptr) continue;
+    // A forced mate: a mate score, and the known move first.
+    EXPECT_EQ(Operation(line, "bm"), known.best);
+    EXPECT_GT(std::stol(Operation(line, "ce")), 32000);
     EXPECT_EQ(pv.substr(0, pv.find(' ')), known.best);
   }
-  // The score of the whole suite.
+  // The score of the whole suite: the records with a best move.
   EXPECT_NE(output.find("\ntotal: 5\n"), std::string::npos) << output;
   EXPECT_NE(output.find("\nsolve: 5\n"), std::string::npos) << output;
   ExpectOnly(folder, {"in.epd", "out.epd"});
@@ -155,7 +161,7 @@ std::vector<std::string> WithoutSeconds(const std::string& text) {
   return lines;
 }
 
-TEST(AnalyseSuite, AtAFixedDepthTheChunksDoNotChangeTheAnalysis) {
+TEST(AnalyseSuite, AtAFixedDepthTheNumberOfJobsDoesNotChangeTheAnalysis) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
   Folder folder;
   ASSERT_FALSE(folder.path().empty());
@@ -163,13 +169,14 @@ TEST(AnalyseSuite, AtAFixedDepthTheChunksDoNotChangeTheAnalysis) {
   for (const Known& known : suite) text += Record(known) + "\n";
   Write(folder / "in.epd", text);
 
-  // One chunk of the whole suite, as one program would analyse it, and then
-  // a chunk for every record, two at a time.
+  // A chunk for every record (the program keeps its tables from one record
+  // of a chunk to the next), one after the other and then two at a time,
+  // when they finish out of order.
   std::string output;
-  ASSERT_EQ(Analyse(folder, "--depth 4 --jobs 1 --chunk 5", &output), 0) << output;
+  ASSERT_EQ(Analyse(folder, "--depth 7 --jobs 1 --chunk 1", &output), 0) << output;
   const std::vector<std::string> whole = WithoutSeconds(Read(folder / "out.epd"));
   ASSERT_EQ(whole.size(), std::size(suite)) << output;
-  ASSERT_EQ(Analyse(folder, "--depth 4 --jobs 2 --chunk 1", &output), 0) << output;
+  ASSERT_EQ(Analyse(folder, "--depth 7 --jobs 2 --chunk 1", &output), 0) << output;
   EXPECT_EQ(WithoutSeconds(Read(folder / "out.epd")), whole);
   ExpectOnly(folder, {"in.epd", "out.epd"});
 }
@@ -179,8 +186,8 @@ TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
   Folder folder;
   ASSERT_FALSE(folder.path().empty());
   // Record 3, on line 4 after a blank line, has no kings: nothing can search it.
-  Write(folder / "in.epd", Record(suite[0]) + "\n" + Record(suite[1]) + "\n\n8/8/8/8/8/8/8/8 w - - id \"empty\";\n" +
-                               Record(suite[2]) + "\n" + Record(suite[3]) + "\n");
+  Write(folder / "in.epd", Record(suite[1]) + "\n" + Record(suite[2]) + "\n\n8/8/8/8/8/8/8/8 w - - id \"empty\";\n" +
+                               Record(suite[3]) + "\n" + Record(suite[4]) + "\n");
   Write(folder / "out.epd", "an earlier analysis\n");
 
   std::string output;
