@@ -31,8 +31,8 @@
 #                   built here in build/release.
 #   --chunk K       records per chunk.
 #
-# Progress: a line for every chunk done, and parallel's bar when the output is
-# a terminal.  A chunk that fails (the program ends badly, reports a fault or
+# Progress: parallel's bar at a terminal, otherwise a line for every chunk
+# done.  A chunk that fails (the program ends badly, reports a fault or
 # writes fewer records than it was given) stops the run with a message that
 # names the chunk and its records; OUT.epd is then left as it was.  The
 # working folders are removed at the end, also after an interrupt.
@@ -185,7 +185,13 @@ fi
 names=()
 for ((i = 1; i <= chunks; i++)); do names+=("$(printf 'c%05d' "$i")"); done
 options=(--will-cite --jobs "$jobs" --halt soon,fail=1 --joblog "$scratch/joblog" --line-buffer)
-[ -t 2 ] && options+=(--bar)
+# At a terminal parallel's bar shows the progress, otherwise a line for
+# every chunk done.
+progress=/dev/stdout
+if [ -t 2 ]; then
+  options+=(--bar)
+  progress=/dev/null
+fi
 if [ -n "$hosts" ]; then
   # Every file keeps its absolute path on the other hosts.
   options+=(--sshloginfile "$hosts" --workdir "$scratch" --basefile "$scratch/chunk.sh"
@@ -196,7 +202,7 @@ fi
 echo "$me: $records records of $in in $chunks chunks of up to $chunk," \
   "$limit, $jobs jobs at a time${hosts:+ on each of $host_count hosts}"
 start=$(date +%s.%N)
-(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$st" "$sd" {} ::: "${names[@]}") &
+(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$st" "$sd" {} ::: "${names[@]}" >"$progress") &
 runner=$!
 status=0
 wait "$runner" || status=$?
