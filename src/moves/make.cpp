@@ -3,6 +3,7 @@
 // both keys, material, counts, king squares, castling rights, the en-passant
 // target and the fifty-move counter.  There is no unmake; the search simply
 // goes back to the record of the ply it came from.
+#include <cassert>
 #include <cstring>
 
 #include "common/game.h"
@@ -237,13 +238,56 @@ void MakeMoveSide(int ply, Move move) {
   if (p.rule_50_moves < 127) p.rule_50_moves++;
 }
 
+// The code of `kind` for `side` on board[].
+constexpr int CodeOf(int kind, int side) { return side ? kind : -kind; }
+
+// Whether `move` fits position[ply] for `side`: one of its pieces stands on
+// the from-square, what it captures stands on the to-square (or, en passant,
+// beside it), and only a pawn reaching the last rank promotes.
+[[maybe_unused]] bool MoveFits(int ply, Move move, int side) {
+  if (ply < 0 || ply > MAX_PLY || (side != 0 && side != 1)) return false;
+  const BoardState& p = position[ply];
+  const int from = From(move), to = To(move), piece = Piece(move), captured = Captured(move);
+  if (!piece || from == to || p.board[from] != CodeOf(piece, side)) return false;
+  if (Promote(move) && (piece != pawn || Rank(to) != (side ? 7 : 0))) return false;
+  if (piece == pawn && captured == pawn && !p.board[to])
+    return p.enpassant_target == set_mask[to] && p.board[side ? to - 8 : to + 8] == CodeOf(pawn, !side);
+  return p.board[to] == (captured ? CodeOf(captured, !side) : 0);
+}
+
+// Cheap checks of the record the move made: the mover (or what it promoted
+// to) stands on the to-square and nothing on the from-square, the king
+// squares changed only with a king move, and, unless a set-up position let
+// the move take a king (which leaves the record as it was), the occupied
+// sets agree with the board on both squares.
+[[maybe_unused]] bool MadeSoundly(int ply, Move move, int side) {
+  const BoardState& before = position[ply];
+  const BoardState& p = position[ply + 1];
+  const int from = From(move), to = To(move);
+  const int landed = Promote(move) ? Promote(move) : Piece(move);
+  if (p.board[to] != CodeOf(landed, side) || p.board[from]) return false;
+  const int own_king = Piece(move) == king ? to : (side ? before.white_king : before.black_king);
+  if ((side ? p.white_king : p.black_king) != own_king) return false;
+  if ((side ? p.black_king : p.white_king) != (side ? before.black_king : before.white_king)) return false;
+  if (Captured(move) == king) return true;
+  const BitBoard own = side ? p.w_occupied : p.b_occupied;
+  const BitBoard other = side ? p.b_occupied : p.w_occupied;
+  return (own & set_mask[to]) && !(other & set_mask[to]) && !((own | other) & set_mask[from]);
+}
+
 }  // namespace
 
-void MakeMove(int ply, Move move, int side) {
+void MakeMoveAsGiven(int ply, Move move, int side) {
   if (side)
     MakeMoveSide<1>(ply, move);
   else
     MakeMoveSide<0>(ply, move);
+}
+
+void MakeMove(int ply, Move move, int side) {
+  assert(MoveFits(ply, move, side));
+  MakeMoveAsGiven(ply, move, side);
+  assert(MadeSoundly(ply, move, side));
 }
 
 void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side) {

@@ -18,12 +18,19 @@ Move* GenerateMoves(int ply, int depth, int wtm, BitBoard target, int pawn_captu
 Move* GenerateCheckEvasions(int ply, int wtm, BitBoard target, int checkers, int check_direction,
                             int king_square, Move* list);
 
-// Making moves: position[ply + 1] is made from position[ply].
-void MakeMove(int ply, Move move, int wtm);
-void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int wtm);
-void MakeMoveKing(int ply, int from, int to, int wtm);
-void MakeMoveRook(int ply, int from, int to, int wtm);
-void MakeMoveRoot(Move move, int wtm);
+// Making moves: position[ply + 1] is made from position[ply].  Debug builds
+// check that the move fits position[ply] (its piece of `side` on the
+// from-square, its capture on the to-square) and that the record made is
+// consistent on the squares the move touched.
+void MakeMove(int ply, Move move, int side);
+// MakeMove without those checks, for the notation, which writes any move it
+// is given, even one that does not fit the position (a bad table move shown
+// in the log).
+void MakeMoveAsGiven(int ply, Move move, int side);
+void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side);
+void MakeMoveKing(int ply, int from, int to, int side);
+void MakeMoveRook(int ply, int from, int to, int side);
+void MakeMoveRoot(Move move, int side);
 
 // Legality and checks.
 int ValidMove(int ply, int wtm, Move move);
@@ -35,8 +42,8 @@ int EnPrise(int ply, int square, int side);
 BitBoard SwapXray(int ply, BitBoard attackers, int from, int target);
 
 // Notation.
-Move InputMove(const char* text, int ply, int wtm, int silent);
-Move InputMoveICS(const char* text, int ply, int wtm, int silent);
+Move InputMove(const char* text, int ply, int side, int silent);
+Move InputMoveICS(const char* text, int ply, int side, int silent);
 const char* OutputMove(const Move* move, int ply, int wtm);
 const char* OutputMoveICS(const Move* move);
 

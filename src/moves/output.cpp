@@ -25,7 +25,7 @@ const char* OutputMove(const Move* move, int ply, int wtm) {
   // a check sign when the move, made on the scratch record, attacks the
   // opponent's king.
   if (ply != 65) position[65] = position[ply];
-  MakeMove(65, m, wtm);
+  MakeMoveAsGiven(65, m, wtm);
   const BoardState& after = position[66];
   const bool check = Attacked(wtm ? after.black_king : after.white_king, 66, wtm) != 0;
   char tail[16];

@@ -1,4 +1,5 @@
 // The move picker of the full-width search, and what the pickers share.
+#include <cassert>
 #include <cstdio>
 
 #include "common/game.h"
@@ -159,9 +160,18 @@ static int NextRootMove(int side) {
   return phase_done;
 }
 
-int NextMove(int depth, int ply, int side) {
-  // Step 1: a turn in check has its own picker.
-  if (ply > 1 && in_check[ply]) return NextEvasion(ply, side);
+bool PickerStepSound(int ply, PickerPhase before, int returned, bool (*phase_of)(int)) {
+  if (ply < 1 || ply >= MAX_PLY) return false;
+  const NextStatus& status = next_status[ply];
+  if (first[ply] > last[ply] || last[ply] > move_list + MOVE_LIST_SIZE || status.remaining < 0) return false;
+  if (!phase_of(before)) return status.phase == before && returned == phase_done;
+  if (!phase_of(status.phase) || status.phase < before) return false;
+  if (returned == phase_done) return true;
+  return phase_of(returned) && current_move[ply] != 0 && before <= returned && returned <= status.phase;
+}
+
+// The phases of NextMove for a turn not in check.
+static int NextMoveStep(int depth, int ply, int side) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
     case phase_hash_move:  // Step 3: the transposition-table move.
@@ -213,4 +223,13 @@ int NextMove(int depth, int ply, int side) {
       printf("oops!  next_status.phase is bad! [normal %d]\n", static_cast<int>(status.phase));
       return phase_done;
   }
+}
+
+int NextMove(int depth, int ply, int side) {
+  // Step 1: a turn in check has its own picker.
+  if (ply > 1 && in_check[ply]) return NextEvasion(ply, side);
+  [[maybe_unused]] const PickerPhase before = next_status[ply].phase;
+  int phase = NextMoveStep(depth, ply, side);
+  assert(PickerStepSound(ply, before, phase, NextMovePhase));
+  return phase;
 }

@@ -1,5 +1,6 @@
 // The move picker of the quiescence search: captures, and checks under a
 // strict allowance.
+#include <cassert>
 #include <cstdio>
 
 #include "common/game.h"
@@ -18,7 +19,7 @@ static bool ChecksAllowed(int ply, int side, int depth) {
   return count > allowance && allowance <= quiescence_checks;
 }
 
-int NextCapture(int ply, int side, int depth) {
+static int NextCaptureStep(int ply, int side, int depth) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
     case phase_hash_capture:  // Step 2: the table move, when it captures or promotes.
@@ -73,4 +74,11 @@ int NextCapture(int ply, int side, int depth) {
       printf("oops!  next_status.phase is bad! [capture %d]\n", static_cast<int>(status.phase));
       return phase_done;
   }
+}
+
+int NextCapture(int ply, int side, int depth) {
+  [[maybe_unused]] const PickerPhase before = next_status[ply].phase;
+  int phase = NextCaptureStep(ply, side, depth);
+  assert(PickerStepSound(ply, before, phase, NextCapturePhase));
+  return phase;
 }

@@ -1,4 +1,5 @@
 // The move picker for a side in check.
+#include <cassert>
 #include <cstdio>
 
 #include "moves/moves.h"
@@ -17,7 +18,7 @@ BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direct
   return Ray(checker_square, direction) & ~Ray(king_square, direction) & ~set_mask[king_square];
 }
 
-int NextEvasion(int ply, int side) {
+static int NextEvasionStep(int ply, int side) {
   NextStatus& status = next_status[ply];
   switch (status.phase) {
     case phase_hash_move:  // Step 2: the transposition-table move.
@@ -74,4 +75,11 @@ int NextEvasion(int ply, int side) {
       printf("oops!  next_status.phase is bad! [evasion %d]\n", static_cast<int>(status.phase));
       return phase_done;
   }
+}
+
+int NextEvasion(int ply, int side) {
+  [[maybe_unused]] const PickerPhase before = next_status[ply].phase;
+  int phase = NextEvasionStep(ply, side);
+  assert(PickerStepSound(ply, before, phase, NextEvasionPhase));
+  return phase;
 }

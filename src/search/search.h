@@ -43,6 +43,24 @@ enum PickerPhase : int {
   phase_root = 10            // NextMove at ply 1: the root moves
 };
 
+// The phases each picker runs through (and returns with its moves), in
+// increasing order.
+constexpr bool NextMovePhase(int phase) {
+  return phase == phase_hash_move || phase == phase_captures || phase == phase_killers ||
+         phase == phase_history || phase == phase_remaining || phase == phase_root;
+}
+constexpr bool NextCapturePhase(int phase) {
+  return phase == phase_hash_capture || phase == phase_captures || phase == phase_check_decision ||
+         phase == phase_checks;
+}
+constexpr bool NextEvasionPhase(int phase) {
+  return phase == phase_hash_move || phase == phase_captures || phase == phase_history ||
+         phase == phase_remaining;
+}
+static_assert(NextMovePhase(phase_killers) && !NextMovePhase(phase_checks) && !NextMovePhase(phase_done));
+static_assert(NextCapturePhase(phase_checks) && !NextCapturePhase(phase_hash_move));
+static_assert(NextEvasionPhase(phase_history) && !NextEvasionPhase(phase_killers) && !NextEvasionPhase(phase_root));
+
 // What a picker has generated so far at its ply.
 enum Generated : int {
   generated_nothing = 0,
@@ -285,6 +303,12 @@ int NextCapture(int ply, int side, int depth);
 int NextEvasion(int ply, int side);
 BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direction,
                                      int king_square, int checker_square);
+// What Debug builds check after every step of a picker that began in phase
+// `before`: the phase only moved on within the picker's own phases (or stayed,
+// when `before` was not one of them), the ply's list lies inside move_list,
+// and a move handed out (`returned` nonzero) is not empty and comes with a
+// phase of the picker no later than the one the picker is now in.
+bool PickerStepSound(int ply, PickerPhase before, int returned, bool (*phase_of)(int));
 // Shared by the pickers: hands out hash_move[ply] as the move of `phase`
 // when ValidMove accepts it (returns phase), else logs it and returns 0.
 int NextHashMove(int ply, int side, PickerPhase phase);

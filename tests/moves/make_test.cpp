@@ -240,8 +240,9 @@ TEST(MakeMove, PromotionWithCapture) {
 }
 
 TEST(MakeMove, CapturingAKingIsReported) {
-  // Not reachable in legal play; the message names the move.
-  SetUpPosition("4k3/8/8/8/8/8/8/4K2R w");
+  // Not reachable in legal play (Black's king stands in check with White to
+  // move); the message names the move.
+  SetUpPosition("7k/8/8/8/8/8/8/4K2R w");
   position[1] = position[0];
   const int saved = verbosity_level;
   verbosity_level = 9;
