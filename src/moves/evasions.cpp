@@ -16,8 +16,9 @@ Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, 
 
   // Step 1: king steps.  Attacks are looked at with the king still on its
   // square, so a step further along the checking line would look safe; the
-  // check direction rules it out.
-  BitBoard steps = king_attacks[king_square] & ~own;
+  // check direction rules it out.  A set-up may leave a side without a king
+  // (its record then names a1): no king steps from a square it is not on.
+  BitBoard steps = p.board[king_square] == (W ? king : -king) ? king_attacks[king_square] & ~own : 0;
   while (steps) {
     const int to = FirstOne(steps);
     steps ^= set_mask[to];

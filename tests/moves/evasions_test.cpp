@@ -111,4 +111,16 @@ TEST(GenerateCheckEvasions, SpecialAnswers) {
   }
 }
 
+TEST(GenerateCheckEvasions, OnlyPiecesOnTheBoardMove) {
+  // White has no king, so its record names a1, which the rook on a8
+  // attacks: the search takes White for in check.  Only the rook on b4 can
+  // answer (on a4); no king may step from the empty corner.
+  const int side = SetUpPosition("r3k3/8/8/8/1R6/8/8/8 w");
+  ASSERT_EQ(position[0].white_king, A1);
+  ASSERT_TRUE(InCheck(0, side));
+  const std::vector<Move> evasions = Evasions(0, side);
+  EXPECT_FALSE(evasions.empty());
+  for (Move m : evasions) EXPECT_EQ(position[0].board[From(m)], Piece(m)) << Describe(m);
+}
+
 }  // namespace
