@@ -29,15 +29,12 @@ int Lookup(int ply, int depth, int side, int* value, int alpha, int beta) {
   // Step 4: too shallow to decide anything.
   if (TransDepth(*found) < (depth < 0 ? 0 : depth)) return 0;
   // Step 5: the stored value by its type.  Mate scores were stored as the
-  // distance from the stored node; turn them back into distances from the root.
-  int v = TransValue(*found) - TRANS_BIAS;
+  // distance from the stored node; turn them back into distances from the
+  // root before any comparison, bounds included.
+  int v = TransValueFromTable(TransValue(*found) - TRANS_BIAS, ply);
   switch (TransType(*found)) {
     case trans_exact:
       transposition_hashes_value++;
-      if (v > MATE_BOUND)
-        v = v - ply + 1;
-      else if (v < -MATE_BOUND)
-        v = v + ply - 1;
       *value = v < beta ? v : beta;
       return trans_exact;
     case trans_upper_bound:

@@ -212,6 +212,23 @@ inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
 }
+// Mate scores count plies from the root; the table keeps them counted from
+// the stored node, so that a position reached at another ply, or in a later
+// search, reads the same distance to mate.  This holds for exact values and
+// bounds alike.
+constexpr int TransValueToTable(int value, int ply) {
+  if (value > MATE_BOUND) return value + ply - 1;
+  if (value < -MATE_BOUND) return value - ply + 1;
+  return value;
+}
+constexpr int TransValueFromTable(int value, int ply) {
+  if (value > MATE_BOUND) return value - ply + 1;
+  if (value < -MATE_BOUND) return value + ply - 1;
+  return value;
+}
+static_assert(TransValueFromTable(TransValueToTable(65530, 3), 5) == 65528);
+static_assert(TransValueFromTable(TransValueToTable(-65530, 3), 5) == -65528);
+static_assert(TransValueFromTable(TransValueToTable(1234, 9), 2) == 1234);
 
 // Resignation and draw offers.
 extern int draw;

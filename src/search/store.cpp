@@ -55,14 +55,7 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
     remembered = TransMove(*slot);
   }
   // Step 3: mate scores count the distance from this node.
-  int code;
-  if (value > -MATE_BOUND && value < MATE_BOUND) {
-    code = value + TRANS_BIAS;
-  } else if (value > 0) {
-    code = value + ply - 1 + TRANS_BIAS;
-  } else {
-    code = value - ply + 1 + TRANS_BIAS;
-  }
+  int code = TransValueToTable(value, ply) + TRANS_BIAS;
   if (!ValueFits(code)) return;
   // Steps 4 and 5: the bound type, and the best move found.
   TransEntryType type = value > alpha ? trans_exact : trans_upper_bound;
@@ -85,8 +78,9 @@ void StoreRefutation(int ply, int depth, int side, int value) {
     if (static_eval[ply] == 0) eval_code = TransEval(*slot);
     if (depth < TransDepth(*slot) || (depth == TransDepth(*slot) && TransType(*slot) == trans_exact)) return;
   }
-  // Step 3: a lower bound; a null move leaves no move.
-  int code = value + TRANS_BIAS;
+  // Step 3: a lower bound (a mate score counted from this node, as in
+  // StoreBest); a null move leaves no move.
+  int code = TransValueToTable(value, ply) + TRANS_BIAS;
   if (!ValueFits(code)) return;
   Move move = Piece(current_move[ply]) ? current_move[ply] : 0;
   slot->word1 = TransWord1(move, eval_code, code, trans_lower_bound);

@@ -7,7 +7,7 @@ namespace {
 
 // The total of the built-in positions at the bench depth.  A change to the
 // search or the evaluation that changes it must update it deliberately.
-constexpr std::int64_t bench_signature = 1820147;
+constexpr std::int64_t bench_signature = 1819972;
 
 TEST_F(SearchTest, BenchSignature) {
   testing::internal::CaptureStdout();

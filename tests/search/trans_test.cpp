@@ -42,6 +42,29 @@ TEST_F(TransTest, MateScoresKeepTheirDistanceFromTheNode) {
   EXPECT_EQ(value, -65528);
 }
 
+TEST_F(TransTest, MateBoundsKeepTheirDistanceFromTheNode) {
+  // A node at ply 4 that failed low against "mated at ply 8" is mated
+  // within 4 plies of itself.  Probed two plies nearer the root (the next
+  // search, or a shorter way to the same position) that is mated at ply 6
+  // or sooner: it fails low against that and anything above, but is no
+  // proof of a mate at ply 5.
+  pv[4].path_length = 0;
+  StoreBest(4, 3, 1, -(MATE - 8), -(MATE - 8));
+  int value;
+  EXPECT_EQ(Probe(2, 3, -(MATE - 7), MATE, &value), 2);
+  EXPECT_EQ(Probe(2, 3, -(MATE - 6), MATE, &value), 2);
+  EXPECT_EQ(Probe(2, 3, -(MATE - 5), MATE, &value), 0);
+  // A node at ply 3 whose move mated at ply 8 (a lower bound, 5 plies
+  // from it) is probed at ply 5: that is a mate at ply 10, not sooner.
+  current_move[3] = Parse("Nc3", 1);
+  StoreRefutation(3, 3, 1, MATE - 8);
+  EXPECT_EQ(Probe(5, 3, -MATE, MATE - 10, &value), 3);
+  EXPECT_EQ(Probe(5, 3, -MATE, MATE - 9, &value), 0);
+  // Probed nearer the root, the same bound is a mate at ply 6.
+  EXPECT_EQ(Probe(1, 3, -MATE, MATE - 6, &value), 3);
+  EXPECT_EQ(Probe(1, 3, -MATE, MATE - 5, &value), 0);
+}
+
 TEST_F(TransTest, ExactValueIsCappedAtBeta) {
   StoreBest(2, 3, 1, 500, 0);
   int value;
