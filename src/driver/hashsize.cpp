@@ -3,9 +3,9 @@
 // 2^n entries, and their allocation at start-up.
 //
 // A size is accepted only when the table fits comfortably in the machine's
-// memory: the tables are cleared and aged entry by entry, so memory that the
-// system merely promised would be claimed at once, and a size the machine
-// cannot give would end the program instead of being refused.
+// memory: the tables are cleared entry by entry when their size is set, so
+// memory that the system merely promised is claimed at once, and a size the
+// machine cannot give would end the program instead of being refused.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,6 +61,10 @@ int OptionHash(OptionValues& values) {
   if (n < 0) return 1;
   AllocateTranspositionTables(n);
   Print(0, "hash table memory = %d 64-bit words.\n", 4 * hash_table_size + 16384);
+  // Large tables are claimed and cleared now rather than during the first
+  // search; a wait one notices is reported.
+  if (trans_set_up_microseconds >= TRANS_SET_UP_NOTICEABLE)
+    Print(0, "hash tables set up in %lld ms.\n", (trans_set_up_microseconds + 500) / 1000);
   return 1;
 }
 

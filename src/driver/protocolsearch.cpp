@@ -109,6 +109,9 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   // The line of every root move considered, the start of its next iteration.
   static Variation lines[ROOT_LIST_SIZE];
   for (int s = 0; s < slots; s++) lines[s].path_length = lines[s].path_depth = lines[s].path_hashed = 0;
+  // One search, however many calls of Iterate it takes: the tables age once.
+  AgeTranspositionTables();
+  search_ages_tables = 0;
   bool reported = false;
   for (int depth = 1; depth <= deepest; depth++) {
     int best_slot = -1, best_value = 0;
@@ -162,6 +165,7 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
     ProtocolCollect(report, last_search_value, ProtocolClockNow() - start, total);
   }
   thinking = 0;
+  search_ages_tables = 1;
   use_book = saved_use_book;
   analyze_mode = saved_analyze_mode;
   search_depth = saved_depth;

@@ -96,13 +96,18 @@ static void Identify() {
 
 // The transposition tables for a number of megabytes: two tables of 16-byte
 // entries, each a power of two.
-static void SetHash(int megabytes) {
+// The tables are claimed and cleared here, not on the first move's clock;
+// with `report` a set-up long enough to notice is reported.
+static void SetHash(int megabytes, bool report) {
   int log_size = 0;
   while (log_size < 30 && (std::int64_t{32} << (log_size + 1)) <= std::int64_t{megabytes} << 20) log_size++;
-  if (AllocateTranspositionTables(log_size) == 1)
+  if (AllocateTranspositionTables(log_size) == 1) {
     hash_megabytes = megabytes;
-  else
+    if (report && trans_set_up_microseconds >= TRANS_SET_UP_NOTICEABLE)
+      ProtocolSend("info string hash %d MB set up in %lld ms\n", megabytes, (trans_set_up_microseconds + 500) / 1000);
+  } else {
     ProtocolSend("info string not enough memory for %d MB of hash\n", megabytes);
+  }
 }
 
 static bool SameWords(const char* a, const char* b) {
@@ -138,7 +143,7 @@ static void SetOption(const char* text) {
   }
   long number = std::atol(value);
   if (SameWords(name, "Hash")) {
-    SetHash(static_cast<int>(number < 1 ? 1 : number > 1024 ? 1024 : number));
+    SetHash(static_cast<int>(number < 1 ? 1 : number > 1024 ? 1024 : number), true);
   } else if (SameWords(name, "Clear Hash")) {
     InitializeHashTables();
   } else if (SameWords(name, "Ponder")) {
@@ -500,7 +505,7 @@ int OptionUci(OptionValues&) {
   ProtocolBegin(protocol_uci);
   // A console prompt may stand unfinished on the line.
   ProtocolSend("\n");
-  SetHash(hash_megabytes);
+  SetHash(hash_megabytes, false);
   ProtocolNewGame();
   Identify();
   UciLoop();

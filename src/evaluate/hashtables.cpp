@@ -1,16 +1,16 @@
 // The pawn-structure and king-safety caches: allocation and clearing.
 //
-// Both tables are plain calloc'd arrays of 64-bit words (the pawn table has
-// a companion array of 32-bit file-set words), so an all-zero entry is an
-// empty one and a freshly allocated table needs no further clearing.
-#include <cstdlib>
+// Both tables are plain arrays of 64-bit words (the pawn table has a
+// companion array of 32-bit file-set words), claimed and cleared when their
+// size is set; an all-zero entry is an empty one.
 #include <cstring>
 
+#include "common/memory.h"
 #include "evaluate/evaluate.h"
 
 static void ReleasePawnHash() {
-  std::free(pawn_hash_table);
-  std::free(pawn_hash_table_x);
+  ReleaseTable(pawn_hash_table);
+  ReleaseTable(pawn_hash_table_x);
   pawn_hash_table = nullptr;
   pawn_hash_table_x = nullptr;
   pawn_hash_table_size = 0;
@@ -19,7 +19,7 @@ static void ReleasePawnHash() {
 }
 
 static void ReleaseKingHash() {
-  std::free(king_hash_table);
+  ReleaseTable(king_hash_table);
   king_hash_table = nullptr;
   king_hash_table_size = 0;
   log_king_hash_table_size = 0;
@@ -31,8 +31,8 @@ int AllocatePawnHash(int log_size) {
   ReleasePawnHash();
   if (log_size == 0) return 1;
   std::size_t entries = std::size_t{1} << log_size;
-  pawn_hash_table = static_cast<std::uint64_t*>(std::calloc(entries, sizeof(std::uint64_t)));
-  pawn_hash_table_x = static_cast<std::uint32_t*>(std::calloc(entries, sizeof(std::uint32_t)));
+  pawn_hash_table = static_cast<std::uint64_t*>(ClaimTable(entries * sizeof(std::uint64_t)));
+  pawn_hash_table_x = static_cast<std::uint32_t*>(ClaimTable(entries * sizeof(std::uint32_t)));
   if (!pawn_hash_table || !pawn_hash_table_x) {
     ReleasePawnHash();
     return 0;
@@ -48,7 +48,7 @@ int AllocateKingHash(int log_size) {
   ReleaseKingHash();
   if (log_size == 0) return 1;
   std::size_t entries = std::size_t{1} << log_size;
-  king_hash_table = static_cast<std::uint64_t*>(std::calloc(entries, sizeof(std::uint64_t)));
+  king_hash_table = static_cast<std::uint64_t*>(ClaimTable(entries * sizeof(std::uint64_t)));
   if (!king_hash_table) {
     ReleaseKingHash();
     return 0;

@@ -48,6 +48,10 @@ int log_hash_table_size = 14, hash_table_size = 16384;
 BitBoard hash_mask = 16383;
 TransEntry* trans_ref_w = nullptr;
 TransEntry* trans_ref_b = nullptr;
+long long trans_set_up_microseconds = 0;
+int trans_generation = 0, trans_stale_generation = 0;
+int trans_used_w = 0, trans_used_b = 0;
+int search_ages_tables = 1;
 
 int draw = 5;
 int resign_counter = 0, draw_counter = 0;

@@ -36,14 +36,6 @@ static int RootMovesSearched() {
 
 static int Elapsed() { return static_cast<int>(GetTime(time_type)) - start_time; }
 
-// Entries of the first hash_table_size of a table written by this search.
-static int UsedEntries(const TransEntry* table) {
-  if (!table) return 0;
-  int used = 0;
-  for (int i = 0; i < hash_table_size; i++) used += !TransOld(table[i]);
-  return used;
-}
-
 // Step 6 of an iteration: print the line of pv[1] and put it into the table.
 // Returns the material balance (in pawns, White's view) at its end.
 static int StoreLine(int side, bool printing, int material) {
@@ -108,7 +100,7 @@ static void ReplayPreviousLine(int side) {
 
 int Iterate(int side, int search_type) {
   // Step 1: a fresh search: aged tables, clocks, counters, window.
-  AgeTranspositionTables();
+  if (search_ages_tables) AgeTranspositionTables();
   time_abort = abort_search = 0;
   search_failed_high = search_failed_low = 0;
   program_start_time = start_time = static_cast<int>(GetTime(time_type));
@@ -255,7 +247,9 @@ int Iterate(int side, int search_type) {
     if (iteration_depth > MAX_ITERATION_DEPTH) iteration_depth = MAX_ITERATION_DEPTH;
 
     // Step 10: statistics.
-    int used_w = UsedEntries(trans_ref_w), used_b = UsedEntries(trans_ref_b);
+    // The entries of each table written by this search are counted as the
+    // search writes them.
+    int used_w = trans_ref_w ? trans_used_w : 0, used_b = trans_ref_b ? trans_used_b : 0;
     end_time = static_cast<int>(GetTime(time_type));
     int elapsed = std::max(end_time - start_time, 10);
     // The rate from the processor time in microseconds, so that a search of

@@ -117,8 +117,8 @@ struct NextStatus {
 
 // One transposition-table entry: two packed words (not square sets).
 //   word1: 0-20 move, 21-40 static evaluation + 131072, 41-60 value + 131072,
-//          61-62 type (TransEntryType), 63 old
-//   word2: 0-47 key bits 16-63, 48-55 depth
+//          61-62 type (TransEntryType), 63 always 0
+//   word2: 0-47 key bits 16-63, 48-55 depth, 56-63 generation
 struct TransEntry {
   std::uint64_t word1;
   std::uint64_t word2;
@@ -183,25 +183,70 @@ extern int log_hash_table_size, hash_table_size;
 extern BitBoard hash_mask;
 extern TransEntry* trans_ref_w;
 extern TransEntry* trans_ref_b;
+// How long the last AllocateTranspositionTables took to claim and clear its
+// memory, in microseconds of processor time (the system's work of supplying
+// the pages included; unlike the wall clock it does not grow with the load
+// of the machine).
+extern long long trans_set_up_microseconds;
+// A set-up that took this long (a tenth of a second) is a wait worth telling
+// the user about; the front ends report it.
+inline constexpr long long TRANS_SET_UP_NOTICEABLE = 100000;
+
+// Generations.  Every entry carries the generation it was written in, so
+// that starting a search ages both tables without visiting them: an entry of
+// the first hash_table_size of a table is old when it was written in an
+// earlier generation (the overflow entries never age).  When the
+// evaluation's weights change, every entry written before
+// trans_stale_generation counts as holding neither an evaluation nor a
+// bound (its move, value and depth stay).  After TRANS_GENERATIONS - 1
+// generations the numbers start again, with one walk over the tables that
+// writes down what they stand for.
+inline constexpr int TRANS_GENERATIONS = 256;
+extern int trans_generation;
+extern int trans_stale_generation;
+// Entries of the first hash_table_size of each table written in this
+// generation (not old).
+extern int trans_used_w, trans_used_b;
 
 // Field access and the probe sequence shared by the table routines.
 inline constexpr int TRANS_BIAS = 131072;  // added to stored values and evaluations
 inline constexpr std::uint64_t TRANS_FIELD_20 = (1u << 20) - 1;
 inline constexpr std::uint64_t TRANS_KEY_BITS = (std::uint64_t{1} << 48) - 1;
 inline constexpr int TRANS_PROBES = 4;
+constexpr int TransGeneration(const TransEntry& e) { return static_cast<int>(e.word2 >> 56); }
+// Whether the evaluation and the bound of an entry were written under other
+// weights of the evaluation.
+inline bool TransStale(const TransEntry& e) { return TransGeneration(e) < trans_stale_generation; }
 constexpr Move TransMove(const TransEntry& e) { return static_cast<Move>(e.word1 & 0x1FFFFF); }
-constexpr int TransEval(const TransEntry& e) { return static_cast<int>((e.word1 >> 21) & TRANS_FIELD_20); }
+// The evaluation code and the type an entry holds now: a stale entry holds
+// no evaluation (code 131072) and no bound (type 0).
+inline int TransEval(const TransEntry& e) {
+  return TransStale(e) ? TRANS_BIAS : static_cast<int>((e.word1 >> 21) & TRANS_FIELD_20);
+}
 constexpr int TransValue(const TransEntry& e) { return static_cast<int>((e.word1 >> 41) & TRANS_FIELD_20); }
-constexpr TransEntryType TransType(const TransEntry& e) { return static_cast<TransEntryType>((e.word1 >> 61) & 3); }
-constexpr int TransOld(const TransEntry& e) { return static_cast<int>(e.word1 >> 63); }
+inline TransEntryType TransType(const TransEntry& e) {
+  return TransStale(e) ? trans_no_value : static_cast<TransEntryType>((e.word1 >> 61) & 3);
+}
 constexpr int TransDepth(const TransEntry& e) { return static_cast<int>((e.word2 >> 48) & 255); }
 constexpr std::uint64_t TransWord1(Move move, int eval_code, int value_code, TransEntryType type) {
   return (move & 0x1FFFFF) | (static_cast<std::uint64_t>(eval_code) & TRANS_FIELD_20) << 21 |
          (static_cast<std::uint64_t>(value_code) & TRANS_FIELD_20) << 41 |
          static_cast<std::uint64_t>(type & 3) << 61;
 }
-constexpr std::uint64_t TransWord2(std::uint64_t key, int depth) {
-  return (key >> 16) | static_cast<std::uint64_t>(depth & 255) << 48;
+constexpr std::uint64_t TransWord2(std::uint64_t key, int depth, int generation) {
+  return (key >> 16) | static_cast<std::uint64_t>(depth & 255) << 48 |
+         static_cast<std::uint64_t>(generation & 255) << 56;
+}
+static_assert(TRANS_GENERATIONS == 256, "the generation is the top byte of word2");
+// Whether `slot` of `table` is old: written in an earlier generation and
+// among the first hash_table_size entries.
+inline bool TransOld(const TransEntry* table, const TransEntry* slot) {
+  return slot < table + hash_table_size && TransGeneration(*slot) != trans_generation;
+}
+// To be called before a store writes `slot` of `table` in this generation:
+// keeps the count of the table's entries that are not old.
+inline void TransCountWrite(const TransEntry* table, const TransEntry* slot) {
+  if (TransOld(table, slot)) (table == trans_ref_w ? trans_used_w : trans_used_b)++;
 }
 // Slot k (0..3) of the probe sequence of key: index0 + k * step.
 inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
@@ -361,7 +406,13 @@ void InitializeHashTables();
 // transposition tables (their moves, values and depths stay), then the pawn
 // table.
 void PrepareEvaluation(int side);
+// A new search begins: a new generation, in which everything stored so far
+// is old.  Costs no walk over the tables (but one in TRANS_GENERATIONS).
 void AgeTranspositionTables();
+// 1 (the default): Iterate ages the tables as it starts.  A caller that runs
+// one search through several calls of Iterate (the front ends' deepening, one
+// call a depth) ages the tables itself once and sets this to 0 meanwhile.
+extern int search_ages_tables;
 // Frees and (re)allocates both transposition tables with 2^log_size entries
 // plus the overflow room, zeroed, and sets the sizes and hash_mask.
 // log_size 0 removes them (sizes 0) and counts as success.  Returns 1 on

@@ -19,7 +19,7 @@ static TransEntry* ChooseSlot(TransEntry* table, std::uint64_t key, bool* matche
   }
   for (int k = 0; k < TRANS_PROBES; k++) {
     TransEntry* slot = TransSlot(table, key, k);
-    if (TransOld(*slot) || TransType(*slot) == trans_no_value) return slot;
+    if (TransOld(table, slot) || TransType(*slot) == trans_no_value) return slot;
   }
   TransEntry* shallowest = TransSlot(table, key, 0);
   for (int k = 1; k < TRANS_PROBES; k++) {
@@ -47,7 +47,8 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
   // Step 2: a deeper exact result of the same position stays.
   std::uint64_t key = position[ply].hash_key;
   bool matched;
-  TransEntry* slot = ChooseSlot(side ? trans_ref_w : trans_ref_b, key, &matched);
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
+  TransEntry* slot = ChooseSlot(table, key, &matched);
   Move remembered = 0;
   if (matched) {
     if (static_eval[ply] == 0) eval_code = TransEval(*slot);
@@ -61,8 +62,9 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
   TransEntryType type = value > alpha ? trans_exact : trans_upper_bound;
   Move move = (value == alpha || pv[ply].path_length < ply) ? remembered : pv[ply].path[ply];
   // Step 6: write the entry.
+  TransCountWrite(table, slot);
   slot->word1 = TransWord1(move, eval_code, code, type);
-  slot->word2 = TransWord2(key, depth);
+  slot->word2 = TransWord2(key, depth, trans_generation);
 }
 
 void StoreRefutation(int ply, int depth, int side, int value) {
@@ -73,7 +75,8 @@ void StoreRefutation(int ply, int depth, int side, int value) {
   // Step 2: an entry searched deeper, or an exact one as deep, stays.
   std::uint64_t key = position[ply].hash_key;
   bool matched;
-  TransEntry* slot = ChooseSlot(side ? trans_ref_w : trans_ref_b, key, &matched);
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
+  TransEntry* slot = ChooseSlot(table, key, &matched);
   if (matched) {
     if (static_eval[ply] == 0) eval_code = TransEval(*slot);
     if (depth < TransDepth(*slot) || (depth == TransDepth(*slot) && TransType(*slot) == trans_exact)) return;
@@ -83,8 +86,9 @@ void StoreRefutation(int ply, int depth, int side, int value) {
   int code = TransValueToTable(value, ply) + TRANS_BIAS;
   if (!ValueFits(code)) return;
   Move move = Piece(current_move[ply]) ? current_move[ply] : 0;
+  TransCountWrite(table, slot);
   slot->word1 = TransWord1(move, eval_code, code, trans_lower_bound);
-  slot->word2 = TransWord2(key, depth);
+  slot->word2 = TransWord2(key, depth, trans_generation);
 }
 
 void StorePV(int ply, int side) {
@@ -111,6 +115,7 @@ void StorePV(int ply, int side) {
     }
   }
   TransEntry* slot = TransSlot(table, key, 0);
+  TransCountWrite(table, slot);
   slot->word1 = TransWord1(m, TRANS_BIAS, 0, trans_no_value);
-  slot->word2 = TransWord2(key, 0);
+  slot->word2 = TransWord2(key, 0, trans_generation);
 }

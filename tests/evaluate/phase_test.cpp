@@ -128,10 +128,12 @@ int UsedPawnEntries() {
 TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   ASSERT_EQ(AllocateTranspositionTables(8), 1);
   SetRoot(INITIAL);
-  // A stored entry: move, evaluation code, value, type exact, key and depth.
+  // A stored entry: move, evaluation code, value, type exact, key and depth,
+  // written in the current generation.
   const std::uint64_t word1 = 12345u | (std::uint64_t{131072 + 77} << 21) |
                               (std::uint64_t{131072 + 500} << 41) | (std::uint64_t{1} << 61);
-  const std::uint64_t word2 = 0xABCDEF123456ull | (std::uint64_t{7} << 48);
+  const std::uint64_t word2 =
+      0xABCDEF123456ull | (std::uint64_t{7} << 48) | (static_cast<std::uint64_t>(trans_generation) << 56);
   trans_ref_w[3].word1 = trans_ref_b[5].word1 = word1;
   trans_ref_w[3].word2 = trans_ref_b[5].word2 = word2;
   evaltest::EvaluatePawnsAt(1);
@@ -143,6 +145,8 @@ TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   EXPECT_EQ(UsedPawnEntries(), 1);
   EXPECT_EQ(trans_ref_w[3].word1, word1);
   EXPECT_EQ(trans_ref_b[5].word1, word1);
+  EXPECT_EQ(TransType(trans_ref_w[3]), trans_exact);
+  EXPECT_EQ(TransEval(trans_ref_b[5]), 131072 + 77);
 
   // Only the side to move changes: both caches are invalidated.
   position[0].b_castle = position[1].b_castle = 3;
@@ -150,15 +154,16 @@ TEST_F(EvaluationTest, CachesAreClearedOnlyWhenPhaseOrSideChanges) {
   root_wtm = 0;
   PrepareEvaluation(0);
   EXPECT_EQ(UsedPawnEntries(), 0);
-  const std::uint64_t cleared = (word1 & 0x9FFFFE00001FFFFFull) | (std::uint64_t{1} << 38);
-  EXPECT_EQ(trans_ref_w[3].word1, cleared);
-  EXPECT_EQ(trans_ref_b[5].word1, cleared);
-  EXPECT_EQ(trans_ref_w[3].word2, word2);
-  // The move and the value survive; the evaluation code reads as "none".
-  EXPECT_EQ(cleared & 0x1FFFFF, 12345u);
-  EXPECT_EQ((cleared >> 21) & 0xFFFFF, 131072u);
-  EXPECT_EQ((cleared >> 41) & 0xFFFFF, 131072u + 500);
-  EXPECT_EQ((cleared >> 61) & 3, 0u);
+  // The move, the value and the depth survive; the evaluation code reads as
+  // "none" and the type as "no value".
+  for (const TransEntry* e : {&trans_ref_w[3], &trans_ref_b[5]}) {
+    EXPECT_EQ(TransMove(*e), 12345u);
+    EXPECT_EQ(TransEval(*e), 131072);
+    EXPECT_EQ(TransValue(*e), 131072 + 500);
+    EXPECT_EQ(TransType(*e), trans_no_value);
+    EXPECT_EQ(TransDepth(*e), 7);
+    EXPECT_EQ(e->word2 & TRANS_KEY_BITS, 0xABCDEF123456ull);
+  }
   // The king-safety table is kept.
   int before = king_hashes;
   EvaluateKingSafetyW(1, E1);

@@ -20,11 +20,18 @@ class TransTest : public SearchTest {
     *value = alpha;
     return Lookup(ply, depth, 1, value, alpha, beta);
   }
-  // An entry of another position (its key bits differ) in probe slot k.
+  // An entry of another position (its key bits differ) in probe slot k,
+  // written in the current generation.
   void Foreign(int k, int depth) {
     TransEntry* slot = TransSlot(trans_ref_w, key, k);
     slot->word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS, trans_exact);
-    slot->word2 = TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth);
+    slot->word2 = TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth, trans_generation);
+  }
+  // The entries of the first hash_table_size of a table not old, counted.
+  static int CountFresh(const TransEntry* table) {
+    int fresh = 0;
+    for (int i = 0; i < hash_table_size; i++) fresh += !TransOld(table, table + i);
+    return fresh;
   }
   std::uint64_t key;
 };
@@ -164,11 +171,11 @@ TEST_F(TransTest, ShallowestOfFourForeignEntriesIsReplaced) {
 }
 
 TEST_F(TransTest, OldEntryIsReplacedFirst) {
-  Foreign(0, 9);
   Foreign(1, 5);
+  AgeTranspositionTables();  // slot 1 is of the last search
+  Foreign(0, 9);
   Foreign(2, 1);
   Foreign(3, 8);
-  TransSlot(trans_ref_w, key, 1)->word1 |= std::uint64_t{1} << 63;
   StoreBest(2, 1, 1, 10, 0);
   EXPECT_TRUE(TransMatches(*TransSlot(trans_ref_w, key, 1), key));
   EXPECT_FALSE(TransMatches(*TransSlot(trans_ref_w, key, 2), key));
@@ -176,11 +183,90 @@ TEST_F(TransTest, OldEntryIsReplacedFirst) {
 
 TEST_F(TransTest, AgeingMarksEveryEntryOld) {
   StoreBest(2, 1, 1, 10, 0);
-  EXPECT_FALSE(TransOld(*TransSlot(trans_ref_w, key, 0)));
+  const TransEntry* slot = TransSlot(trans_ref_w, key, 0);
+  EXPECT_FALSE(TransOld(trans_ref_w, slot));
   AgeTranspositionTables();
-  EXPECT_TRUE(TransOld(*TransSlot(trans_ref_w, key, 0)));
+  EXPECT_TRUE(TransOld(trans_ref_w, slot));
+  EXPECT_EQ(CountFresh(trans_ref_w), 0);
+  EXPECT_EQ(CountFresh(trans_ref_b), 0);
   int value;
   EXPECT_EQ(Probe(2, 1, -MATE, MATE, &value), trans_exact);  // old entries still answer
+  // A move stored into an old entry leaves it old.
+  pv[2].path[2] = Parse("Bc4", 1);
+  pv[2].path_length = 2;
+  StorePV(2, 1);
+  EXPECT_TRUE(TransOld(trans_ref_w, slot));
+  EXPECT_EQ(TransMove(*slot), pv[2].path[2]);
+}
+
+TEST_F(TransTest, OverflowEntriesNeverAge) {
+  // A key whose first probe slot is the last regular entry: the other three
+  // lie in the overflow room past the end, which is never aged.
+  key = (key & ~hash_mask) | (hash_mask & ~std::uint64_t{0});
+  position[2].hash_key = key;
+  Foreign(0, 9);
+  Foreign(1, 5);
+  Foreign(2, 1);
+  Foreign(3, 8);
+  AgeTranspositionTables();
+  EXPECT_TRUE(TransOld(trans_ref_w, TransSlot(trans_ref_w, key, 0)));
+  EXPECT_FALSE(TransOld(trans_ref_w, TransSlot(trans_ref_w, key, 1)));
+  Foreign(0, 9);  // the regular slot written again in this search
+  // No slot is old or empty: the shallowest is replaced, not the first
+  // overflow slot.
+  StoreBest(2, 1, 1, 10, 0);
+  EXPECT_TRUE(TransMatches(*TransSlot(trans_ref_w, key, 2), key));
+  EXPECT_FALSE(TransMatches(*TransSlot(trans_ref_w, key, 1), key));
+}
+
+TEST_F(TransTest, GenerationsKeepTheirMeaningWhenTheyStartAgain) {
+  // One entry whose evaluation and bound go stale when the weights change,
+  // one written under the new weights, and many searches later one of the
+  // current search: through every renumbering of the generations each
+  // keeps what it stands for.
+  Move move = Parse("Bb5", 1);
+  pv[2].path[2] = move;
+  pv[2].path_length = 2;
+  static_eval[2] = 40;
+  StoreBest(2, 5, 1, 300, 0);
+  const TransEntry* stale = TransSlot(trans_ref_w, key, 0);
+  PrepareEvaluation(1);
+  PrepareEvaluation(0);  // another side to move at the root: new weights
+  position[3].hash_key = key ^ 0x123456789ABCDEF0ull;
+  static_eval[3] = 70;
+  StoreBest(3, 3, 1, 200, 0);
+  const TransEntry* whole = TransSlot(trans_ref_w, position[3].hash_key, 0);
+  for (int i = 0; i < 3 * TRANS_GENERATIONS + 7; i++) AgeTranspositionTables();
+  position[4].hash_key = key ^ 0x0FEDCBA987654321ull;
+  StoreBest(4, 2, 1, 100, 0);
+  const TransEntry* fresh = TransSlot(trans_ref_w, position[4].hash_key, 0);
+
+  EXPECT_TRUE(TransOld(trans_ref_w, stale));
+  EXPECT_TRUE(TransOld(trans_ref_w, whole));
+  EXPECT_FALSE(TransOld(trans_ref_w, fresh));
+  EXPECT_EQ(CountFresh(trans_ref_w), trans_used_w);
+  EXPECT_EQ(trans_used_w, 1);
+  int value;
+  static_eval[2] = static_eval[3] = 0;
+  EXPECT_EQ(Probe(2, 5, -MATE, MATE, &value), trans_no_value);  // no bound any more
+  EXPECT_EQ(static_eval[2], 0);                                 // nor an evaluation
+  EXPECT_EQ(hash_move[2], move);                                // but the move,
+  EXPECT_EQ(TransDepth(*stale), 5);                             // the depth
+  EXPECT_EQ(TransValue(*stale), TRANS_BIAS + 300);              // and the value
+  EXPECT_EQ(Probe(3, 3, -MATE, MATE, &value), trans_exact);
+  EXPECT_EQ(value, 200);
+  EXPECT_EQ(static_eval[3], 70);
+}
+
+TEST_F(TransTest, EntriesOfThisSearchAreCountedAsTheyAreWritten) {
+  Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq");
+  SearchTo(4);
+  EXPECT_GT(trans_used_w, 0);
+  EXPECT_EQ(trans_used_w, CountFresh(trans_ref_w));
+  EXPECT_EQ(trans_used_b, CountFresh(trans_ref_b));
+  SearchTo(5);  // a second search over the entries of the first
+  EXPECT_EQ(trans_used_w, CountFresh(trans_ref_w));
+  EXPECT_EQ(trans_used_b, CountFresh(trans_ref_b));
 }
 
 TEST_F(TransTest, StorePVTakesTheFirstSlotOfAnUnknownPosition) {
