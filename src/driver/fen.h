@@ -19,6 +19,6 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size);
 // with a fresh repetition history.
 void SetGamePosition(const FenPosition& fen);
 // The FEN of a record with the given side to move and move number.
-void FormatFen(const BoardState& record, int wtm, int move_number, char* text, int size);
+void FormatFen(const BoardState& record, int white_to_move, int number, char* text, int size);
 
 #endif  // PELLIK_DRIVER_FEN_H

@@ -211,8 +211,8 @@ int PreEvaluate(int root_side);
 // Empties the pawn table, when there is one, with a message at level 4.
 void ForgetPawnScores();
 
-// The evaluation of position[ply] for the side wtm, within the window.
-int Evaluate(int ply, int wtm, int alpha, int beta);
+// The evaluation of position[ply] for `side` (1 White, 0 Black), within the window.
+int Evaluate(int ply, int side, int alpha, int beta);
 int EvaluateTempo(int ply);
 int EvaluateTrades(int ply);
 int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out,
