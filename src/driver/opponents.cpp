@@ -15,11 +15,11 @@ static constexpr int max_handles = 100;
 static constexpr int max_handle_length = 19;
 
 static constexpr const char* computer_list[] = {
-    "deepnoodle",    "ironrook",    "tinkerbot", "gnuchessx",  "chessmaster",
-    "knightcrawler", "bitboardbob", "silicoid",  "rookie2000", "zugzwanger",
+    "deepnoodle",  "brassrook",   "cogwobble",   "pawnmangle", "checkmatica",
+    "knightlamp",  "bitboardbob", "siliconsnail", "rookwhirl",  "tempohog",
 };
 static constexpr const char* GM_list[] = {
-    "grandpatzer", "endgamewizard", "sicilianfox", "kingwalker", "queensgambit",
+    "grandpatzer", "endgamewizard", "sicilianfox", "kingstroller", "queensgambit",
 };
 static constexpr const char* IM_list[] = {
     "tacticaltom", "pawnstormer", "fianchettofan", "bishoppair", "rookliftrita",

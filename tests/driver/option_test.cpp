@@ -278,6 +278,18 @@ TEST_F(OptionTest, NameLooksTheHandleUpInLowerCase) {
   EXPECT_EQ(RunOption("name"), "Pellik 8.22 vs somebody\n");
 }
 
+TEST_F(OptionTest, TheNamesOfRealChessProgramsAreNoHandles) {
+  // The lists hold invented handles only: a real program's name is treated
+  // as anybody's.
+  StdinPipe keyboard;
+  for (const char* name : {"crafty", "gnuchess", "gnuchessx", "chessmaster", "fritz", "shredder", "stockfish",
+                           "fairymax", "phalanx", "sjeng", "glaurung", "toga", "ethereal", "hoichess", "tinker",
+                           "zugzwang", "rookie", "rybka", "hiarcs", "junior"}) {
+    keyboard.Write(std::string(name) + "\n");
+    EXPECT_EQ(RunOption("name"), std::string("Pellik 8.22 vs ") + name + "\n") << name;
+  }
+}
+
 TEST_F(OptionTest, HashSizesAndTheirMessages) {
   EXPECT_EQ(RunOption("hash=15"), "hash table memory = 147456 64-bit words.\n");
   EXPECT_EQ(hash_table_size, 32768);
