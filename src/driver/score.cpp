@@ -23,11 +23,16 @@ void OptionScore() {
   // Evaluate adds it, so that the pieces term stays what the others leave.
   int material = p.material_evaluation;
   int development = opening ? EvaluateDevelopment(1) : 0;
-  int b_passed, w_passed, b_weak, w_weak;
-  int pawns = EvaluatePawns(1, &b_passed, &w_passed, &b_weak, &w_weak);
-  int passed = EvaluatePassedPawns(1, b_passed, w_passed);
-  int race = EvaluatePassedPawnRacess(1, wtm, b_passed, w_passed);
-  int outside = EvaluateOutsidePassedPawns(1, b_passed, w_passed);
+  // Each pawn term is taken exactly when Evaluate takes it.  Without pawns
+  // there is no structure to score (the pawn table's entry for the empty key
+  // is no score of this position), and the mating term falls to the pieces.
+  int b_passed = 0, w_passed = 0, b_weak = 0, w_weak = 0;
+  int pawns = 0, passed = 0, race = 0, outside = 0;
+  if (p.w_pawn | p.b_pawn) pawns = EvaluatePawns(1, &b_passed, &w_passed, &b_weak, &w_weak);
+  if (b_passed | w_passed) passed = EvaluatePassedPawns(1, b_passed, w_passed);
+  if ((p.white_pieces == 0 && b_passed) || (p.black_pieces == 0 && w_passed))
+    race = EvaluatePassedPawnRacess(1, wtm, b_passed, w_passed);
+  if (b_passed | w_passed) outside = EvaluateOutsidePassedPawns(1, b_passed, w_passed);
   int white_safety = 0, black_safety = 0;
   if (p.white_pieces > 16 && p.black_pieces > 16) {
     white_safety = EvaluateKingSafetyW(1, p.white_king) * -((p.black_pieces >> 1) + 15);

@@ -79,6 +79,26 @@ TEST_F(EvaluationTest, ScoreTermsAddUpToTheTotal) {
   EXPECT_EQ(Value(ScoreLines(boards[4])[5]), 9400);
 }
 
+TEST_F(EvaluationTest, ScoreWithoutPawnsHasNoPawnTerms) {
+  // Without pawns there is no pawn structure: the pawn lines are zero, and
+  // what the evaluation adds for mating goes to the pieces.
+  const char* const boards[] = {
+      "7k/5Q2/6K1/8/8/8/8/8 b",      // queen against king
+      "8/8/3k4/8/8/2BN4/8/4K3 w",    // bishop and knight
+      "4k3/8/8/8/8/8/8/3QK2q w",     // a queen each
+      "8/8/8/4k3/8/8/8/R3K3 w",      // a rook (it changes the pawn table's key)
+      "4k3/8/8/8/8/8/8/4K3 w",       // bare kings
+  };
+  for (const char* board : boards) {
+    std::vector<std::string> lines = ScoreLines(board);
+    ASSERT_EQ(lines.size(), 11u) << board;
+    for (int i = 2; i <= 5; i++) EXPECT_EQ(lines[i + 1], std::string(LABELS[i]) + "   0.000") << board;
+    int sum = 0;
+    for (int i = 0; i < 9; i++) sum += Value(lines[i + 1]);
+    EXPECT_EQ(sum, Value(lines[10])) << board;
+  }
+}
+
 TEST_F(EvaluationTest, ScoreLeavesTheGameAlone) {
   SetBoardFromText("r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq");
   BoardState game = position[0];
