@@ -145,6 +145,9 @@ int OptionTime(OptionValues& values) {
   tc_increment = 0;
   tc_sudden_death = 0;
   int usage = !std::strchr(value, '/') || !ParseControl(value);
+  // A mistyped control would otherwise pass for a chosen one of thirty
+  // hours.
+  if (usage) Print(0, "\"%s\" is not understood; the time control is reset to the default:\n", value);
   // Steps 5 to 9: the clocks from the control, announced, in seconds.
   tc_moves_remaining = tc_moves;
   tc_time_remaining = tc_time;

@@ -374,8 +374,12 @@ TEST_F(OptionTest, TimeArgumentsThatAreNoControlGiveTheUsageLine) {
       "60 moves/1800 minutes secondary time control\n"
       "usage:  time nmoves/ntime [nmoves/ntime] increment\n";
   for (const char* command : {"time=xyz", "time=60", "time=40/120/30", "time=0/30", "time=-5/30", "time=40/x",
-                              "time=40/30/20/10/5/1", "time=/", "time=40/99999999999"}) {
-    EXPECT_EQ(RunOption(command), standard) << command;
+                              "time=40/30/20/10/5/1", "time=/", "time=40/99999999999", "time=off",
+                              "time=-1"}) {
+    // The control is reset, and the program says why.
+    std::string said = std::string("\"") + (std::strchr(command, '=') + 1) +
+                       "\" is not understood; the time control is reset to the default:\n";
+    EXPECT_EQ(RunOption(command), said + standard) << command;
     EXPECT_EQ(tc_moves, 60) << command;
     EXPECT_EQ(tc_time, 108000) << command;
     EXPECT_EQ(tc_simple_average_time, 1800) << command;
