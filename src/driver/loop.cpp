@@ -199,6 +199,11 @@ static void ProgramMove(Move opponent_move) {
       over = 1;
       Print(0, "checkmate\n");
       if (ics) puts(wtm ? "Black mates" : "White mates");
+    } else if (!Attacked(wtm ? position[0].white_king : position[0].black_king, 0, !wtm)) {
+      // No move and no check: the game is drawn, and over as surely as
+      // after a mate.
+      over = 1;
+      Print(0, "game is a draw by stalemate.\n");
     }
     fputs(Normal(), stdout);
   } else {
