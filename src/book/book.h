@@ -113,7 +113,8 @@ int Book(int side, int mode);
 // "books.bin"; the sub-command and its arguments are read from input_stream.
 void BookUp(const char* output_filename);
 // The next record of the merge of the temporary files sort.1 to
-// sort.(files - 1); a record with key 0 when they are all used up.
+// sort.(files - 1) of the build under way; a record with key 0 when they are
+// all used up.
 BookEntry BookUpNextPosition(int files);
 // Builds `output_filename` from the games read from `source` (with prompts
 // when `console` is set), keeping positions up to `maxply` plies deep.
@@ -122,5 +123,22 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
 // clusters, duplicates combined (count 1 per game in book.bin, always 100 in
 // books.bin, flags ORed).  Returns 1 on success, with the statistics filled.
 int BookUpMerge(FILE* out, int files, int books, int* unique, int* longest, int* rare);
+
+// The temporary files of a build live in a folder of their own beside the
+// book; the new book replaces the old one only when it is complete.
+inline constexpr int BOOK_PATH_SIZE = 1100;  // room for any path in the folder
+// Makes the folder for building `book_name`; 1 on success.  Until
+// BookScratchEnd, a signal that ends the program removes the folder first.
+int BookScratchBegin(const char* book_name);
+// The path of a file in the folder: "games" (the unsorted records), "book"
+// (the new book).
+void BookScratchPath(char* path, int size, const char* file);
+// The path of sort file `number` in the folder.
+void BookScratchSortPath(char* path, int size, int number);
+// Renames the new book over `book_name`; 1 on success.
+int BookScratchInstall(const char* book_name);
+// Removes the folder with whatever is left in it, and puts the signals'
+// actions back.
+void BookScratchEnd();
 
 #endif  // PELLIK_BOOK_BOOK_H

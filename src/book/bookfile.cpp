@@ -2,10 +2,12 @@
 //
 // A book file comes from outside the program's control: it may be truncated,
 // empty, written by another builder, or simply not a book.  Nothing read from
-// it is trusted: the index must point into the file, in ascending order (the
-// builder writes clusters in key order, so their offsets rise), every cluster
-// must fit between its own offset and the next cluster's, and every record
-// must carry a key of its cluster and a positive count.  The first fault found
+// it is trusted: the index must list at least one cluster (the builder
+// writes it last, so an index of empty slots is a build that never finished)
+// and point into the file, in ascending order (the builder writes clusters in
+// key order, so their offsets rise), every cluster must fit between its own
+// offset and the next cluster's (the last one before the end of the file),
+// and every record must carry a key of its cluster and a positive count.  The first fault found
 // is reported, the file is closed, and the program goes on without that book.
 #include <cstring>
 
@@ -50,6 +52,7 @@ int BookFileCheck(FILE*& file, const char* name) {
     return 0;
   }
   long previous = BOOK_CLUSTERS_START - 1;
+  int clusters = 0;
   for (int i = 0; i < BOOK_INDEX_SLOTS; i++) {
     std::int32_t offset = static_cast<std::int32_t>(BookWordDecode(bytes + 4 * i));
     book_index.slot[i] = offset;
@@ -64,6 +67,25 @@ int BookFileCheck(FILE*& file, const char* name) {
       return 0;
     }
     previous = offset;
+    clusters++;
+  }
+  // The builder writes the index last: one that lists no cluster is a book
+  // whose build never finished (or that holds nothing), not an empty book.
+  if (clusters == 0) {
+    BookDamaged(file, name, size > BOOK_CLUSTERS_START ? "no index: its build did not finish" : "no positions");
+    return 0;
+  }
+  // The last cluster ends the file: a file cut short is found whichever
+  // cluster is asked for.
+  unsigned char word[4];
+  if (fseek(file, previous, SEEK_SET) != 0 || fread(word, 1, 4, file) != 4) {
+    BookDamaged(file, name, "unreadable cluster");
+    return 0;
+  }
+  std::int32_t last_count = static_cast<std::int32_t>(BookWordDecode(word));
+  if (last_count < 0 || previous + 4 + static_cast<long>(last_count) * BOOK_ENTRY_BYTES > size) {
+    BookDamaged(file, name, "truncated last cluster");
+    return 0;
   }
   book_index.size = size;
   return 1;

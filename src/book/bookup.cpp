@@ -50,6 +50,9 @@ void BookUp(const char* output_filename) {
     if (books_file) fclose(books_file);
     books_file = fopen("books.bin", "rb+");
     Print(0, "book file enabled.\n");
+    // A damaged book is reported now rather than at the first book move.
+    BookFileCheck(book_file, "book.bin");
+    BookFileCheck(books_file, "books.bin");
   } else if (!strcmp(command, "played")) {
     char value[TOKEN_SIZE];
     Argument(value, sizeof value);

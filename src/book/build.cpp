@@ -8,11 +8,14 @@
 // to its move ("1.e4") is dropped from it.  "end" or the end of
 // the text ends the input.
 //
-// Every position reached by a book move becomes one unsorted record in the
-// output file, which serves as scratch space.  The records are then sorted
-// in chunks into temporary files sort.1, sort.2, ... and merged back into the
-// output file with duplicates combined (merge.cpp).
-#include <cerrno>
+// Every position reached by a book move becomes one unsorted record in a
+// scratch file.  The records are then sorted in chunks into temporary files
+// sort.1, sort.2, ... and merged into a new book with duplicates combined
+// (merge.cpp).  All of these live in the build's own folder (scratch.cpp);
+// the new book replaces the old one only once it is complete, so a build that
+// fails, finds no position, or is stopped leaves the old book as it was.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -232,15 +235,6 @@ static void ParseGames(Build& b, FILE* source, int console) {
   }
 }
 
-// Removes the temporary files sort.1 to sort.count of this build.
-static void RemoveSortFiles(int count) {
-  char name[32];
-  for (int i = 1; i <= count; i++) {
-    snprintf(name, sizeof name, "sort.%d", i);
-    remove(name);
-  }
-}
-
 // Step 4: sorts the records in chunks into sort.1, sort.2, ...  Returns the
 // number of files, or -1 when the build has to stop.
 static long ChunkSize(int records) {
@@ -262,6 +256,11 @@ static int SortChunks(FILE* out, long chunk) {
   int files = 0;
   for (;;) {
     size_t n = fread(bytes, BOOK_ENTRY_BYTES, static_cast<size_t>(chunk), out);
+    if (ferror(out)) {
+      printf("\nERROR.  unable to read the unsorted records\n");
+      free(entries);
+      return -1;
+    }
     if (n == 0) break;
     // Decoding in place: entry i is built from its own 16 bytes, read first.
     for (size_t i = 0; i < n; i++) {
@@ -270,17 +269,11 @@ static int SortChunks(FILE* out, long chunk) {
       entries[i] = BookEntryDecode(raw);
     }
     qsort(entries, n, sizeof(BookEntry), BookUpCompare);
-    char name[32];
-    snprintf(name, sizeof name, "sort.%d", files + 1);
-    // Exclusive creation: a file of that name that this build did not make
-    // is never overwritten.
+    char name[BOOK_PATH_SIZE];
+    BookScratchSortPath(name, sizeof name, files + 1);
     FILE* sorted = fopen(name, "wbx");
     if (!sorted) {
-      if (errno == EEXIST)
-        printf("\nERROR.  %s already exists and was not made by this build; remove it and try again.\n", name);
-      else
-        printf("ERROR.  unable to open sort output file\n");
-      RemoveSortFiles(files);
+      printf("ERROR.  unable to open sort output file\n");
       free(entries);
       return -1;
     }
@@ -292,8 +285,7 @@ static int SortChunks(FILE* out, long chunk) {
       if (fwrite(raw, 1, BOOK_ENTRY_BYTES, sorted) != BOOK_ENTRY_BYTES) failed = 1;
     }
     if (fclose(sorted) != 0 || failed) {
-      printf("\nERROR.  unable to write %s\n", name);
-      RemoveSortFiles(files);
+      printf("\nERROR.  unable to write sort.%d\n", files);
       free(entries);
       return -1;
     }
@@ -308,18 +300,32 @@ static int SortChunks(FILE* out, long chunk) {
   return files;
 }
 
+// Ends a build that failed: its files go, and the old book stays as it was
+// (and stays open when it was).
+static void StopBuild(FILE* file, const char* output_filename) {
+  if (file) fclose(file);
+  BookScratchEnd();
+  printf("book build stopped; %s left unchanged.\n", output_filename);
+}
+
 void BookUpCreate(const char* output_filename, FILE* source, int console, int maxply) {
   FILE*& handle = strcmp(output_filename, "books.bin") ? book_file : books_file;
-  // Step 1: the output file, scratch space until the merge.
-  if (handle) fclose(handle);
-  handle = nullptr;
   static Build b;
   b = Build{};
   b.books = !strcmp(output_filename, "books.bin");
   b.maxply = maxply;
-  b.out = fopen(output_filename, "wb+");
+  // Step 1: the unsorted records go to a scratch file beside the book; the
+  // book itself is replaced only by a complete new one.
+  if (!BookScratchBegin(output_filename)) {
+    printf("unable to open book file [%s].\n", output_filename);
+    return;
+  }
+  char path[BOOK_PATH_SIZE];
+  BookScratchPath(path, sizeof path, "games");
+  b.out = fopen(path, "wb+");
   if (!b.out) {
     printf("unable to open book file [%s].\n", output_filename);
+    StopBuild(nullptr, output_filename);
     return;
   }
   printf("parsing pgn move file (1000 moves/dot)");
@@ -336,12 +342,24 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
   ResetResults(b);
   StartGame(b);
   ParseGames(b, source, console);
-  // Step 3: the last records.
+  // Step 3: the last records.  A text that could not be read to its end
+  // (a folder, a failing disk), or one that gave no position at all, makes
+  // no book.
   FlushRecords(b);
   if (b.write_failed) {
     printf("\nERROR.  unable to write %s\n", output_filename);
-    fclose(b.out);
-    remove(output_filename);
+    StopBuild(b.out, output_filename);
+    return;
+  }
+  if (ferror(source)) {
+    printf("\nERROR.  unable to read the games\n");
+    StopBuild(b.out, output_filename);
+    return;
+  }
+  if (b.written == 0) {
+    printf("\nno book positions: %d moves parsed, %d errors, %d discarded (maxply=%d).\n", b.moves, b.errors,
+           b.discarded, maxply);
+    StopBuild(b.out, output_filename);
     return;
   }
   long chunk = ChunkSize(b.written);
@@ -349,32 +367,36 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
   fflush(stdout);
   int files = SortChunks(b.out, chunk);
   fclose(b.out);
+  b.out = nullptr;
+  remove(path);  // the sort files hold every record now
   if (files < 0) {
-    // The output held only unsorted scratch records: no book is better than
-    // a wrong one.
-    remove(output_filename);
-    printf("book build stopped; %s removed.\n", output_filename);
+    StopBuild(nullptr, output_filename);
     return;
   }
   printf("<done>");
   printf("merging sorted files (%d) (10K/dot)\n", files);
   fflush(stdout);
-  // Steps 5-7: merge into the final file, which stays open as the book.
-  FILE* out = fopen(output_filename, "wb+");
+  // Steps 5-7: merge into the new book, which stays open as the book.
+  BookScratchPath(path, sizeof path, "book");
+  FILE* out = fopen(path, "wb+");
   if (!out) {
     printf("unable to open book file [%s].\n", output_filename);
-    RemoveSortFiles(files);
+    StopBuild(nullptr, output_filename);
     return;
   }
   int unique = 0, longest = 0, rare = 0;
-  int merged = BookUpMerge(out, files, b.books, &unique, &longest, &rare);
-  RemoveSortFiles(files);
-  if (!merged) {
+  if (!BookUpMerge(out, files, b.books, &unique, &longest, &rare) || fsync(fileno(out)) != 0) {
     printf("\nERROR.  unable to write %s\n", output_filename);
-    fclose(out);
-    remove(output_filename);
+    StopBuild(out, output_filename);
     return;
   }
+  if (!BookScratchInstall(output_filename)) {
+    printf("\nERROR.  unable to replace %s\n", output_filename);
+    StopBuild(out, output_filename);
+    return;
+  }
+  BookScratchEnd();
+  if (handle) fclose(handle);
   handle = out;
   // Step 8: statistics.
   Print(0, "\n\nparsed %d moves.\n", b.moves);

@@ -15,6 +15,7 @@ static BookEntry buffer[MERGE_FILES][MERGE_BUFFER];
 static int data_read[MERGE_FILES];
 static int next[MERGE_FILES];
 static int init = 0;
+static int merge_failed = 0;  // a sort file could not be opened or read
 
 static void Refill(int i) {
   static unsigned char bytes[MERGE_BUFFER * BOOK_ENTRY_BYTES];
@@ -22,6 +23,7 @@ static void Refill(int i) {
   data_read[i] = 0;
   if (!input_file[i]) return;
   size_t n = fread(bytes, BOOK_ENTRY_BYTES, MERGE_BUFFER, input_file[i]);
+  if (ferror(input_file[i])) merge_failed = 1;
   for (size_t k = 0; k < n; k++) buffer[i][k] = BookEntryDecode(bytes + k * BOOK_ENTRY_BYTES);
   data_read[i] = static_cast<int>(n);
 }
@@ -43,10 +45,13 @@ BookEntry BookUpNextPosition(int files) {
   if (!init) {
     init = 1;
     for (int i = 1; i < files; i++) {
-      char name[32];
-      snprintf(name, sizeof name, "sort.%d", i);
+      char name[BOOK_PATH_SIZE];
+      BookScratchSortPath(name, sizeof name, i);
       input_file[i] = fopen(name, "rb");
-      if (!input_file[i]) printf("unable to open sort.%d file, may be too many files open.\n", i);
+      if (!input_file[i]) {
+        printf("unable to open sort.%d file, may be too many files open.\n", i);
+        merge_failed = 1;
+      }
       Refill(i);
     }
   }
@@ -100,6 +105,7 @@ static void CloseCluster(Output& out, long slot, int size) {
 int BookUpMerge(FILE* file, int files, int books, int* unique, int* longest, int* rare) {
   static std::int32_t index[BOOK_INDEX_SLOTS];
   MergeClose();
+  merge_failed = 0;
   *unique = *longest = *rare = 0;
   for (int i = 0; i < BOOK_INDEX_SLOTS; i++) index[i] = -1;
   Output out{file, 0, 0};
@@ -155,5 +161,6 @@ int BookUpMerge(FILE* file, int files, int books, int* unique, int* longest, int
   for (int i = 0; i < BOOK_INDEX_SLOTS; i++) WriteWord(out, index[i]);
   out.position = end;
   if (fseek(file, 0, SEEK_END) != 0 || fflush(file) != 0 || ferror(file)) out.failed = 1;
-  return !out.failed;
+  // A record missing from the merge would make a wrong book, not a smaller one.
+  return !out.failed && !merge_failed;
 }

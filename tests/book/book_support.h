@@ -3,10 +3,12 @@
 #ifndef PELLIK_TESTS_BOOK_SUPPORT_H
 #define PELLIK_TESTS_BOOK_SUPPORT_H
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +27,9 @@
 
 namespace booktest {
 
-// Runs each test in a fresh temporary directory (the builder writes its
-// output and its sort.N files into the working directory) and puts the book
-// settings back afterwards.
+// Runs each test in a fresh temporary directory (the builder writes the
+// book and its folder of temporary files into the working directory) and
+// puts the book settings back afterwards.
 class BookTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,6 +85,18 @@ inline std::string ReadFile(const std::string& name) {
 inline bool Exists(const std::string& name) {
   struct stat info;
   return stat(name.c_str(), &info) == 0;
+}
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> Entries(const std::string& folder = ".") {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Builds `output` ("book.bin" or "books.bin") from `text` in the working

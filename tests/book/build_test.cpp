@@ -6,7 +6,6 @@ namespace {
 
 using booktest::BookTest;
 using booktest::BuildBook;
-using booktest::Exists;
 using booktest::Games;
 using booktest::Lookup;
 using booktest::ReadFile;
@@ -145,19 +144,70 @@ TEST_F(BuildTest, CommentsLongTokensAndStrayBracketsAreParsedAsText) {
   EXPECT_TRUE(Contains(printed, "book contains 5 unique positions.\n")) << printed;
 }
 
-TEST_F(BuildTest, EndStopsTheInputAndEmptyInputGivesAnEmptyBook) {
+TEST_F(BuildTest, EndStopsTheInput) {
   BuildBook("book.bin", "[a]\n1. e4 e5\nend\n[b]\n1. d4\n");
   ASSERT_NE(book_file, nullptr);
   EXPECT_EQ(Entry("e4 e5").count, 1);
   EXPECT_EQ(Entry("d4").count, -1);
-  BookTest::CloseBooks();
-  std::string printed = BuildBook("book.bin", "");
-  ASSERT_NE(book_file, nullptr);
-  EXPECT_TRUE(Contains(printed, "book contains 0 unique positions.\n")) << printed;
-  EXPECT_EQ(ReadFile("book.bin").size(), 0x20000u);
-  EXPECT_EQ(BookFileCheck(book_file, "book.bin"), 1);
-  EXPECT_EQ(Entry("e4").count, -1);
-  EXPECT_NE(book_file, nullptr);
+}
+
+// A build that yields no position, or cannot read its games to the end,
+// makes no book: the old one stays, byte for byte and still open, and the
+// build leaves no file behind.
+TEST_F(BuildTest, ABuildThatFailsLeavesTheOldBook) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: the games are read from a folder
+    int maxply;
+  };
+  const Case cases[] = {
+      {"empty text", "", 256},
+      {"text without a title", "1. e4 e5 2. Nf3\n", 256},
+      {"only titles", "[a]\n[b]\n", 256},
+      {"only illegal moves", "[a]\n1. Ke2\n[b]\n1. e5\n", 256},
+      {"every move past maxply", "[a]\n1. e4 e5\n", 0},
+      {"a folder", nullptr, 256},
+  };
+  BuildBook("books.bin", "[old]\n1. d4 d5\n");
+  ASSERT_NE(books_file, nullptr);
+  const std::string old_book = ReadFile("books.bin");
+  ASSERT_GT(old_book.size(), 0x20000u);
+  mkdir("folder", 0700);
+  for (const Case& c : cases) {
+    std::string printed;
+    if (c.text) {
+      printed = BuildBook("books.bin", c.text, c.maxply);
+    } else {
+      FILE* source = fopen("folder", "r");
+      ASSERT_NE(source, nullptr);
+      fflush(stdout);
+      ::testing::internal::CaptureStdout();
+      BookUpCreate("books.bin", source, 0, 256);
+      fflush(stdout);
+      printed = ::testing::internal::GetCapturedStdout();
+      fclose(source);
+    }
+    EXPECT_TRUE(Contains(printed, "book build stopped; books.bin left unchanged.\n")) << c.name << ": " << printed;
+    EXPECT_FALSE(Contains(printed, "book contains")) << c.name << ": " << printed;
+    EXPECT_TRUE(ReadFile("books.bin") == old_book) << c.name;
+    ASSERT_NE(books_file, nullptr) << c.name;
+    EXPECT_EQ(Entry("d4 d5", true).count, 100) << c.name;
+    EXPECT_EQ(booktest::Entries(), (std::vector<std::string>{"books.bin", "folder", "games.txt"})) << c.name;
+  }
+  // What the input held, said in place of the statistics of a book.
+  struct Report {
+    const char* text;
+    int maxply;
+    const char* said;
+  } const reports[] = {
+      {"[a]\n[b]\n", 256, "\nno book positions: 0 moves parsed, 0 errors, 0 discarded (maxply=256).\n"},
+      {"[a]\n1. Ke2\n[b]\n1. e5\n", 256, "\nno book positions: 0 moves parsed, 2 errors, 0 discarded (maxply=256).\n"},
+      {"[a]\n1. e4 e5\n", 0, "\nno book positions: 2 moves parsed, 0 errors, 2 discarded (maxply=0).\n"},
+  };
+  for (const Report& r : reports) {
+    const std::string printed = BuildBook("books.bin", r.text, r.maxply);
+    EXPECT_TRUE(Contains(printed, r.said)) << printed;
+  }
 }
 
 // The book must not depend on how the records were cut into chunks: the
@@ -183,7 +233,7 @@ TEST_F(BuildTest, ChunkingDoesNotChangeTheBook) {
     BookTest::CloseBooks();
     EXPECT_TRUE(Contains(printed, "merging sorted files (" + std::to_string(c.files) + ")")) << printed;
     EXPECT_TRUE(ReadFile("book.bin") == reference) << c.chunk << "/" << c.merge;
-    EXPECT_FALSE(Exists("sort.1"));
+    EXPECT_EQ(booktest::Entries(), (std::vector<std::string>{"book.bin", "games.txt"}));
   }
 }
 
@@ -192,25 +242,30 @@ TEST_F(BuildTest, ThreeChunksMakeThreeSortFilesThatAreRemovedAfterwards) {
   // 9 games of 2 moves: 18 records, sorted as 8, 8 and 2.
   std::string printed = BuildBook("book.bin", Games(9, "[a]", "1. e4 e5"));
   EXPECT_TRUE(Contains(printed, "sorting 18 moves (0K/dot) ...<done>merging sorted files (3) (10K/dot)\n")) << printed;
-  for (int i = 1; i <= 4; i++) EXPECT_FALSE(Exists("sort." + std::to_string(i)));
+  EXPECT_EQ(booktest::Entries(), (std::vector<std::string>{"book.bin", "games.txt"}));
   ASSERT_NE(book_file, nullptr);
   EXPECT_EQ(Entry("e4 e5").count, 9);
 }
 
-TEST_F(BuildTest, AForeignSortFileIsNeverOverwritten) {
+// The build's temporary files live in a folder of its own.  Files of the
+// same names beside it, left by a build that was killed or made by the user,
+// neither stop a build nor are touched by it.
+TEST_F(BuildTest, FilesLeftBesideTheBookAreNeitherObstaclesNorTouched) {
+  WriteFile("sort.1", "left by a killed build");
   WriteFile("sort.2", "somebody else's data");
+  mkdir("book.bin.build-AbC123", 0700);
+  WriteFile("book.bin.build-AbC123/sort.1", "stale");
+  WriteFile("book.bin.build-AbC123/book", "stale");
   book_sort_chunk = 3;
   std::string printed = BuildBook("book.bin", Games(3, "[a]", "1. e4 e5"));
-  EXPECT_TRUE(Contains(printed, "sort.2 already exists")) << printed;
-  EXPECT_EQ(ReadFile("sort.2"), "somebody else's data");
-  EXPECT_FALSE(Exists("sort.1"));
-  EXPECT_FALSE(Exists("book.bin"));
-  EXPECT_EQ(book_file, nullptr);
-  // Once the file is out of the way the build works.
-  remove("sort.2");
-  BuildBook("book.bin", Games(3, "[a]", "1. e4 e5"));
-  ASSERT_NE(book_file, nullptr);
+  EXPECT_TRUE(Contains(printed, "merging sorted files (2) (10K/dot)\n")) << printed;
+  ASSERT_NE(book_file, nullptr) << printed;
   EXPECT_EQ(Entry("e4 e5").count, 3);
+  EXPECT_EQ(ReadFile("sort.1"), "left by a killed build");
+  EXPECT_EQ(ReadFile("sort.2"), "somebody else's data");
+  EXPECT_EQ(booktest::Entries("book.bin.build-AbC123"), (std::vector<std::string>{"book", "sort.1"}));
+  EXPECT_EQ(booktest::Entries(),
+            (std::vector<std::string>{"book.bin", "book.bin.build-AbC123", "games.txt", "sort.1", "sort.2"}));
 }
 
 TEST_F(BuildTest, ASecondBuildInTheSameRunMergesOnlyItsOwnGames) {

@@ -91,6 +91,24 @@ TEST_F(CommandTest, OffClosesBothBooksAndOnOpensThem) {
   EXPECT_TRUE(booktest::Lookup(book_file, "book.bin", "e4", &entry));
 }
 
+// "book on" looks at what it opens: a file that is not a whole book is
+// reported at once and not used.
+TEST_F(CommandTest, OnReportsABookThatIsNotWhole) {
+  booktest::BuildBook("book.bin", "[a]\n1. e4 e5\n");
+  booktest::BuildBook("books.bin", "[a]\n1. d4 d5\n");
+  BookTest::CloseBooks();
+  const std::string whole = booktest::ReadFile("book.bin");
+  WriteFile("book.bin", whole.substr(0, whole.size() - 3));
+  const std::string small = booktest::ReadFile("books.bin");
+  WriteFile("books.bin", std::string(0x20000, '\xff') + small.substr(0x20000));
+  EXPECT_EQ(Run("book.bin", "on\n"),
+            "book file enabled.\n"
+            "book file [book.bin] is damaged (truncated last cluster); playing without it.\n"
+            "book file [books.bin] is damaged (no index: its build did not finish); playing without it.\n");
+  EXPECT_EQ(book_file, nullptr);
+  EXPECT_EQ(books_file, nullptr);
+}
+
 TEST_F(CommandTest, CreateReadsAFileAndAnOptionalDepth) {
   EXPECT_EQ(Run("book.bin", "create nosuch.pgn\n"), "file nosuch.pgn does not exist.\n");
   EXPECT_FALSE(Exists("book.bin"));

@@ -123,6 +123,14 @@ TEST_F(ReaderTest, DamagedFilesAreReportedOnceAndDropped) {
   PutWord(overlapping, cluster3, 3);
   cases.push_back({"cluster running into the next", overlapping, KeyIn(3, 10)});
   cases.push_back({"truncated last cluster", good.substr(0, good.size() - 5), KeyIn(32767, 1)});
+  // Cut short anywhere in the last cluster, the file is found damaged
+  // whichever cluster is read first.
+  cases.push_back({"truncated last cluster, another read", good.substr(0, good.size() - 16), KeyIn(3, 10)});
+  // The builder writes the index last: a build stopped in the middle of its
+  // merge leaves clusters behind an index of empty slots.
+  const std::string unfinished = std::string(0x20000, '\xff') + good.substr(0x20000);
+  cases.push_back({"clusters behind an empty index", unfinished, KeyIn(3, 10)});
+  cases.push_back({"an empty index alone", std::string(0x20000, '\xff'), KeyIn(3, 10)});
   std::string stray = good;
   stray.replace(cluster3 + 4, 16, Record(KeyIn(9, 10), 4, 0));
   cases.push_back({"record of another cluster", stray, KeyIn(3, 20)});

@@ -69,9 +69,11 @@ TEST_F(BookSources, BinaryBytesAreIllegalMovesNotFaults) {
   std::string source = "[binary]\n";
   for (int i = 0; i < 4096; i++) source += static_cast<char>((i * 131 + 7) & 255);
   std::string report = Build(source);
-  EXPECT_NE(report.find("errors during parsing."), std::string::npos) << report;
-  ASSERT_NE(book_file, nullptr);
-  EXPECT_EQ(BookFileCheck(book_file, "book.bin"), 1);
+  // Nothing in it is a move: no book is made, and none is left half made.
+  EXPECT_NE(report.find("no book positions: 0 moves parsed, 1 errors"), std::string::npos) << report;
+  EXPECT_NE(report.find("book build stopped; book.bin left unchanged.\n"), std::string::npos) << report;
+  EXPECT_EQ(book_file, nullptr);
+  EXPECT_FALSE(folder_.Has("book.bin"));
 }
 
 }  // namespace

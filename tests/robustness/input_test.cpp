@@ -49,7 +49,7 @@ const BadInput BAD_INPUTS[] = {
     {"ponder junk", "ponder zz9\n", "illegal move."},
     {"input of a missing file", "input nosuchfile\n", "file does not exist."},
     {"read of a binary file", "read binary.dat\n", "White(1): "},
-    {"book create of a binary file", "book create binary.dat\n", "book contains 0 unique positions.", "Fatal"},
+    {"book create of a binary file", "book create binary.dat\n", "book build stopped; book.bin left unchanged.", "Fatal"},
     {"test of a binary file", "test binary.dat\n", "total nodes searched"},
     {"input of a binary file", "input binary.dat\n", "illegal move."},
     {"epd line of nine ranks", "epdpfdn nine.epd out.epd\n", "EG fault: a problem occurred during epdpfdn processing"},
