@@ -38,16 +38,37 @@ fi
 
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
-# The program writes a log and a game file, and the builder its sort.N files,
-# into the working directory: run it in a folder of its own.
+# The program writes a log and a game file, and the builder its temporary
+# files, into the working directory: run it in a folder of its own.  The
+# folder goes however the script ends: at its end, on an error, or on a
+# signal (the program, still building, is stopped first; it removes its own
+# temporary files when it gets SIGTERM).  The books in OUTPUT_DIR are
+# replaced only once both are built.
 work=$(mktemp -d "$output/.build-books.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+builder=
+cleanup() {
+  if [ -n "$builder" ]; then
+    kill "$builder" 2>/dev/null || true
+    wait "$builder" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 cd "$work"
 {
   printf 'verbose 0\nbooks create %s\n' "$here/books.txt"
   [ -n "$eco" ] && printf 'book create %s\n' "$eco"
   printf 'quit\n'
-} | "$program" >build.log 2>&1 || true
+} >commands
+# In the background so that a signal reaches the trap at once, not only
+# after the program has finished.
+"$program" <commands >build.log 2>&1 &
+builder=$!
+wait "$builder" || true
+builder=
 books=books.bin
 [ -n "$eco" ] && books="books.bin book.bin"
 for book in $books; do
