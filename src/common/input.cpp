@@ -30,6 +30,16 @@ static int stdin_head = 0;  // next character to hand out
 static int stdin_tail = 0;  // one past the last character held
 static bool stdin_at_end = false;
 
+// Lines put aside while the program thinks (HoldLine), read before the
+// buffer above once it no longer thinks.
+static char held_lines[8192];
+static int held_head = 0;
+static int held_tail = 0;
+// Whether the character read last came from the lines put aside.
+static bool last_from_held = false;
+
+static bool HeldVisible() { return held_head < held_tail && !thinking; }
+
 static bool IsSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -67,6 +77,13 @@ static int FillStdin(int limit) {
 
 int ReadChar(FILE* stream) {
   if (stream != stdin) return getc(stream);
+  if (HeldVisible()) {
+    last_from_held = true;
+    int c = static_cast<unsigned char>(held_lines[held_head++]);
+    if (held_head == held_tail) held_head = held_tail = 0;
+    return c;
+  }
+  last_from_held = false;
   if (stdin_head == stdin_tail && FillStdin(0) == 0) return EOF;
   return static_cast<unsigned char>(stdin_buffer[stdin_head++]);
 }
@@ -75,6 +92,16 @@ void UnreadChar(FILE* stream, int c) {
   if (c == EOF) return;
   if (stream != stdin) {
     ungetc(c, stream);
+    return;
+  }
+  if (last_from_held) {
+    // The lines put aside may have been emptied by that very character.
+    if (held_head == 0 && held_tail == 0) {
+      held_lines[0] = static_cast<char>(c);
+      held_tail = 1;
+    } else if (held_head > 0) {
+      held_lines[--held_head] = static_cast<char>(c);
+    }
     return;
   }
   // The character just read still sits in the buffer right before the head.
@@ -136,6 +163,10 @@ int ReadInputLine(char* buffer, int size) { return ReadLine(input_stream, buffer
 int InputBlankTest() { return BlankTest(input_stream); }
 
 int InputPending() {
+  // Lines put aside come first once the program no longer thinks.
+  while (HeldVisible() && IsSpace(static_cast<unsigned char>(held_lines[held_head]))) held_head++;
+  if (held_head == held_tail) held_head = held_tail = 0;
+  if (HeldVisible()) return held_tail - held_head + (stdin_tail - stdin_head);
   for (;;) {
     // Blanks and line ends left over after the last token are not input
     // anybody waits for; drop them so that a poller never blocks on them.
@@ -146,13 +177,7 @@ int InputPending() {
       if (stdin_at_end || ioctl(0, FIONREAD, &waiting) < 0 || waiting < 0) waiting = 0;
       return stdin_tail - stdin_head + waiting;
     }
-    if (stdin_at_end) {
-      // A search that waits for input (pondering, analysis) would wait for
-      // ever once the input has ended: it is stopped here, and its caller
-      // then finds the end of the input where it looks for the next token.
-      if (pondering || analyze_mode) abort_search = 1;
-      return 0;
-    }
+    if (stdin_at_end) return 0;
     int waiting = 0;
     if (ioctl(0, FIONREAD, &waiting) < 0) waiting = 0;
     if (waiting <= 0) {
@@ -168,9 +193,45 @@ int InputPending() {
   }
 }
 
-int InputAtEnd() { return stdin_at_end && stdin_head == stdin_tail; }
+int InputAtEnd() { return stdin_at_end && stdin_head == stdin_tail && !HeldVisible(); }
 
 void InputRestart() {
   stdin_head = stdin_tail = 0;
   stdin_at_end = false;
+  held_head = held_tail = 0;
+  last_from_held = false;
+}
+
+int HoldLine(const char* line) {
+  int length = 0;
+  while (line[length]) length++;
+  if (held_head > 0) {
+    for (int i = held_head; i < held_tail; i++) held_lines[i - held_head] = held_lines[i];
+    held_tail -= held_head;
+    held_head = 0;
+  }
+  if (held_tail + length + 1 > static_cast<int>(sizeof held_lines)) return 0;
+  for (int i = 0; i < length; i++) held_lines[held_tail++] = line[i];
+  held_lines[held_tail++] = '\n';
+  return 1;
+}
+
+int PeekToken(char* buffer, int size) {
+  const char* from = stdin_buffer + stdin_head;
+  const char* end = stdin_buffer + stdin_tail;
+  bool complete_at_end = stdin_at_end;
+  if (HeldVisible()) {
+    from = held_lines + held_head;
+    end = held_lines + held_tail;
+    complete_at_end = true;
+  }
+  while (from < end && IsSpace(static_cast<unsigned char>(*from))) from++;
+  int length = 0;
+  while (from + length < end && !IsSpace(static_cast<unsigned char>(from[length]))) length++;
+  // A token is complete once the blank or line end after it has come.
+  if (length == 0 || (from + length == end && !complete_at_end)) return 0;
+  int copied = length < size - 1 ? length : size - 1;
+  for (int i = 0; i < copied; i++) buffer[i] = from[i];
+  if (size > 0) buffer[copied] = 0;
+  return copied;
 }

@@ -42,12 +42,22 @@ int InputBlankTest();
 // answer means a token can be read.
 int InputPending();
 // 1 once standard input has ended and everything read from it is used up.
-// InputPending() notices the end and answers 0 from then on; a search that
-// runs until input arrives (pondering, analysis) would never end, so
-// InputPending() then sets abort_search while pondering or analysing.
+// InputPending() notices the end and answers 0 from then on; the search's
+// input poll then stops a search that only input could end.
 int InputAtEnd();
 // Forgets everything read from standard input, after descriptor 0 has been
 // replaced by another file.
 void InputRestart();
+
+// A line typed while the program thinks on its own time that cannot run
+// before the search is over is put aside here (a line end is added).  While
+// the program thinks, the lines put aside are invisible to the readers and
+// to InputPending(); afterwards they are read before anything typed after
+// them.  Returns 0 when there is no room left (the line is then lost).
+int HoldLine(const char* line);
+// Copies the next token waiting on standard input into buffer without
+// reading it: its length, or 0 when no complete token waits.  Call after
+// InputPending() has answered nonzero.
+int PeekToken(char* buffer, int size);
 
 #endif  // PELLIK_COMMON_INPUT_H

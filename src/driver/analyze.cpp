@@ -150,7 +150,11 @@ int Annotate(char*& equals_value, char*& slash_value) {
   } else if (InputBlankTest()) {
     if (ReadInputToken(range, sizeof range) > 0) AnnotateRange(range, from_move, to_move);
   }
+  // Lines typed meanwhile wait for the annotation to finish.
+  int batch = batch_run;
+  batch_run = 1;
   AnnotateGame(colours, from_move, to_move);
+  batch_run = batch;
   return 1;
 }
 

@@ -42,14 +42,17 @@ static Move OpponentMove() {
   for (;;) {
     // Step 2.1: think on the opponent's time.  input is emptied first, so that
     // a ponder search that ended without a token (the input ended) is told
-    // apart from one that a token stopped.
-    if (do_ponder && !ponder_completed && !over) {
+    // apart from one that a token stopped.  While commands come from a file
+    // the next one is already there: there is no time to think.
+    bool pondered = false;
+    if (do_ponder && !ponder_completed && !over && input_stream == stdin) {
       input[0] = 0;
       Ponder(wtm);
+      pondered = true;
     }
     // Step 2.2: a token that stopped pondering is already in input.
     bool read = false;
-    if (do_ponder && !over && ponder_move && !ponder_completed && input[0]) {
+    if (pondered && !over && ponder_move && !ponder_completed && input[0]) {
     } else if (!made_predicted_move) {
       // Step 2.3: prompt and read.
       if (!ics) printf("%s(%d): ", Side(wtm), move_number);

@@ -96,8 +96,10 @@ int OptionEcho(OptionValues& values) {
   return 1;
 }
 
+// Also typed while the program searches, thinks on the opponent's time or
+// analyses: the program ends at once.  Every move played is in the game
+// file already, so "c" continues the game.
 int OptionEnd(OptionValues&) {
-  if (Busy()) return 2;
   if (book_file) fclose(book_file);
   if (books_file) fclose(books_file);
   book_file = books_file = nullptr;

@@ -113,6 +113,9 @@ void Test() {
     fclose(book_file);
     book_file = nullptr;
   }
+  // Lines typed meanwhile wait for the suite to finish.
+  int batch = batch_run;
+  batch_run = 1;
   char word[TOKEN_SIZE];
   for (;;) {
     // Step 2: every position is searched from iteration 1 with empty tables.
@@ -131,6 +134,7 @@ void Test() {
   }
   // Step 6: the summary, and commands come from the keyboard again.
   TestSummary(totals);
+  batch_run = batch;
   if (input_stream != stdin) fclose(input_stream);
   input_stream = stdin;
 }

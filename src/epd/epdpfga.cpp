@@ -221,6 +221,9 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
   int ok = 1;
   std::string line;
   int record = 0;
+  // Lines typed meanwhile wait for the analysis to finish.
+  const int batch = batch_run;
+  batch_run = 1;
   for (int got; (got = EPDReadLine(in, line)) != 0;) {
     // Step 1: the record's position, in the toolkit.
     record++;
@@ -255,6 +258,22 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
       pv[0].path_length = 0;
     } else {
       value = Iterate(wtm, 1);
+      // A search stopped ("?") before its first iteration gave a move has
+      // nothing to say about the record: the run ends here, and says so.
+      if (pv[0].path_length == 0 && EPDFetchMoveCount() > 0) {
+        std::printf("the search of line %d of %s was stopped before it found a move\n", record,
+                    file1.c_str());
+        position[0] = record_position;
+        position[1] = position[0];
+        wtm = record_wtm;
+        repetition_head = record_head;
+        repetition_list[0] = record_history[0];
+        repetition_list[1] = record_history[1];
+        EPDRetractAll();
+        EPDReleaseEPD(epd);
+        ok = 0;
+        break;
+      }
     }
     for (int i = 0; i < forced_count; i++) value = EGValueBeforeMove(value);
     // The line from the record: the forced moves, then the search's.
@@ -287,6 +306,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
       break;
     }
   }
+  batch_run = batch;
   std::fclose(in);
   if (std::fclose(out) != 0) ok = 0;
   return ok;

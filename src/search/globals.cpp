@@ -32,6 +32,7 @@ void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t no
 int puzzling = 0;
 int analyze_move_read = 0;
 int poll_input = 1;
+int batch_run = 0;
 
 // The push extension stays off as the program plays; it is kept for
 // experiments (nonzero switches it on, like the other extension switches).

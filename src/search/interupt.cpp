@@ -9,7 +9,19 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-int CheckInput() { return poll_input ? InputPending() : 0; }
+int CheckInput() {
+  if (!poll_input) return 0;
+  int waiting = InputPending();
+  if (waiting || !InputAtEnd() || batch_run) return waiting;
+  // The input has ended, so nothing typed can end or follow this search
+  // any more: the program ends as "quit" ends it, once the search is over.
+  // A search on the program's own time stops now and its move is played; a
+  // search that waits for input (pondering, analysis, the search for a
+  // move to ponder) simply stops.
+  if (thinking && !pondering && !analyze_mode) time_abort = 1;
+  abort_search = 1;
+  return 0;
+}
 
 // The opponent played `move` while the program pondered: the predicted one
 // turns the ponder search into the real search, any other stops it.
@@ -48,13 +60,38 @@ static void ShowProgress(int ply) {
   fflush(stdout);
 }
 
-// A command refused during the search leaves its arguments on its line;
-// they are no commands or moves of their own ("annotate b 30" would run
-// "b", the black command, under the search), so they go with it.
-static void DropRestOfLine() {
-  if (!BlankTest(stdin)) return;
-  char rest[TOKEN_SIZE];
-  ReadLine(stdin, rest, sizeof rest);
+// A command that cannot run while the program thinks on its own time is put
+// aside with the rest of its line ("annotate b 30" would otherwise run "b",
+// the black command, under the search) and runs once the search is over.
+static void HoldRestOfLine(const char* word) {
+  char rest[8 * TOKEN_SIZE], line[9 * TOKEN_SIZE];
+  if (ReadLine(stdin, rest, sizeof rest) < 0) rest[0] = 0;
+  snprintf(line, sizeof line, "%s%s", word, rest);
+  HoldLine(line);
+}
+
+// "go" and "move" belong to the turn cycle: typed while the program
+// ponders, they end the ponder search and the cycle takes them.
+static bool StartsTheProgram(const char* word) {
+  return !std::strcmp(word, "go") || !std::strcmp(word, "move");
+}
+
+// While a command that runs to completion searches, the lines typed wait
+// for it; "?" and "." at the front of the input are the exceptions.
+static void BatchInput(int ply) {
+  char word[TOKEN_SIZE];
+  while (InputPending() && PeekToken(word, sizeof word) > 0) {
+    if (std::strcmp(word, ".") != 0 && std::strcmp(word, "?") != 0) return;
+    ReadToken(stdin, word, sizeof word);
+    Print(1, "ok.\n");
+    if (word[0] == '.') {
+      ShowProgress(ply);
+    } else {
+      time_abort = 1;
+      abort_search = 1;
+      return;
+    }
+  }
 }
 
 // Console and front-end input: one word at a time.
@@ -79,12 +116,13 @@ static void ConsoleInput(int ply) {
       abort_search = 1;
       analyze_move_read = 1;
     } else {
-      // Step 2.4: any other command.
+      // Step 2.4: any other command.  "quit" and "end" end the program here
+      // and now.
       int result = Option(input);
       if (result == 2) {
         if (thinking) {
           Print(0, "command not legal now.\n");
-          DropRestOfLine();
+          HoldRestOfLine(input);
         } else {
           abort_search = 1;
           analyze_move_read = 1;
@@ -93,6 +131,8 @@ static void ConsoleInput(int ply) {
         if (analyze_mode) {
           abort_search = 1;
           analyze_move_read = 1;
+        } else if (pondering && StartsTheProgram(input)) {
+          abort_search = 1;
         } else if (pondering) {
           Move move = InputMove(input, 0, !root_wtm, 1);
           if (move)
@@ -108,18 +148,50 @@ static void ConsoleInput(int ply) {
   } while (!abort_search && CheckInput());
 }
 
+// One server line through the interpreter: its first word is the command,
+// the rest of the line holds the command's arguments.
+static int ServerCommand(const char* word, const char* rest) {
+  char arguments[96];
+  snprintf(arguments, sizeof arguments, "%s\n", rest);
+  FILE* stream = fmemopen(arguments, std::strlen(arguments), "r");
+  input_stream = stream ? stream : stdin;
+  int result = Option(word);
+  // A command may have finished with the stream itself ("exit").
+  if (stream && input_stream == stream) fclose(stream);
+  input_stream = stdin;
+  return result;
+}
+
 // Server input: whole lines, up to three of those waiting.
 static void ServerInput() {
   for (int lines = 0; lines < 3; lines++) {
     if (lines > 0 && !CheckInput()) return;
     char line[81];
-    if (ReadLine(input_stream, line, sizeof line) <= 0) return;
+    if (ReadLine(stdin, line, sizeof line) <= 0) return;
     if (log_file) fprintf(log_file, "%s\n", line);
+    char whole[81];
+    snprintf(whole, sizeof whole, "%s", line);
     // "time 1234" reaches the interpreter as the one word "time=1234".
     if (std::strlen(line) > 4 && line[4] == ' ') line[4] = '=';
+    char* rest = line;
+    while (*rest && *rest != ' ' && *rest != '\t') rest++;
+    if (*rest) *rest++ = 0;
     snprintf(input, sizeof input, "%s", line);
-    int result = Option(input);
+    int result = ServerCommand(line, rest);
     if (result == 2) {
+      abort_search = 1;
+      if (thinking) {
+        // The whole line runs once the program has moved.
+        HoldLine(whole);
+      } else {
+        // The driver runs the word; its arguments wait for it.
+        if (*rest) HoldLine(rest);
+        analyze_move_read = 1;
+      }
+    } else if (result == 0 && analyze_mode) {
+      abort_search = 1;
+      analyze_move_read = 1;
+    } else if (result == 0 && pondering && StartsTheProgram(input)) {
       abort_search = 1;
     } else if (result == 0 && pondering) {
       Move move = InputMoveICS(input, 0, !root_wtm, 1);
@@ -138,8 +210,17 @@ void Interrupt(int ply) {
     abort_search = 1;
     return;
   }
+  // Step 2: a command file's lines wait for their turn; what is typed now
+  // takes its arguments from where it was typed.
+  if (batch_run) {
+    BatchInput(ply);
+    return;
+  }
+  FILE* commands = input_stream;
+  input_stream = stdin;
   if (!ics)
     ConsoleInput(ply);
   else
     ServerInput();
+  if (input_stream == stdin) input_stream = commands;
 }

@@ -162,6 +162,12 @@ extern int puzzling;
 extern int analyze_move_read;
 // 0 while the bench runs: input typed meanwhile waits for the main loop.
 extern int poll_input;
+// Nonzero while a command that runs to completion searches (a test suite,
+// an annotation, an EPD analysis): the lines typed meanwhile wait for it and
+// run after it, in order; only "?" (stop this search) and "." (progress)
+// at the front of the input act at once.  The end of the input, too, waits
+// for the command, as a typed "quit" would.
+extern int batch_run;
 
 // Extensions.
 extern int passed_pawn_extensions;  // nonzero enables the passed-pawn push extension

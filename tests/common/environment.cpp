@@ -1,12 +1,18 @@
 // Every test program starts with the program's start-up tables built and the
-// initial position set up, as the program itself does.
+// initial position set up, as the program itself does, and searches as the
+// program does at a terminal nobody types on: standard input stays open and
+// empty whatever the test runner gives (the end of the input would stop
+// every search at once).  Test programs that need a keyboard that answers
+// set up their own in their environments, which run later.
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "common/keyboard.h"
 
 namespace {
 class TablesEnvironment : public ::testing::Environment {
  public:
+  TablesEnvironment() { UseSilentKeyboard(); }
   void SetUp() override {
     InitializeBoardTables();
     InitializeChessBoard(&position[0]);

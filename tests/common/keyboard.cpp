@@ -15,3 +15,11 @@ void UseQuietKeyboard() {
   dup2(fileno(keys), 0);
   std::fclose(keys);
 }
+
+void UseSilentKeyboard() {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  dup2(ends[0], 0);
+  close(ends[0]);
+  // The writing end stays open for the life of the test program.
+}

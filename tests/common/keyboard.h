@@ -6,4 +6,9 @@
 
 void UseQuietKeyboard();
 
+// A keyboard nobody types on: standard input becomes a pipe that stays open
+// and empty, so a search finds no input waiting and never sees the end of
+// the input (which ends the program's own search at once).
+void UseSilentKeyboard();
+
 #endif  // PELLIK_TESTS_COMMON_KEYBOARD_H

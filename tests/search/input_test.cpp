@@ -115,6 +115,70 @@ TEST_F(InputTest, CommandNeedingTheSearchStoppedIsRefusedWhileThinking) {
   EXPECT_EQ(hash_table_size, 16384);
 }
 
+// The refused command is not lost: with its argument it waits, unseen by
+// the search, until the program no longer thinks.
+TEST_F(InputTest, CommandRefusedWhileThinkingRunsAfterTheSearch) {
+  thinking = 1;
+  Feed("hash 16\n");
+  Poll();
+  EXPECT_EQ(CheckInput(), 0);
+  thinking = 0;
+  ASSERT_GT(InputPending(), 0);
+  char token[TOKEN_SIZE];
+  ASSERT_GT(ReadToken(stdin, token, sizeof token), 0);
+  EXPECT_STREQ(token, "hash");
+  ASSERT_GT(ReadToken(stdin, token, sizeof token), 0);
+  EXPECT_STREQ(token, "16");
+}
+
+// While a command that runs to completion searches, typed lines wait; only
+// "?" and "." at the front of the input act at once.
+TEST_F(InputTest, LinesWaitWhileABatchCommandSearches) {
+  thinking = 1;
+  batch_run = 1;
+  Feed("sd 9\n?\n");
+  std::string out = Poll();
+  EXPECT_EQ(search_depth, 0);
+  EXPECT_EQ(abort_search, 0);
+  EXPECT_EQ(out, "");
+  EXPECT_GT(CheckInput(), 0);
+  Drain();
+  Feed("?\nquit\n");
+  Poll();
+  EXPECT_EQ(time_abort, 1);
+  EXPECT_EQ(abort_search, 1);
+  char token[TOKEN_SIZE];
+  ASSERT_GT(ReadToken(stdin, token, sizeof token), 0);
+  EXPECT_STREQ(token, "quit");
+  batch_run = 0;
+}
+
+TEST_F(InputTest, GoWhilePonderingIsLeftForTheTurnCycle) {
+  root_wtm = 0;
+  pondering = 1;
+  ponder_move = Parse("Nf3", 1);
+  Feed("go\n");
+  std::string out = Poll();
+  EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
+  EXPECT_EQ(abort_search, 1);
+  EXPECT_STREQ(input, "go");
+}
+
+// "otime 4000": the word and its argument, not a move.
+TEST_F(InputTest, ServerClockLinesWhilePonderingAreCommands) {
+  ics = 1;
+  wtm = 1;
+  root_wtm = 0;
+  pondering = 1;
+  ponder_move = Parse("Nf3", 1);
+  Feed("time 5000\notime 4000\n");
+  std::string out = Poll();
+  EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
+  EXPECT_EQ(tc_time_remaining, 50);
+  EXPECT_EQ(tc_time_remaining_opponent, 40);
+  EXPECT_EQ(abort_search, 0);
+}
+
 TEST_F(InputTest, CommandNeedingTheSearchStoppedEndsPondering) {
   pondering = 1;
   Feed("hash 16\n");
