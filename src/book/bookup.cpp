@@ -3,16 +3,15 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "common/arguments.h"
 #include "common/input.h"
 #include "common/output.h"
 
 inline constexpr int NAME_SIZE = 512;
 
-// The next argument on the command's line, or an empty text at the end of
-// the input.
-static void Argument(char* value, int size) {
-  if (ReadInputToken(value, size) < 0) value[0] = 0;
-}
+// The next argument on the command's line, or an empty text when the line
+// holds no more (the next line is the next command, never an argument).
+static void Argument(char* value, int size) { ReadLineArgument(value, size); }
 
 void BookUp(const char* output_filename) {
   char command[TOKEN_SIZE];
@@ -34,7 +33,11 @@ void BookUp(const char* output_filename) {
       if (InputBlankTest()) {
         char value[TOKEN_SIZE];
         Argument(value, sizeof value);
-        maxply = atoi(value);
+        if (!WholeNumber(value, &maxply) || maxply < 1) {
+          puts("usage:  book create [file [maxply]]");
+          fclose(source);
+          return;
+        }
       }
     }
     BookUpCreate(output_filename, source, console, maxply);
@@ -56,7 +59,13 @@ void BookUp(const char* output_filename) {
   } else if (!strcmp(command, "played")) {
     char value[TOKEN_SIZE];
     Argument(value, sizeof value);
-    float percent = static_cast<float>(atof(value));
+    char* end = nullptr;
+    double typed = strtod(value, &end);
+    if (end == value || *end || !(typed >= 0 && typed <= 100)) {
+      puts("usage:  book played percent");
+      return;
+    }
+    float percent = static_cast<float>(typed);
     book_min_percent_played = percent / 100.0f;
     printf("moves must be played at least %6.2f to be used.\n", static_cast<double>(percent));
   } else if (!strcmp(command, "random")) {
@@ -65,8 +74,8 @@ void BookUp(const char* output_filename) {
     static const char* const modes[5] = {
         "play best book line after search.\n", "play best book lines.\n", "play most popular book lines.\n",
         "play most popular book lines, but vary more.\n", "play random book lines.\n"};
-    int mode = atoi(value);
-    if (value[0] && mode >= 0 && mode <= 4) {
+    int mode = -1;
+    if (WholeNumber(value, &mode) && mode >= 0 && mode <= 4) {
       book_random = mode;
       Print(0, "%s", modes[mode]);
     } else {
@@ -90,7 +99,7 @@ void BookUp(const char* output_filename) {
   } else if (!strcmp(command, "lower")) {
     char value[TOKEN_SIZE];
     Argument(value, sizeof value);
-    book_lower_bound = atoi(value);
+    if (!WholeNumber(value, &book_lower_bound)) puts("usage:  book lower n");
   } else {
     puts("usage:  book edit/create/off [filename]");
   }

@@ -34,6 +34,15 @@ struct OptionValues {
   char* slash_value;
 };
 
+// The argument of a setting: a value carried in the word (as OptionGet takes
+// it), else the next token on the same line of the command input.  0 when
+// there is none (value is then empty): a setting never takes the first word
+// of the next line as its value.
+int SettingArgument(OptionValues& values, char* value);
+// A whole-number argument: 1 with *number set, or 0 when it is missing or no
+// number, after printing "usage:  " and `usage`; *number is then unchanged.
+int NumberSetting(OptionValues& values, const char* usage, int* number);
+
 // Commands of the interpreter; each returns Option()'s result.
 int OptionAlarm(OptionValues& values);
 int OptionAnsi(OptionValues& values);

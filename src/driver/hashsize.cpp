@@ -38,9 +38,8 @@ static int LargestLogSize(double bytes_per_entry, double extra) {
 // The size argument of the three commands, or -1 (with the reason printed)
 // when it is no size this machine can hold.
 static int LogSizeArgument(OptionValues& values, const char* command, int largest) {
-  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
-  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  char value[TOKEN_SIZE];
+  SettingArgument(values, value);
   char* end = nullptr;
   long n = std::strtol(value, &end, 10);
   if (end == value || *end || n < 0) {

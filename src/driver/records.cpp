@@ -65,13 +65,11 @@ static void ReplayGame(int count) {
 // "reset n": back to move n with the same side to move.
 int OptionReset(OptionValues& values) {
   if (Busy()) return 2;
+  int n;
+  if (!NumberSetting(values, "reset n", &n)) return 1;
   PredictionReset();
   last_mate_score = 0;
   over = 0;
-  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
-  OptionGet(values.equals_value, values.slash_value, rest, value, more);
-  int n = std::atoi(value);
   if (n == 0) {
     move_number = 1;
     return 1;

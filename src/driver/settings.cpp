@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "common/arguments.h"
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
@@ -17,19 +18,24 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
-// The next argument as a number; atoi semantics (text that is no number gives 0).
-static int NumberArgument(OptionValues& values) {
-  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
-  OptionGet(values.equals_value, values.slash_value, rest, value, more);
-  return std::atoi(value);
+int SettingArgument(OptionValues& values, char* value) {
+  if (values.equals_value || values.slash_value) {
+    char rest[TOKEN_SIZE];
+    int more;
+    OptionGet(values.equals_value, values.slash_value, rest, value, more);
+    return 1;
+  }
+  return ReadLineArgument(value, TOKEN_SIZE) >= 0;
 }
 
-static void WordArgument(OptionValues& values, char* value) {
-  char rest[TOKEN_SIZE];
-  int more;
-  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+int NumberSetting(OptionValues& values, const char* usage, int* number) {
+  char value[TOKEN_SIZE];
+  if (SettingArgument(values, value) && WholeNumber(value, number)) return 1;
+  printf("usage:  %s\n", usage);
+  return 0;
 }
+
+static void WordArgument(OptionValues& values, char* value) { SettingArgument(values, value); }
 
 // An "on"/"off" switch: 1 or 0, -1 for anything else.
 static int OnOff(const char* value) {
@@ -80,7 +86,9 @@ int OptionBlack(OptionValues&) {
 
 int OptionDraw(OptionValues& values) {
   // Beyond a mate score a draw value would make no sense to the search.
-  default_draw_score = std::clamp(NumberArgument(values), -60000, 60000);
+  int score;
+  if (!NumberSetting(values, "draw n   (thousandths of a pawn)", &score)) return 1;
+  default_draw_score = std::clamp(score, -60000, 60000);
   printf("draw score set to %7.3f pawns.\n", default_draw_score * 0.001);
   return 1;
 }
@@ -121,17 +129,22 @@ int OptionExit(OptionValues&) {
 int OptionExtension(OptionValues& values) {
   char keyword[TOKEN_SIZE];
   WordArgument(values, keyword);
+  static constexpr const char* usage = "extension check|qcheck|recapture n";
+  int value;
   if (OptionMatch("check", keyword)) {
-    check_extensions = NumberArgument(values);
+    if (!NumberSetting(values, usage, &value)) return 1;
+    check_extensions = value;
     Print(0, check_extensions ? "check extensions enabled.\n" : "check extensions disabled.\n");
   } else if (OptionMatch("qcheck", keyword)) {
-    quiescence_checks = NumberArgument(values);
+    if (!NumberSetting(values, usage, &value)) return 1;
+    quiescence_checks = value;
     if (quiescence_checks)
       Print(0, "quiescence checks = %d.\n", quiescence_checks);
     else
       Print(0, "quiescence check extensions disabled.\n");
   } else if (OptionMatch("recapture", keyword)) {
-    recapture_extensions = NumberArgument(values);
+    if (!NumberSetting(values, usage, &value)) return 1;
+    recapture_extensions = value;
     Print(0, recapture_extensions ? "recapture extensions enabled.\n" : "recapture extensions disabled.\n");
   }
   return 1;
@@ -147,17 +160,17 @@ int OptionIcs(OptionValues&) {
 }
 
 int OptionKibitz(OptionValues& values) {
-  kibitz = NumberArgument(values);
+  NumberSetting(values, "kibitz n", &kibitz);
   return 1;
 }
 
 int OptionWhisper(OptionValues& values) {
-  whisper = NumberArgument(values);
+  NumberSetting(values, "whisper n", &whisper);
   return 1;
 }
 
 int OptionNoise(OptionValues& values) {
-  noise_level = NumberArgument(values);
+  if (!NumberSetting(values, "noise n", &noise_level)) return 1;
   Print(0, "noise level set to %d.\n", noise_level);
   return 1;
 }
@@ -165,14 +178,18 @@ int OptionNoise(OptionValues& values) {
 int OptionNull(OptionValues& values) {
   // A negative reduction would make a null move search deeper than the
   // move it replaces, and the search would never end.
-  null_depth = std::clamp(NumberArgument(values), 0, 10);
+  int depth;
+  if (!NumberSetting(values, "null n", &depth)) return 1;
+  null_depth = std::clamp(depth, 0, 10);
   Print(0, "null move reduces search by %d ply(s).\n", null_depth);
   return 1;
 }
 
 // The server reports the opponent's clock in centiseconds.
 int OptionOtime(OptionValues& values) {
-  tc_time_remaining_opponent = std::max(NumberArgument(values), 0) / 100;
+  int centiseconds;
+  if (!NumberSetting(values, "otime centiseconds", &centiseconds)) return 1;
+  tc_time_remaining_opponent = std::max(centiseconds, 0) / 100;
   if (log_file)
     fprintf(log_file, "time remaining: %s (opponent).\n",
             DisplayTime(static_cast<unsigned>(tc_time_remaining_opponent) * 10));
@@ -190,6 +207,8 @@ int OptionPonder(OptionValues& values) {
   } else if (on == 0) {
     do_ponder = 0;
     Print(0, "pondering disabled.\n");
+  } else if (!value[0]) {
+    puts("usage:  ponder on|off|move");
   } else {
     ponder_move = InputMove(value, 0, wtm, 0);
   }
@@ -197,7 +216,9 @@ int OptionPonder(OptionValues& values) {
 }
 
 int OptionResign(OptionValues& values) {
-  resign = std::clamp(NumberArgument(values), 0, 1000);
+  int pawns;
+  if (!NumberSetting(values, "resign n   (pawns; 0 never resigns)", &pawns)) return 1;
+  resign = std::clamp(pawns, 0, 1000);
   if (!ics) {
     if (resign)
       Print(0, "resignation threshold set to %d pawns.\n", resign);
@@ -227,7 +248,9 @@ int OptionSetboard(OptionValues&) {
 
 int OptionSd(OptionValues& values) {
   // The search never iterates beyond 60 plies.
-  search_depth = std::clamp(NumberArgument(values), 0, 60);
+  int depth;
+  if (!NumberSetting(values, "sd n", &depth)) return 1;
+  search_depth = std::clamp(depth, 0, 60);
   Print(0, "search depth set to %d.\n", search_depth);
   return 1;
 }
@@ -248,7 +271,9 @@ int OptionShow(OptionValues& values) {
 
 int OptionSt(OptionValues& values) {
   // Ten days is plenty, and ten times it still fits the clock's tenths.
-  search_time_limit = std::clamp(NumberArgument(values), 0, 864000);
+  int seconds;
+  if (!NumberSetting(values, "st seconds", &seconds)) return 1;
+  search_time_limit = std::clamp(seconds, 0, 864000);
   Print(0, "search time set to %d.\n", search_time_limit);
   return 1;
 }
@@ -274,13 +299,15 @@ int OptionTest(OptionValues& values) {
 }
 
 int OptionTrace(OptionValues& values) {
-  trace_level = std::clamp(NumberArgument(values), 0, MAX_PLY);
+  int level;
+  if (!NumberSetting(values, "trace n", &level)) return 1;
+  trace_level = std::clamp(level, 0, MAX_PLY);
   printf("trace=%d\n", trace_level);
   return 1;
 }
 
 int OptionVerbose(OptionValues& values) {
-  verbosity_level = NumberArgument(values);
+  if (!NumberSetting(values, "verbose n", &verbosity_level)) return 1;
   Print(0, "verbosity set to %d.\n", verbosity_level);
   return 1;
 }

@@ -110,12 +110,11 @@ static int ParseControl(const char* text) {
 }
 
 int OptionTime(OptionValues& values) {
-  char value[TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
+  char value[TOKEN_SIZE];
   // Step 1: from a chess server, the program's own clock in centiseconds.
   if (ics) {
-    OptionGet(values.equals_value, values.slash_value, rest, value, more);
-    int centiseconds = std::atoi(value);
+    int centiseconds;
+    if (!NumberSetting(values, "time centiseconds", &centiseconds)) return 1;
     tc_time_remaining = centiseconds > 0 ? centiseconds / 100 : 0;
     if (log_file)
       fprintf(log_file, "time remaining: %s (pellik).\n",
@@ -123,7 +122,7 @@ int OptionTime(OptionValues& values) {
     return 1;
   }
   if (Busy()) return 2;
-  OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  SettingArgument(values, value);
   // Step 2: the clock to read.
   if (std::strcmp(value, "cpu") == 0) {
     time_type = 0;
@@ -147,7 +146,10 @@ int OptionTime(OptionValues& values) {
   int usage = !std::strchr(value, '/') || !ParseControl(value);
   // A mistyped control would otherwise pass for a chosen one of thirty
   // hours.
-  if (usage) Print(0, "\"%s\" is not understood; the time control is reset to the default:\n", value);
+  if (usage && value[0])
+    Print(0, "\"%s\" is not understood; the time control is reset to the default:\n", value);
+  else if (usage)
+    Print(0, "no time control given; the time control is reset to the default:\n");
   // Steps 5 to 9: the clocks from the control, announced, in seconds.
   tc_moves_remaining = tc_moves;
   tc_time_remaining = tc_time;
@@ -163,9 +165,8 @@ int OptionTime(OptionValues& values) {
 // "level moves minutes increment": moves 0 means the whole game.  Minutes may
 // carry seconds ("0:30" is half a minute).
 int OptionLevel(OptionValues& values) {
-  char text[3][TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
-  for (auto& word : text) OptionGet(values.equals_value, values.slash_value, rest, word, more);
+  char text[3][TOKEN_SIZE];
+  for (auto& word : text) SettingArgument(values, word);
   int moves = Count(text[0], 0, max_moves);
   int increment = Count(text[2], 0, max_increment);
   int seconds = -1;

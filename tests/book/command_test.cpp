@@ -38,7 +38,8 @@ TEST_F(CommandTest, RandomSelectsTheWayOfChoosing) {
     EXPECT_EQ(book_random, mode);
   }
   book_random = 2;
-  for (const char* bad : {"random 5\n", "random -1\n", "random\n"}) {
+  // A word that is no number, or a number on the next line, is no mode.
+  for (const char* bad : {"random 5\n", "random -1\n", "random\n", "random x\n", "random 1x\n", "random\n1\n"}) {
     EXPECT_EQ(Run("book.bin", bad), "valid options are 0-4.\n") << bad;
     EXPECT_EQ(book_random, 2) << bad;
   }
@@ -51,6 +52,15 @@ TEST_F(CommandTest, PlayedAndLowerSetTheirLimits) {
   EXPECT_FLOAT_EQ(book_min_percent_played, 0.025f);
   EXPECT_EQ(Run("books.bin", "lower 7\n"), "");
   EXPECT_EQ(book_lower_bound, 7);
+  // Values that are no numbers change nothing.
+  for (const char* bad : {"played x\n", "played\n10\n", "played 5%\n"}) {
+    EXPECT_EQ(Run("book.bin", bad), "usage:  book played percent\n") << bad;
+    EXPECT_FLOAT_EQ(book_min_percent_played, 0.025f) << bad;
+  }
+  for (const char* bad : {"lower x\n", "lower\n3\n"}) {
+    EXPECT_EQ(Run("book.bin", bad), "usage:  book lower n\n") << bad;
+    EXPECT_EQ(book_lower_bound, 7) << bad;
+  }
 }
 
 TEST_F(CommandTest, MasksMoveBitsBetweenAcceptAndReject) {

@@ -121,6 +121,13 @@ TEST_F(OptionTest, ExtensionValuesCarriedInTheWordOrTyped) {
   EXPECT_EQ(recapture_extensions, 0);
 }
 
+// The next token of the command input.
+std::string TextAfter(CommandInput&) {
+  char next[TOKEN_SIZE];
+  if (ReadInputToken(next, sizeof next) < 0) return "<end>";
+  return next;
+}
+
 TEST_F(OptionTest, SettingsAndTheirMessages) {
   struct Case {
     const char* command;
@@ -156,7 +163,85 @@ TEST_F(OptionTest, NumbersThatWouldBreakTheSearchAreClamped) {
   EXPECT_EQ(RunOption("null=-5"), "null move reduces search by 0 ply(s).\n");
   EXPECT_EQ(RunOption("otime=-500"), "");
   EXPECT_EQ(tc_time_remaining_opponent, 0);
-  EXPECT_EQ(RunOption("sd=abc"), "search depth set to 0.\n");
+}
+
+// A value that is no number, or none at all, changes nothing: the usage line
+// says what is wanted, and the word on the next line is left for what comes
+// next.
+TEST_F(OptionTest, SettingsWithoutANumberGiveTheUsageLine) {
+  struct Case {
+    const char* command;
+    const char* typed;  // what follows the word: the rest of its line and the next line
+    const char* output;
+    int* setting;
+    const char* next;  // the token left for what comes next
+  } cases[] = {
+      {"sd", " abc\ne4\n", "usage:  sd n\n", &search_depth, "e4"},
+      {"sd", "\n5\n", "usage:  sd n\n", &search_depth, "5"},
+      {"sd", "   \n5\n", "usage:  sd n\n", &search_depth, "5"},
+      {"sd", " 5x\ne4\n", "usage:  sd n\n", &search_depth, "e4"},
+      {"sd", "", "usage:  sd n\n", &search_depth, "<end>"},
+      {"st", " 1.5\ne4\n", "usage:  st seconds\n", &search_time_limit, "e4"},
+      {"noise", " many\ne4\n", "usage:  noise n\n", &noise_level, "e4"},
+      {"null", "\ne4\n", "usage:  null n\n", &null_depth, "e4"},
+      {"verbose", " loud\ne4\n", "usage:  verbose n\n", &verbosity_level, "e4"},
+      {"resign", " x\ne4\n", "usage:  resign n   (pawns; 0 never resigns)\n", &resign, "e4"},
+      {"draw", " even\ne4\n", "usage:  draw n   (thousandths of a pawn)\n", &default_draw_score, "e4"},
+      {"kibitz", "\n3\n", "usage:  kibitz n\n", &kibitz, "3"},
+      {"whisper", " -\ne4\n", "usage:  whisper n\n", &whisper, "e4"},
+      {"otime", " soon\ne4\n", "usage:  otime centiseconds\n", &tc_time_remaining_opponent, "e4"},
+      {"trace", " +\ne4\n", "usage:  trace n\n", &trace_level, "e4"},
+      {"extension", " check\n0\n", "usage:  extension check|qcheck|recapture n\n", &check_extensions, "0"},
+      {"extension", " qcheck x\ne4\n", "usage:  extension check|qcheck|recapture n\n", &quiescence_checks,
+       "e4"},
+      {"extension/recapture=no", "e4\n", "usage:  extension check|qcheck|recapture n\n", &recapture_extensions,
+       "e4"},
+      {"sd=", "e4\n", "usage:  sd n\n", &search_depth, "e4"},
+  };
+  for (const Case& c : cases) {
+    int before = *c.setting = 3;
+    CommandInput typed(c.typed);
+    int result = 0;
+    EXPECT_EQ(RunOption(c.command, &result), c.output) << c.command << c.typed;
+    EXPECT_EQ(result, 1) << c.command << c.typed;
+    EXPECT_EQ(*c.setting, before) << c.command << c.typed;
+    EXPECT_EQ(TextAfter(typed), c.next) << c.command << c.typed;
+  }
+  // Typed on the same line the value is taken, blanks and all.
+  CommandInput typed("  \t 7\ne4\n");
+  EXPECT_EQ(RunOption("sd"), "search depth set to 7.\n");
+  EXPECT_EQ(search_depth, 7);
+  EXPECT_EQ(TextAfter(typed), "e4");
+}
+
+TEST_F(OptionTest, CommandsWithSeveralArgumentsTakeThemFromTheirOwnLine) {
+  tc_moves = 40;
+  {
+    CommandInput typed(" 0 5\n3\n");
+    EXPECT_EQ(RunOption("level"), "usage:  level moves minutes increment\n");
+    EXPECT_EQ(TextAfter(typed), "3");
+  }
+  EXPECT_EQ(tc_moves, 40);
+  {
+    CommandInput typed("\n12\n");
+    EXPECT_EQ(RunOption("hash"), "usage:  hash n   (2^n entries; 0 removes the table)\n");
+  }
+  {
+    CommandInput typed("\non\n");
+    EXPECT_EQ(RunOption("ponder"), "usage:  ponder on|off|move\n");
+    EXPECT_EQ(TextAfter(typed), "on");
+  }
+  {
+    // "time" at the end of its line resets the control, as a control not
+    // understood does, and says so.
+    CommandInput typed("\n40/5\n");
+    EXPECT_EQ(RunOption("time"),
+              "no time control given; the time control is reset to the default:\n"
+              "60 moves/1800 minutes primary time control\n"
+              "60 moves/1800 minutes secondary time control\n"
+              "usage:  time nmoves/ntime [nmoves/ntime] increment\n");
+    EXPECT_EQ(TextAfter(typed), "40/5");
+  }
 }
 
 TEST_F(OptionTest, Switches) {
