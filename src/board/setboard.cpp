@@ -208,10 +208,14 @@ int SetBoardFromText(const char* text) {
     Print(0, "side to move is bad\n");
     if (*p) p++;
   }
-  // Step 4: castling rights and the en-passant square.
+  // Step 4: castling rights and the en-passant square.  A "-" standing
+  // alone is Forsyth-Edwards notation's "none" for either and is passed over.
   int w_castle = 0, b_castle = 0, enpassant = -1;
   while (*p == ' ' || *p == '\t') p++;
+  const char* rights = p;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   for (; *p; p++) {
+    if (*p == '-' && (p == rights || blank(p[-1])) && (!p[1] || blank(p[1]))) continue;
     if (*p == 'K')
       w_castle |= 1;
     else if (*p == 'Q')

@@ -15,6 +15,9 @@ extern char opponents_name[128];
 // (refused: a search is running).
 int Option(const char* text);
 int OptionMatch(const char* command, const char* input);
+// The words of the command table, in matching order.
+int OptionCommandCount();
+const char* OptionCommandWord(int index);
 // Fetches the next argument of a command into value (TOKEN_SIZE characters):
 // a value carried after '/' first, then one carried after '=', else the next
 // token of input_stream.  A carried value is cut at ';' (the rest goes to rest,
@@ -85,7 +88,8 @@ int OptionHistory(OptionValues& values);
 int OptionSavegame(OptionValues& values);
 int OptionLog(OptionValues& values);
 int OptionInput(OptionValues& values);
-
+// "fen": the game position in Forsyth-Edwards notation.
+int OptionFen(OptionValues& values);
 
 // A plain number, or colon-separated fields (minutes:seconds) combined in
 // base 60; huge values are held within the range of an int.

@@ -1,5 +1,5 @@
 // Diagnostic commands: "score" and "display <piece>" (the evaluation and its
-// tables), "perft" and "perf" (the move generator).
+// tables), "perft", "divide" and "perf" (the move generator).
 #ifndef PELLIK_DRIVER_DIAGNOSTICS_H
 #define PELLIK_DRIVER_DIAGNOSTICS_H
 
@@ -20,6 +20,11 @@ void OptionPerft(int ply, int depth, int side);
 // "perft depth": the tree below the game position; prints and returns the
 // total, or refuses a depth outside 1..MAX_PERFT_DEPTH (returns -1).
 std::int64_t PerftCommand(int depth);
+// "divide depth": for every legal move of the game position its coordinates,
+// its algebraic notation and the number of positions depth - 1 plies after
+// it, then the total (the published perft figure); returns the total, or
+// refuses a depth outside 1..MAX_PERFT_DEPTH (returns -1).
+std::int64_t DivideCommand(int depth);
 // "perf": times 100000 generations, then generations with every move made.
 void PerfCommand();
 

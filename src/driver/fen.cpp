@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/game.h"
+#include "driver/command.h"
 #include "driver/fen.h"
 
 static void Fail(char* error, int size, const char* reason) {
@@ -333,4 +334,11 @@ void FormatFen(const BoardState& record, int white_to_move, int number, char* te
   fen[n] = 0;
   int halfmoves = record.rule_50_moves < 0 ? 127 : record.rule_50_moves;
   std::snprintf(text, static_cast<std::size_t>(size), "%s %d %d", fen, halfmoves, number);
+}
+
+int OptionFen(OptionValues&) {
+  char text[128];
+  FormatFen(position[0], wtm, move_number, text, sizeof text);
+  printf("%s\n", text);
+  return 1;
 }

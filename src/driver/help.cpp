@@ -7,6 +7,7 @@
 #include "common/input.h"
 #include "driver/command.h"
 #include "driver/tools.h"
+#include "epd/epdglue.h"
 
 namespace {
 
@@ -23,14 +24,18 @@ void HelpPause() {
   ReadChar(stdin);
 }
 
-template <std::size_t N>
-void HelpShow(const char* const (&lines)[N]) {
-  for (const char* line : lines) {
-    if (line == pause)
+void HelpShow(const char* const* lines, std::size_t count) {
+  for (std::size_t i = 0; i < count; i++) {
+    if (lines[i] == pause)
       HelpPause();
     else
-      puts(line);
+      puts(lines[i]);
   }
+}
+
+template <std::size_t N>
+void HelpShow(const char* const (&lines)[N]) {
+  HelpShow(lines, N);
 }
 
 constexpr Text summary = {
@@ -77,6 +82,35 @@ constexpr Text summary = {
     "trace n...................display search tree below depth n.",
     "verbose n.................set verbosity level. [help]",
     "white.....................sets white to move.",
+    // The commands the list above leaves out.
+    pause,
+    "ansi on|off...............turns terminal colours on/off.",
+    "bench.....................searches a fixed set of positions.",
+    "books.....................controls the small book [help].",
+    "display [piece]...........displays the board or piece tables.",
+    "divide n..................perft leaf counts move by move.",
+    "draw n....................sets the value of a draw.",
+    "epdhelp...................lists the epd commands [help epd].",
+    "fen.......................displays the position as fen.",
+    "force move................replaces the last move.",
+    "go........................initiates search (same as move).",
+    "help [command]............this list, or help for a command.",
+    "ics.......................chess server mode.",
+    "info......................displays version and settings.",
+    "kibitz n..................chess server kibitz level.",
+    "level m t i...............time control: m moves in t minutes.",
+    "name <handle>.............sets the opponent's name.",
+    "otime n...................opponent's clock (centiseconds).",
+    "perf......................times the move generator.",
+    "perft n...................counts the move tree to depth n.",
+    "quit......................terminates program.",
+    "savegame [<filename>].....writes the game score.",
+    "search move...............searches only this move.",
+    "setboard <position>.......sets board position. [help]",
+    "show book|extensions......toggles statistics output.",
+    "uci.......................switches to the uci protocol.",
+    "whisper n.................chess server whisper level.",
+    "xboard....................switches to the xboard protocol.",
 };
 
 constexpr Text analyze_text = {
@@ -293,6 +327,384 @@ constexpr Text verbose_text = {
     "verbose 11 -> display intra-iteration node counts.",
 };
 
+// The topics of the commands the texts above do not cover, each selected
+// only by the command's full name.
+constexpr Text alarm_text = {
+    "alarm on|off",
+    "turns the audible alarm on or off.  when it is on, the",
+    "terminal bell rings each time the program makes its move.",
+    "it is on when the program starts.",
+};
+
+constexpr Text ansi_text = {
+    "ansi on|off",
+    "turns the terminal colouring (reverse video) of the board",
+    "display on or off.  turn it off on a terminal that shows",
+    "the escape sequences as text.  it is on when the program",
+    "starts.",
+};
+
+constexpr Text bench_text = {
+    "bench",
+    "searches a fixed set of positions to a fixed depth, with",
+    "empty tables and without the book, and prints the number of",
+    "nodes searched, the time and the nodes per second.  the",
+    "node count is the same on every machine; it changes only",
+    "when the search or the evaluation changes.  the game is left",
+    "as it was.",
+};
+
+constexpr Text clock_text = {
+    "clock",
+    "displays the time left on the program's clock in the",
+    "current time control.",
+};
+
+constexpr Text colour_text = {
+    "white (or black)",
+    "gives the move to white (or black) in the current position",
+    "and leaves force mode.  the pieces stay where they are.  use",
+    "it after setting up a position, then enter \"go\" to let the",
+    "program play the side to move.",
+};
+
+constexpr Text display_text = {
+    "display [piece]",
+    "without an argument displays the board (\"d\" is short for",
+    "display).  with a piece name (pawn, knight, bishop, queen or",
+    "king, or the start of one) it displays the piece-square",
+    "tables of that piece for white and for black, as the",
+    "evaluation uses them in the current phase of the game.",
+};
+
+constexpr Text divide_text = {
+    "divide n",
+    "counts the positions n plies below the current position, move",
+    "by move: for every legal move it prints the move in coordinate",
+    "notation and in algebraic notation and the number of positions",
+    "n - 1 plies after it, then the total.  the total is the",
+    "published perft figure (20, 400, 8902, 197281 ... from the",
+    "initial position), so divide checks the move generator and",
+    "shows, move by move, where another program counts otherwise.",
+    "n is 1 to 20.",
+};
+
+constexpr Text draw_text = {
+    "draw n",
+    "sets the value of a draw to n thousandths of a pawn for the",
+    "program: above 0 it is keener to draw, below 0 it avoids",
+    "draws more.  the program adjusts it by the phase of the game",
+    "and the clocks.  it is 0 when the program starts.",
+};
+
+constexpr Text echo_text = {
+    "echo <text>",
+    "in a command file (see input) prints the rest of its line on",
+    "the display and in the log.  typed at the keyboard it does",
+    "nothing.",
+};
+
+constexpr Text end_text = {
+    "end (or quit)",
+    "closes the log and game files and terminates the program.",
+    "start the program with the argument c to continue the game",
+    "later.",
+};
+
+constexpr Text epd_text = {
+    "the epd commands work on files of epd records: one position a",
+    "line, followed by operations such as bm, id, ce and pv.",
+    "",
+    "epdpfga <in> <out>.......searches every position of <in> under",
+    "                         the current time and depth settings",
+    "                         and writes it to <out> with acn, acs,",
+    "                         ce and pv.",
+    "epdscor <file>...........scores the results epdpfga wrote.",
+    "epdpfdn <in> <out>.......normalizes the records of <in>.",
+    "epdpfdr <in> <out>.......repairs the records of <in>.",
+    "epdpfop <op> <in> <out>..removes operation <op> from records.",
+    "epdbfix <in> <out>.......keeps only ce and pv, for the book.",
+    "epdshow..................the current position as epd.",
+    "epdhelp..................lists the epd commands.",
+    "epdnoop..................does nothing.",
+    "epdtest..................developer testing.",
+};
+
+constexpr Text exit_text = {
+    "exit",
+    "ends a command file (see input): commands are read from the",
+    "keyboard again.  in analysis mode it ends the analysis.",
+};
+
+constexpr Text fen_text = {
+    "fen",
+    "displays the current position in forsyth-edwards notation:",
+    "the board, the side to move, the castling rights, the",
+    "en-passant square, the half-moves since the last capture or",
+    "pawn move, and the move number.  setboard reads the same text",
+    "without the two numbers; the setboard of xboard and the",
+    "position fen of uci read all of it.",
+};
+
+constexpr Text force_text = {
+    "force <move>",
+    "takes back the last move and plays <move> in its place, for",
+    "example when a wrong move was typed.  without a move on the",
+    "same line it asks for one.  from a chess server (ics mode)",
+    "force only stops the program from making moves.",
+};
+
+constexpr Text go_text = {
+    "go (or move)",
+    "makes the program search and play a move for the side to",
+    "move: at the start of a game \"go\" lets it play white, after",
+    "setting up a position it plays the side to move.",
+};
+
+constexpr Text hash_text = {
+    "hash n",
+    "sets the size of the transposition tables to 2^n entries",
+    "(one table for white, one for black); hash 0 removes them.",
+    "hashk n and hashp n size the king safety table and the pawn",
+    "structure table in the same way.  each prints the memory its",
+    "tables take.",
+};
+
+constexpr Text help_text = {
+    "help [command]",
+    "without a command lists the commands.  \"help command\" shows",
+    "how commands take their values, \"help <command>\" explains",
+    "one command.",
+};
+
+constexpr Text history_text = {
+    "history",
+    "lists the moves of the game in two columns, white and black.",
+};
+
+constexpr Text ics_text = {
+    "ics",
+    "chess server mode, for a program that connects Pellik to a",
+    "server: moves are read and written in coordinate notation",
+    "(e2e4), the prompts and most output are off, the program",
+    "does not resign, and the server's time and otime commands",
+    "set the clocks.",
+};
+
+constexpr Text info_text = {
+    "info",
+    "displays the program's version, the memory of its hash",
+    "tables and the time control.",
+};
+
+constexpr Text input_text = {
+    "input <filename> [title]",
+    "reads commands from <filename> as if they were typed, until",
+    "the file ends or \"exit\" is read.  with a title the commands",
+    "begin after the first \"title\" in the file whose title",
+    "contains [title], so that one file can hold many records.",
+};
+
+constexpr Text kibitz_text = {
+    "kibitz n (or whisper n)",
+    "how much the program tells a chess server about its search",
+    "after each move.  kibitz 2 sends the depth, score, nodes and",
+    "speed, kibitz 3 also the principal variation; whisper 1 and",
+    "whisper 2 send the same as whispers.  0 sends nothing.",
+};
+
+constexpr Text level_text = {
+    "level m t i",
+    "sets the time control in xboard's form: m moves in t minutes",
+    "(t may be minutes:seconds), i seconds added for every move.",
+    "m = 0 means the whole game in t minutes.  for example",
+    "\"level 40 5 0\" or \"level 0 2 12\".  see also time.",
+};
+
+constexpr Text log_text = {
+    "log on|off|<n>",
+    "\"log on\" starts a new pair of log and game files (log.NNN and",
+    "game.NNN under the first free number) holding the game so",
+    "far.  \"log off\" stops the log.  \"log <n>\" writes the log to",
+    "log.<n> from now on, after what it already holds.",
+};
+
+constexpr Text name_text = {
+    "name <handle>",
+    "tells the program its opponent's name (a chess server sends",
+    "it).  the name is printed and logged; against a few known",
+    "opponents the program changes its book and resignation",
+    "settings.",
+};
+
+constexpr Text new_text = {
+    "new",
+    "starts a new game from the initial position, with empty",
+    "tables and new log and game files under the next free",
+    "number.  the files of the last game are kept.",
+};
+
+constexpr Text noise_text = {
+    "noise n",
+    "the program prints nothing about a search until it has",
+    "searched n nodes, so that short searches stay quiet.",
+};
+
+constexpr Text null_text = {
+    "null n",
+    "the null-move search reduces the depth by n plies.",
+};
+
+constexpr Text otime_text = {
+    "otime n",
+    "a chess server's report of the opponent's clock, in",
+    "hundredths of a second (ics mode).  it is logged.",
+};
+
+constexpr Text perf_text = {
+    "perf",
+    "times the move generator in the current position: 100000",
+    "generations of every move, then 100000 generations with every",
+    "move made, and prints the moves per second of each.",
+};
+
+constexpr Text perft_text = {
+    "perft n",
+    "counts the move tree n plies below the current position.",
+    "every legal move at every ply from 1 to n is made and",
+    "counted, so \"total moves\" is the sum of the positions at",
+    "plies 1 to n (perft 3 from the initial position gives",
+    "20 + 400 + 8902 = 9322), not the number of positions n plies",
+    "ahead that published perft figures give; divide gives those.",
+    "after \"trace m\" it prints the moves of the plies up to m.",
+};
+
+constexpr Text ponder_text = {
+    "ponder on|off",
+    "turns thinking on the opponent's time on or off.",
+    "ponder <move> makes <move> the reply the program expects the",
+    "next time it ponders.",
+};
+
+constexpr Text read_text = {
+    "read [<filename>]",
+    "plays the moves of <filename>, or the moves typed up to",
+    "\"exit\", from the initial position as a new game.  move",
+    "numbers and results are skipped.  reada [<filename>] adds",
+    "the moves to the current game instead.",
+};
+
+constexpr Text reset_text = {
+    "reset n",
+    "takes the game back to move n, with the same side to move.",
+};
+
+constexpr Text resign_text = {
+    "resign n",
+    "the program resigns when its score has been n pawns or more",
+    "below even for several moves in a row.  resign 0 means never.",
+};
+
+constexpr Text savegame_text = {
+    "savegame [<filename>]",
+    "writes the moves of the game as a numbered game score, on",
+    "the display or to <filename> (which it replaces).",
+};
+
+constexpr Text score_text = {
+    "score",
+    "prints the evaluation of the current position term by term:",
+    "material, development, pawns, passed pawns, king safety and",
+    "pieces, all from white's point of view.",
+};
+
+constexpr Text sd_text = {
+    "sd n",
+    "searches n plies deep and no deeper, whatever the clock",
+    "says.  sd 0 removes the limit.",
+};
+
+constexpr Text search_text = {
+    "search <move>",
+    "the next search considers only <move> at the root, for",
+    "example to see what the program thinks of it.",
+};
+
+constexpr Text show_text = {
+    "show book|extensions",
+    "\"show book\" turns the statistics of the book moves on or off,",
+    "\"show extensions\" those of the search extensions.",
+};
+
+constexpr Text st_text = {
+    "st n",
+    "searches n seconds for every move, whatever the time control",
+    "says.  st 0 removes the limit.",
+};
+
+constexpr Text test_text = {
+    "test <filename>",
+    "runs a suite of test positions.  for every \"setboard\" in the",
+    "file the program searches under the current time and depth",
+    "settings and compares its move with the \"solution\" line that",
+    "follows (moves to find, or moves to avoid marked with ?).",
+    "\"title\" names the next position, \"end\" ends the suite, and",
+    "a summary of the positions solved is printed.",
+};
+
+constexpr Text trace_text = {
+    "trace n",
+    "prints the search tree down to depth n while it is searched",
+    "(a great deal of output); trace 0 stops it.  perft prints the",
+    "moves of the plies up to n.",
+};
+
+constexpr Text uci_text = {
+    "uci",
+    "switches the program to the uci protocol for the rest of the",
+    "run.  a graphical front end sends it; from then on only uci's",
+    "commands are read.",
+};
+
+constexpr Text xboard_text = {
+    "xboard",
+    "switches the program to the xboard (winboard) protocol for",
+    "the rest of the run.  xboard sends it; from then on only the",
+    "protocol's commands are read.",
+};
+
+struct Topic {
+  const char* name;
+  const char* const* lines;
+  std::size_t count;
+};
+
+template <std::size_t N>
+constexpr Topic TopicOf(const char* name, const char* const (&lines)[N]) {
+  return Topic{name, lines, N};
+}
+
+constexpr Topic topics[] = {
+    TopicOf("alarm", alarm_text),     TopicOf("ansi", ansi_text),     TopicOf("bench", bench_text),
+    TopicOf("black", colour_text),    TopicOf("books", book_text),    TopicOf("clock", clock_text),
+    TopicOf("display", display_text), TopicOf("divide", divide_text), TopicOf("draw", draw_text),
+    TopicOf("echo", echo_text),       TopicOf("end", end_text),       TopicOf("epd", epd_text),
+    TopicOf("exit", exit_text),       TopicOf("fen", fen_text),       TopicOf("force", force_text),
+    TopicOf("go", go_text),           TopicOf("hash", hash_text),     TopicOf("hashk", hash_text),
+    TopicOf("hashp", hash_text),      TopicOf("help", help_text),     TopicOf("history", history_text),
+    TopicOf("ics", ics_text),         TopicOf("info", info_text),     TopicOf("input", input_text),
+    TopicOf("kibitz", kibitz_text),   TopicOf("level", level_text),   TopicOf("log", log_text),
+    TopicOf("move", go_text),         TopicOf("name", name_text),     TopicOf("new", new_text),
+    TopicOf("noise", noise_text),     TopicOf("null", null_text),     TopicOf("otime", otime_text),
+    TopicOf("perf", perf_text),       TopicOf("perft", perft_text),   TopicOf("ponder", ponder_text),
+    TopicOf("quit", end_text),        TopicOf("read", read_text),     TopicOf("reada", read_text),
+    TopicOf("reset", reset_text),     TopicOf("resign", resign_text), TopicOf("savegame", savegame_text),
+    TopicOf("score", score_text),     TopicOf("sd", sd_text),         TopicOf("search", search_text),
+    TopicOf("show", show_text),       TopicOf("st", st_text),         TopicOf("test", test_text),
+    TopicOf("trace", trace_text),     TopicOf("uci", uci_text),       TopicOf("whisper", kibitz_text),
+    TopicOf("white", colour_text),    TopicOf("xboard", xboard_text),
+};
+
 }  // namespace
 
 void HelpSummary() { HelpShow(summary); }
@@ -316,8 +728,18 @@ void HelpTopic(const char* topic) {
     HelpShow(time_text);
   else if (!std::strcmp(topic, "verbose"))
     HelpShow(verbose_text);
-  else
+  // The epd commands share one text.
+  else if (EGCommandCheck(topic))
+    HelpShow(epd_text);
+  else {
+    for (const Topic& t : topics) {
+      if (!std::strcmp(topic, t.name)) {
+        HelpShow(t.lines, t.count);
+        return;
+      }
+    }
     puts("no help available for that command");
+  }
 }
 
 int Help() {

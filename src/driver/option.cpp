@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "book/book.h"
 #include "common/game.h"
@@ -134,6 +135,14 @@ static int RunPerft(OptionValues& values) {
   PerftCommand(std::atoi(depth));
   return 1;
 }
+static int RunDivide(OptionValues& values) {
+  if (Busy()) return 2;
+  char depth[TOKEN_SIZE], rest[TOKEN_SIZE];
+  int more;
+  OptionGet(values.equals_value, values.slash_value, rest, depth, more);
+  DivideCommand(std::atoi(depth));
+  return 1;
+}
 // A chess server's interface may interrupt the program while it thinks.
 static int RunIcs(OptionValues& values) {
   signal(SIGINT, SIG_IGN);
@@ -203,7 +212,16 @@ static constexpr Command commands[] = {
     // The front ends' first words; typed in full only.
     {"xboard", OptionXboard, Selection::exact},
     {"uci", OptionUci, Selection::exact},
+    // Commands added after the list above; typed in full only, so that no
+    // abbreviation of the commands above changes.
+    {"divide", RunDivide, Selection::exact},
+    {"fen", OptionFen, Selection::exact},
 };
+
+int OptionCommandCount() { return static_cast<int>(std::size(commands)); }
+const char* OptionCommandWord(int index) {
+  return index >= 0 && index < OptionCommandCount() ? commands[index].word : nullptr;
+}
 
 static bool Selects(const Command& command, const char* word) {
   switch (command.selection) {

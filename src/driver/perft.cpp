@@ -1,13 +1,18 @@
 // The move-generator diagnostics: "perf" times the generator (and the
 // generator with MakeMove) on the game position, "perft" counts the legal
-// move tree below it.  Both use position[1] and up as scratch, as a search
-// would, and leave the game itself alone.
+// move tree below it, "divide" the positions at its last ply, move by move.
+// They use position[1] and up as scratch, as a search would, and leave the
+// game itself alone.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "common/game.h"
 #include "driver/diagnostics.h"
+#include "driver/pgn.h"
+#include "driver/protocol.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -47,29 +52,69 @@ BitBoard Shields(const BoardState& p, int side, int king) {
   return shields;
 }
 
+// The pseudo-legal moves of `side` in position[ply], all promotions
+// included, from first[ply] to last[ply].
+void GeneratePerftMoves(int ply, int side) {
+  first[ply] = last[ply - 1];
+  const BoardState& p = position[ply];
+  last[ply] = GenerateMoves(ply, 99, side, ~(side ? p.w_occupied : p.b_occupied), 1, first[ply]);
+}
+
+// Which pseudo-legal moves of a position need their king tested.  A move
+// can leave its own king attacked only when the king was attacked already,
+// when the king itself moves, when the piece shielded the king, or when a
+// pawn takes a pawn (en passant empties a second square); the others are
+// legal.
+struct KingExposure {
+  bool test_all;
+  BitBoard shields;
+  KingExposure(int ply, int side) {
+    const BoardState& p = position[ply];
+    const int king_square = side ? p.white_king : p.black_king;
+    test_all = Attacked(king_square, ply, !side);
+    shields = test_all ? 0 : Shields(p, side, king_square);
+  }
+  bool MayExpose(Move move) const {
+    return test_all || Piece(move) == king || (shields & set_mask[From(move)]) ||
+           (Piece(move) == pawn && Captured(move) == pawn);
+  }
+};
+
+// After MakeMove(ply, move, side): whether the move left its king attacked.
+bool KingLeftAttacked(int ply, int side) {
+  const BoardState& after = position[ply + 1];
+  return Attacked(side ? after.white_king : after.black_king, ply + 1, !side);
+}
+
+// The positions `depth` plies below position[ply].
+std::int64_t PerftLeaves(int ply, int depth, int side) {
+  GeneratePerftMoves(ply, side);
+  const KingExposure exposure(ply, side);
+  std::int64_t leaves = 0;
+  for (const Move* m = first[ply]; m < last[ply]; m++) {
+    const Move move = *m;
+    if (depth == 1 && !exposure.MayExpose(move)) {
+      leaves++;
+      continue;
+    }
+    MakeMove(ply, move, side);
+    if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
+    leaves += depth == 1 ? 1 : PerftLeaves(ply + 1, depth - 1, !side);
+  }
+  return leaves;
+}
+
 }  // namespace
 
 void OptionPerft(int ply, int depth, int side) {
   // Step 1: every pseudo-legal move, all promotions included.
-  first[ply] = last[ply - 1];
-  const BoardState& p = position[ply];
-  last[ply] = GenerateMoves(ply, 99, side, ~(side ? p.w_occupied : p.b_occupied), 1, first[ply]);
-  // Step 2: the legal ones, each counted and followed down.  A move can
-  // leave its own king attacked only when the king was attacked already,
-  // when the king itself moves, when the piece shielded the king, or when a
-  // pawn takes a pawn (en passant empties a second square); the king is
-  // tested after those moves only, the others are legal.
-  const int king_square = side ? p.white_king : p.black_king;
-  const bool test_all = Attacked(king_square, ply, !side);
-  const BitBoard shields = test_all ? 0 : Shields(p, side, king_square);
+  GeneratePerftMoves(ply, side);
+  // Step 2: the legal ones, each counted and followed down.
+  const KingExposure exposure(ply, side);
   for (Move* m = first[ply]; m < last[ply]; m++) {
     const Move move = *m;
     MakeMove(ply, move, side);
-    const BoardState& after = position[ply + 1];
-    if ((test_all || Piece(move) == king || (shields & set_mask[From(move)]) ||
-         (Piece(move) == pawn && Captured(move) == pawn)) &&
-        Attacked(side ? after.white_king : after.black_king, ply + 1, !side))
-      continue;
+    if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
     if (ply <= trace_level) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
     total_moves++;
     if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
@@ -87,6 +132,44 @@ std::int64_t PerftCommand(int depth) {
   OptionPerft(1, depth, wtm);
   printf("total moves=%lld\n", static_cast<long long>(total_moves));
   return total_moves;
+}
+
+std::int64_t DivideCommand(int depth) {
+  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
+    printf("divide depth must be from 1 to %d.\n", MAX_PERFT_DEPTH);
+    return -1;
+  }
+  position[1] = position[0];
+  last[0] = move_list;
+  // The legal moves of the game position, in the order of their
+  // coordinates, so that the list reads like another program's.
+  GeneratePerftMoves(1, wtm);
+  const KingExposure exposure(1, wtm);
+  struct Root {
+    char coordinates[8];
+    Move move;
+  };
+  Root roots[MOVE_LIST_RESERVE];
+  int count = 0;
+  for (const Move* m = first[1]; m < last[1] && count < MOVE_LIST_RESERVE; m++) {
+    MakeMove(1, *m, wtm);
+    if (exposure.MayExpose(*m) && KingLeftAttacked(1, wtm)) continue;
+    std::snprintf(roots[count].coordinates, sizeof roots[count].coordinates, "%s", ProtocolMoveText(*m));
+    roots[count++].move = *m;
+  }
+  std::sort(roots, roots + count,
+            [](const Root& a, const Root& b) { return std::strcmp(a.coordinates, b.coordinates) < 0; });
+  std::int64_t total = 0;
+  for (int i = 0; i < count; i++) {
+    char san[16];
+    std::snprintf(san, sizeof san, "%s", StandardMoveText(roots[i].move, 1, wtm));
+    MakeMove(1, roots[i].move, wtm);
+    const std::int64_t leaves = depth == 1 ? 1 : PerftLeaves(2, depth - 1, !wtm);
+    printf("%-6s %-8s %lld\n", roots[i].coordinates, san, static_cast<long long>(leaves));
+    total += leaves;
+  }
+  printf("%d moves, total leaves=%lld\n", count, static_cast<long long>(total));
+  return total;
 }
 
 void PerfCommand() {

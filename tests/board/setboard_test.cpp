@@ -154,16 +154,43 @@ TEST_F(SetBoardTest, BadSideMeansBlackToMove) {
 }
 
 TEST_F(SetBoardTest, StrayCharactersAreReportedOnceEach) {
+  // A "-" inside the castling letters and the digits of move counters are
+  // stray; a "-" standing alone is the "none" of Forsyth-Edwards notation.
   testing::internal::CaptureStdout();
   SetBoardFromText("r3k2r/8/8/8/8/8/8/R3K2R w KQ-kq - 0 1");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "position ok, color/castle/enpassant is bad.\n"
             "position ok, color/castle/enpassant is bad.\n"
             "position ok, color/castle/enpassant is bad.\n"
             "position ok, color/castle/enpassant is bad.\n");
   EXPECT_EQ(position[0].w_castle, 3);
   EXPECT_EQ(position[0].b_castle, 3);
   EXPECT_EQ(PositionConsistent(position[0], 1), 1);
+  for (const char* stray :
+       {"4k3/8/8/8/8/8/8/4K3 w --", "4k3/8/8/8/8/8/8/4K3 w -K", "4k3/8/8/8/8/8/8/4K3 w K-"}) {
+    testing::internal::CaptureStdout();
+    SetBoardFromText(stray);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "") << stray;
+  }
+}
+
+TEST_F(SetBoardTest, ALoneDashMeansNoCastlingOrNoEnPassant) {
+  struct Case {
+    const char* text;
+    int w_castle, b_castle, enpassant;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - -", 0, 0, -1},      {"4k3/8/8/8/8/8/8/4K3 b -", 0, 0, -1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq -", 1, 2, -1}, {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", 0, 0, D6},
+      {"4k3/8/8/8/8/8/8/4K3 w\t-\t-", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    SetBoardFromText(c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.text;
+    EXPECT_EQ(position[0].w_castle, c.w_castle) << c.text;
+    EXPECT_EQ(position[0].b_castle, c.b_castle) << c.text;
+    EXPECT_EQ(position[0].enpassant_target, c.enpassant < 0 ? 0 : set_mask[c.enpassant]) << c.text;
+  }
 }
 
 TEST_F(SetBoardTest, ReadsOneLineAndEchoesItWhenNotTyped) {

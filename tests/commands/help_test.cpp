@@ -1,12 +1,15 @@
 // The help command: the summary, the topics and how a topic is selected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "commands/support.h"
 #include "common/game.h"
+#include "driver/command.h"
 #include "driver/tools.h"
+#include "epd/epdglue.h"
 
 namespace {
 
@@ -39,13 +42,13 @@ std::string RunHelp(const std::string& rest, std::string* unread = nullptr) {
   return out;
 }
 
-TEST_F(HelpTest, TheSummaryPausesOnceAfterNull) {
+TEST_F(HelpTest, TheSummaryPausesAfterNullAndBeforeTheOtherCommands) {
   std::string unread;
   std::string out = RunHelp("\nnext\n", &unread);
   EXPECT_EQ(unread, "next\n");  // only the line end after "help" is taken
-  EXPECT_EQ(Count(out, "more..."), 1);
+  EXPECT_EQ(Count(out, "more..."), 2);
   std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 42u);
+  ASSERT_EQ(lines.size(), 69u);
   EXPECT_EQ(lines[0], "help command gives a detailed command syntax");
   EXPECT_EQ(lines[7], "d.........................displays chess ");
   EXPECT_EQ(lines[24], "null n....................null move reduces depth by n.");
@@ -53,6 +56,50 @@ TEST_F(HelpTest, TheSummaryPausesOnceAfterNull) {
   EXPECT_EQ(lines[25], "more...ponder on|off.............toggle pondering off/on.");
   EXPECT_EQ(lines[36], "set.................sets board position. [help]");
   EXPECT_EQ(lines[41], "white.....................sets white to move.");
+  // Then the commands the first part leaves out, in the same form: the
+  // text begins in column 27.
+  EXPECT_EQ(lines[42], "more...ansi on|off...............turns terminal colours on/off.");
+  for (std::size_t i = 43; i < lines.size(); i++) {
+    ASSERT_GT(lines[i].size(), 26u) << lines[i];
+    EXPECT_EQ(lines[i][25], '.') << lines[i];
+    EXPECT_NE(lines[i][26], '.') << lines[i];
+  }
+  EXPECT_EQ(lines[68], "xboard....................switches to the xboard protocol.");
+}
+
+// The words that lead a line of the summary: the name before its arguments
+// or its dots.
+std::vector<std::string> SummaryNames() {
+  std::vector<std::string> names;
+  for (std::string line : Lines(RunHelp("\n"))) {
+    if (line.rfind("more...", 0) == 0) line = line.substr(7);
+    std::string::size_type end = line.find_first_of(" .");
+    if (end != 0 && end != std::string::npos) names.push_back(line.substr(0, end));
+  }
+  return names;
+}
+
+// Every command the interpreter knows, the main loop's "go" and "move", and
+// the epd commands: each has a topic of its own that names it, and the
+// summary lists it.
+TEST_F(HelpTest, EveryCommandHasATopicAndALineInTheSummary) {
+  EGInit();
+  std::vector<std::string> words = {"go", "move"};
+  for (int i = 0; i < OptionCommandCount(); i++) words.push_back(OptionCommandWord(i));
+  ASSERT_GT(words.size(), 50u);
+  for (const char* name : egcommstrv) words.push_back(name);
+  const std::vector<std::string> listed = SummaryNames();
+  for (const std::string& word : words) {
+    std::string unread;
+    std::string out = RunHelp(" " + word + "\nnext\n", &unread);
+    EXPECT_EQ(out.find("no help available"), std::string::npos) << word;
+    EXPECT_NE(out.find(word), std::string::npos) << word << ": " << out;
+    EXPECT_EQ(unread, "next\n") << word;
+    // The epd commands are listed by the one that lists them all.
+    const std::string name = word.rfind("epd", 0) == 0 ? "epdhelp" : word;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+        << word << " is not in the summary";
+  }
 }
 
 TEST_F(HelpTest, TopicsAndTheirAbbreviations) {
@@ -82,7 +129,12 @@ TEST_F(HelpTest, TopicsAndTheirAbbreviations) {
       {"ti", "no help available for that command"},
       {"v", "no help available for that command"},
       {"extensions", "no help available for that command"},
-      {"quit", "no help available for that command"},
+      {"qui", "no help available for that command"},
+      {"div", "no help available for that command"},
+      {"xb", "no help available for that command"},
+      {"epd", "the epd commands work on files of epd records: one position a"},
+      {"quit", "end (or quit)"},
+      {"divide", "divide n"},
   };
   for (const Case& c : cases) {
     std::string unread;

@@ -90,11 +90,29 @@ TEST_F(OptionTest, AbbreviationsSelectTheEarliestCommand) {
 TEST_F(OptionTest, WordsThatSelectNothingAreNoCommands) {
   // "ed" is kept from "edit" (it is a pawn capture in some notations); the
   // books must be named in full; moves are never commands.
-  for (const char* word : {"ed", "boo", "e4", "d4", "Nf3", "exd5", "bxc3", "a3", "O-O", "quitx", ""}) {
+  // Commands added after the table's first part are typed in full too.
+  for (const char* word : {"ed", "boo", "e4", "d4", "Nf3", "exd5", "bxc3", "a3", "O-O", "quitx", "", "div",
+                           "divid", "dividex", "fe", "xb", "uc"}) {
     int result = 9;
     EXPECT_EQ(RunOption(word, &result), "") << word;
     EXPECT_EQ(result, 0) << word;
   }
+}
+
+TEST_F(OptionTest, DivideAndFenTakeTheirValuesLikeTheOtherCommands) {
+  int result = 0;
+  std::string out = RunOption("divide=1", &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(out.find("\n20 moves, total leaves=20\n"), std::string::npos) << out;
+  {
+    CommandInput typed("2\n");
+    out = RunOption("divide", &result);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(out.find("\ne2e4   e4       20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n20 moves, total leaves=400\n"), std::string::npos) << out;
+  }
+  EXPECT_EQ(RunOption("fen", &result), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
+  EXPECT_EQ(result, 1);
 }
 
 TEST_F(OptionTest, ExtensionValuesCarriedInTheWordOrTyped) {
@@ -300,9 +318,9 @@ TEST_F(OptionTest, BusyCommandsWaitForTheSearch) {
   EXPECT_EQ(result, 2);
   EXPECT_EQ(hash_table_size, hash_size);
   for (const char* busy :
-       {"hashp=10",       "hashk=10", "reset=1",    "setboard",   "edit",    "end",   "quit",
-        "input=x",        "read=x",   "force=e4",   "time=60/30", "perft=1", "perf",  "score",
-        "display=knight", "analyze",  "annotate=w", "book",       "books",   "bench", "test=x"}) {
+       {"hashp=10",   "hashk=10", "reset=1",    "setboard", "edit",   "end",     "quit",           "input=x",
+        "read=x",     "force=e4", "time=60/30", "perft=1",  "perf",   "score",   "display=knight", "analyze",
+        "annotate=w", "book",     "books",      "bench",    "test=x", "divide=1"}) {
     EXPECT_EQ(RunOption(busy, &result), "") << busy;
     EXPECT_EQ(result, 2) << busy;
   }

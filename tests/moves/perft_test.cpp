@@ -1,6 +1,7 @@
 // The move generator proved on published perft counts.  "perft N" counts
 // every legal move at every ply from 1 to N, so its total is the sum of the
-// published leaf counts of depths 1 to N.
+// published leaf counts of depths 1 to N; "divide N" gives the leaf count of
+// depth N itself, move by move.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -206,14 +207,13 @@ TEST_F(PerftTest, SlowPublishedSuiteDeep) {
 }
 
 // The published table of the six standard positions (and the mirror of the
-// promotions position), every depth up to 5: half a billion moves.
-TEST_F(PerftTest, SlowPublishedTableToDepthFive) {
-  const std::string dir = moves_test::DataDirectory();
-  if (dir.empty()) GTEST_SKIP() << "shared data not found";
-  std::ifstream in(dir + "/perft/standard.txt");
-  if (!in) GTEST_SKIP() << "standard.txt not found";
-  // FEN -> leaf counts by depth.
+// promotions position) in the shared data: FEN -> leaf counts by depth.
+// Empty when the data is absent.
+std::vector<std::pair<std::string, std::vector<std::int64_t>>> ReadStandardTable() {
   std::vector<std::pair<std::string, std::vector<std::int64_t>>> table;
+  const std::string dir = moves_test::DataDirectory();
+  if (dir.empty()) return table;
+  std::ifstream in(dir + "/perft/standard.txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -225,11 +225,146 @@ TEST_F(PerftTest, SlowPublishedTableToDepthFive) {
     if (table.empty() || table.back().first != fen) table.emplace_back(fen, std::vector<std::int64_t>{});
     if (depth == static_cast<int>(table.back().second.size()) + 1) table.back().second.push_back(leaves);
   }
+  return table;
+}
+
+// Every depth up to 5: half a billion moves.
+TEST_F(PerftTest, SlowPublishedTableToDepthFive) {
+  const auto table = ReadStandardTable();
+  if (table.empty()) GTEST_SKIP() << "standard.txt not found";
   ASSERT_EQ(table.size(), 7u);
   for (const auto& [fen, leaves] : table) {
     const int depth = leaves.size() < 5 ? static_cast<int>(leaves.size()) : 5;
     SetUpPosition(SetupFromFen(fen));
     EXPECT_EQ(RunPerft(depth), SumOfLeaves(leaves, depth)) << fen << " depth " << depth;
+  }
+}
+
+// "divide N": one line per legal move (coordinates, algebraic notation,
+// positions N - 1 plies after it), then the count of moves and the total.
+struct DivideLine {
+  std::string coordinates, san;
+  std::int64_t leaves;
+};
+struct Divided {
+  std::vector<DivideLine> moves;
+  int count = -1;
+  std::int64_t total = -1, returned = -1;
+};
+
+Divided RunDivide(int depth) {
+  testing::internal::CaptureStdout();
+  Divided result;
+  result.returned = DivideCommand(depth);
+  std::istringstream lines(testing::internal::GetCapturedStdout());
+  std::string line;
+  while (std::getline(lines, line)) {
+    long long total;
+    int count;
+    if (std::sscanf(line.c_str(), "%d moves, total leaves=%lld", &count, &total) == 2) {
+      result.count = count;
+      result.total = total;
+      continue;
+    }
+    std::istringstream fields(line);
+    DivideLine move;
+    EXPECT_TRUE(fields >> move.coordinates >> move.san >> move.leaves) << line;
+    result.moves.push_back(move);
+  }
+  return result;
+}
+
+// Checks a divide of the game position against the published leaf counts of
+// depths 1 to `depth`: the moves, their count, the sum of the lines, and
+// that both notations of a line name the same legal move.
+void ExpectDivide(int depth, const std::vector<std::int64_t>& leaves, const std::string& name) {
+  const Divided divided = RunDivide(depth);
+  EXPECT_EQ(divided.total, leaves[depth - 1]) << name << " depth " << depth;
+  EXPECT_EQ(divided.returned, divided.total) << name;
+  ASSERT_EQ(static_cast<std::int64_t>(divided.moves.size()), leaves[0]) << name;
+  EXPECT_EQ(divided.count, leaves[0]) << name;
+  std::int64_t sum = 0;
+  std::string previous;
+  for (const DivideLine& line : divided.moves) {
+    sum += line.leaves;
+    EXPECT_LT(previous, line.coordinates) << name << ": in the order of the coordinates, each once";
+    previous = line.coordinates;
+    const Move by_coordinates = InputMoveICS(line.coordinates.c_str(), 0, wtm, 1);
+    const Move by_san = InputMove(line.san.c_str(), 0, wtm, 1);
+    EXPECT_NE(by_coordinates, 0) << name << " " << line.coordinates;
+    EXPECT_EQ(by_coordinates, by_san) << name << " " << line.coordinates << " " << line.san;
+    if (depth == 1) {
+      EXPECT_EQ(line.leaves, 1);
+    }
+  }
+  EXPECT_EQ(sum, divided.total) << name;
+}
+
+TEST_F(PerftTest, DivideGivesThePublishedLeafCounts) {
+  // The initial position to depth 4 (20, 400, 8902, 197281), the others to
+  // about a hundred thousand positions.
+  const int depth_for[] = {4, 3, 4, 3, 3, 3};
+  int i = 0;
+  for (const PerftPosition& position : StandardPositions()) {
+    SetUpPosition(position.setup);
+    for (int depth = 1; depth <= depth_for[i]; depth++) ExpectDivide(depth, position.leaves, position.name);
+    i++;
+  }
+}
+
+// The algebraic notation divide gives a move of a position.
+std::string SanOf(const std::string& setup, const std::string& coordinates) {
+  SetUpPosition(setup);
+  for (const DivideLine& line : RunDivide(1).moves)
+    if (line.coordinates == coordinates) return line.san;
+  return "(no such move)";
+}
+
+TEST_F(PerftTest, DivideWritesCastlingChecksAndMatesAsPgnReadersExpect) {
+  struct Case {
+    const char* setup;
+    const char* coordinates;
+    const char* san;
+  };
+  const Case cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "e1g1", "O-O"},
+      {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "e1c1", "O-O-O"},
+      {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "a1a8", "Ra8#"},
+      {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "a1b1", "Rb1"},
+      {"6k1/5pp1/8/8/8/8/8/3QK3 w", "d1d8", "Qd8+"},
+      {"6k1/5pp1/8/8/8/8/8/3QK3 w", "d1d2", "Qd2"},
+      {"5k2/8/8/8/8/8/8/4K2R w K", "e1g1", "O-O+"},
+      {"r3k3/8/8/8/8/8/8/3K4 b q", "e8c8", "O-O-O+"},
+      {"7k/4P3/8/8/8/8/8/K7 w", "e7e8q", "e8=Q+"},
+      {"7k/4P3/8/8/8/8/8/K7 w", "e7e8n", "e8=N"},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w d6", "e5d6", "exd6"},
+      {"4k3/8/8/8/8/8/8/1N2KN2 w", "b1d2", "Nbd2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SanOf(c.setup, c.coordinates), c.san) << c.setup;
+}
+
+TEST_F(PerftTest, DivideRefusesDepthsOutsideTheRangeAndLeavesTheGameAlone) {
+  SetUpPosition(StandardPositions()[1].setup);
+  const BoardState before = position[0];
+  for (int depth : {0, -1, MAX_PERFT_DEPTH + 1}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DivideCommand(depth), -1);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("divide depth must be from 1 to"), std::string::npos) << said;
+  }
+  RunDivide(2);
+  EXPECT_EQ(std::memcmp(&before, &position[0], sizeof before), 0);
+}
+
+// The shared table, every depth up to five million positions.
+TEST_F(PerftTest, DivideMatchesThePublishedTable) {
+  const auto table = ReadStandardTable();
+  if (table.empty()) GTEST_SKIP() << "standard.txt not found";
+  ASSERT_EQ(table.size(), 7u);
+  for (const auto& [fen, leaves] : table) {
+    SetUpPosition(SetupFromFen(fen));
+    for (int depth = 1; depth <= static_cast<int>(leaves.size()) && leaves[depth - 1] <= 5000000; depth++)
+      ExpectDivide(depth, leaves, fen);
   }
 }
 
