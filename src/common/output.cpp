@@ -88,6 +88,8 @@ const char* DisplayEvaluation(int value) {
   return out;
 }
 
+int OutputIsTerminal() { return isatty(fileno(stdout)); }
+
 const char* Reverse() { return ansi ? "\033[7m" : ""; }
 const char* Normal() { return ansi ? "\033[0m" : ""; }
 

@@ -26,6 +26,10 @@ long long GetTimeMicroseconds(int kind);
 // mate), as text in a buffer of the routine's own.
 const char* DisplayTime(unsigned int time);
 const char* DisplayEvaluation(int value);
+// 1 when standard output is a terminal.  The progress lines that overwrite
+// themselves (they end in a carriage return) are written only there: in a
+// pipe or a file they would pile up as noise.
+int OutputIsTerminal();
 // Reverse video and back to normal, when the screen takes ANSI sequences.
 const char* Reverse();
 const char* Normal();

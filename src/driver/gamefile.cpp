@@ -117,6 +117,23 @@ int ReopenLogFiles(int id) {
   return 1;
 }
 
+int IsOwnRecord(const char* name) {
+  struct stat named;
+  if (stat(name, &named) != 0) return 0;
+  FILE* const own_files[] = {log_file, history_file};
+  for (FILE* own : own_files) {
+    struct stat open_file;
+    if (own && fstat(fileno(own), &open_file) == 0 && open_file.st_dev == named.st_dev &&
+        open_file.st_ino == named.st_ino)
+      return 1;
+  }
+  return 0;
+}
+
+void RefuseOwnRecord(const char* name) {
+  printf("%s is this game's log or game file; it is not read.\n", name);
+}
+
 int GameLength() { return 2 * move_number - wtm - 1; }
 
 static bool WriteSlot(FILE* file, int half_move, const char* text, int trailing_blank) {
@@ -263,6 +280,10 @@ int OptionInput(OptionValues& values) {
     }
   } else if (InputBlankTest()) {
     ReadInputToken(title, sizeof title);
+  }
+  if (IsOwnRecord(name)) {
+    RefuseOwnRecord(name);
+    return 1;
   }
   // Command files that hand over to one another without the keyboard in
   // between are counted: a file that names itself, or two that name each

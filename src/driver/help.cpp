@@ -1,6 +1,8 @@
 // The "help" command: a one-screen summary of the commands, and longer texts
 // about the commands whose syntax needs explaining.  Help goes straight to
 // standard output and is never logged; long texts pause with "more...".
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,11 +19,13 @@ using Text = const char* const[];
 constexpr const char* pause = nullptr;
 
 // Waits for one key from the keyboard (never from a command file), so that a
-// long text can be read a screen at a time.  End of input simply continues.
+// long text can be read a screen at a time.  Only a keyboard is waited for:
+// from a pipe or a file the key would be the first character of the next
+// command.  End of input simply continues.
 void HelpPause() {
   printf("more...");
   fflush(stdout);
-  ReadChar(stdin);
+  if (isatty(0)) ReadChar(stdin);
 }
 
 void HelpShow(const char* const* lines, std::size_t count) {

@@ -89,9 +89,8 @@ int OptionReset(OptionValues& values) {
 
 // "read [file]" replays moves into a new game; "reada [file]" appends them
 // to the game.  Without a file the moves come from the command input.
-static int ReadMoves(OptionValues& values, bool append) {
+static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
   if (Busy()) return 2;
-  PredictionReset();
   char name[TOKEN_SIZE] = "";
   if (values.equals_value || values.slash_value) {
     std::snprintf(name, sizeof name, "%s", values.slash_value ? values.slash_value : values.equals_value);
@@ -99,6 +98,12 @@ static int ReadMoves(OptionValues& values, bool append) {
   } else if (InputBlankTest()) {
     ReadInputToken(name, sizeof name);
   }
+  // Only the game being continued is replayed from its own file.
+  if (name[0] && !own_game && IsOwnRecord(name)) {
+    RefuseOwnRecord(name);
+    return 1;
+  }
+  PredictionReset();
   FILE* source = input_stream;
   if (name[0]) {
     source = fopen(name, "r");
@@ -160,6 +165,13 @@ static int ReadMoves(OptionValues& values, bool append) {
 }
 
 int OptionRead(OptionValues& values) { return ReadMoves(values, false); }
+
+void ReplayGameFile(int id) {
+  char name[TOKEN_SIZE];
+  GameFileName(name, sizeof name, id);
+  OptionValues values{name, name, nullptr};
+  ReadMoves(values, false, true);
+}
 int OptionReada(OptionValues& values) { return ReadMoves(values, true); }
 
 // "force move": take back the last half-move and play this one instead.  From

@@ -28,6 +28,12 @@ int ReopenLogFiles(int id);
 void CloseLogFiles();
 // All numbers are taken: no log, and a scratch game file for this run.
 void RunWithoutLogFiles();
+// 1 when the file `name` is this game's log or game file, which grow while
+// they are read: a command that would read one says so and reads nothing.
+int IsOwnRecord(const char* name);
+void RefuseOwnRecord(const char* name);
+// Replays the moves of game.NNN (number id), the game being continued.
+void ReplayGameFile(int id);
 
 // The game file holds half-move k (0 is White's first move) in the ten
 // characters at offset 10 k, right-aligned.

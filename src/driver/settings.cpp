@@ -282,6 +282,10 @@ int OptionTest(OptionValues& values) {
   if (Busy()) return 2;
   char name[TOKEN_SIZE];
   WordArgument(values, name);
+  if (IsOwnRecord(name)) {
+    RefuseOwnRecord(name);
+    return 1;
+  }
   FILE* suite = fopen(name, "r");
   if (!suite) {
     puts("file does not exist.");

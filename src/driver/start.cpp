@@ -24,9 +24,8 @@ static void StartLogFiles(int continuing) {
   // Step 8: the last game is the one before that number.
   if (continuing) {
     if (id > 1 && ReopenLogFiles(id - 1)) {
-      char command[TOKEN_SIZE];
-      std::snprintf(command, sizeof command, "read=game.%03d", log_id);
-      Option(command);
+      // The game file is read while its moves are written back into it.
+      ReplayGameFile(log_id);
       return;
     }
     printf("\nsorry.  nothing to continue.\n");

@@ -144,8 +144,9 @@ static int NextRootMove(int side) {
     }
     searched_this_root_move[i] = 1;
     current_move[1] = first[1][i];
-    // Step 4: the progress line, overwritten by the next one.
-    if (nodes_searched > noise_level && verbosity_level > 8) {
+    // Step 4: the progress line, overwritten by the next one (so only on a
+    // terminal).
+    if (nodes_searched > noise_level && verbosity_level > 8 && OutputIsTerminal()) {
       end_time = static_cast<int>(GetTime(time_type));
       char count[32];
       snprintf(count, sizeof count, "%ld/%ld", static_cast<long>(i + 1), static_cast<long>(n));

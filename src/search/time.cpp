@@ -77,10 +77,18 @@ static int RootMovesSearched() {
 int TimeCheck() {
   // Step 1: the time used so far.
   int elapsed = static_cast<int>(GetTime(time_type)) - start_time;
-  // Step 2: the progress line every `burp` seconds.
-  if (nodes_searched > noise_level && verbosity_level > 8 && burp > 0 && (elapsed / 10) % burp == 0) {
-    printf("               %2i   %s\r", iteration_depth, DisplayTime(static_cast<unsigned>(std::max(elapsed, 0))));
-    fflush(stdout);
+  // Step 2: the progress line every `burp` seconds, once in each interval,
+  // and only on a terminal, where the next line overwrites it.
+  static int shown_search = -1, shown_interval = -1;
+  if (nodes_searched > noise_level && verbosity_level > 8 && burp > 0 && elapsed >= 0 &&
+      (elapsed / 10) % burp == 0) {
+    int interval = elapsed / 10 / burp;
+    if ((shown_search != start_time || shown_interval != interval) && OutputIsTerminal()) {
+      printf("               %2i   %s\r", iteration_depth, DisplayTime(static_cast<unsigned>(elapsed)));
+      fflush(stdout);
+    }
+    shown_search = start_time;
+    shown_interval = interval;
   }
   // Step 3: searches without a clock.
   if (search_depth || pondering || analyze_mode) return 0;

@@ -194,6 +194,8 @@ const Ending ENDINGS[] = {
     {"analysis in server mode with a command file open", "analyze\ninput /dev/null\nics\nx\ny\n",
      "analyze complete."},
     {"analysis with a fixed depth", "sd 60\nanalyze\n", "analyze complete."},
+    {"its own log as command input in server mode", "ics\ninput log.001\n",
+     "log.001 is this game's log or game file; it is not read."},
 };
 
 class EndOfInput : public ::testing::TestWithParam<Ending> {};

@@ -57,6 +57,11 @@ const BadInput BAD_INPUTS[] = {
     {"a command file naming itself", "input self.txt\n", "more than 100 command files in a row"},
     {"command files naming each other", "input one.txt\n", "more than 100 command files in a row"},
     {"carriage returns", "d4\r\nhistory\r\n", "  1  d4"},
+    {"input of its own log", "input log.001\n", "log.001 is this game's log or game file; it is not read."},
+    {"input of its own game file", "d4\ninput ./game.001\n", "./game.001 is this game's log or game file"},
+    {"read of its own log", "read log.001\n", "log.001 is this game's log or game file"},
+    {"reada of its own game file", "d4\nreada game.001\nhistory\n", "game.001 is this game's log or game file"},
+    {"test of its own log", "test log.001\n", "log.001 is this game's log or game file"},
 };
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};

@@ -1,4 +1,10 @@
 // The time budget of a search, when the search stops, and booking the time.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "search/support.h"
 
 namespace {
@@ -214,6 +220,85 @@ TEST_F(TimeTest, BudgetIsPrinted) {
   TimeSet(1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "              time surplus   0.0s  time limit  30.0s \n");
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output goes to the terminal end of a pseudo-terminal, or to a
+// pipe, while the object lives; what was written is read from the other end.
+class CapturedScreen {
+ public:
+  explicit CapturedScreen(bool terminal) {
+    fflush(stdout);
+    saved_ = dup(1);
+    if (terminal) {
+      reader_ = posix_openpt(O_RDWR | O_NOCTTY);
+      if (reader_ < 0 || grantpt(reader_) != 0 || unlockpt(reader_) != 0) return;
+      writer_ = open(ptsname(reader_), O_RDWR | O_NOCTTY);
+    } else {
+      int ends[2];
+      if (pipe(ends) != 0) return;
+      reader_ = ends[0];
+      writer_ = ends[1];
+    }
+    if (writer_ >= 0) dup2(writer_, 1);
+  }
+  ~CapturedScreen() {
+    Restore();
+    if (reader_ >= 0) close(reader_);
+  }
+  bool ready() const { return writer_ >= 0; }
+  // Everything written, once standard output is back where it was.
+  std::string Text() {
+    Restore();
+    std::string text;
+    char block[4096];
+    int flags = fcntl(reader_, F_GETFL);
+    fcntl(reader_, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t got; (got = read(reader_, block, sizeof block)) > 0;)
+      text.append(block, static_cast<std::size_t>(got));
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    saved_ = -1;
+    if (writer_ >= 0) close(writer_);
+    writer_ = -1;
+  }
+  int saved_ = -1, reader_ = -1, writer_ = -1;
+};
+
+int CarriageReturns(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\r';
+  return n;
+}
+
+// The clock checks within the first second of a search: the progress line
+// that overwrites itself is shown once on a terminal, and never in a pipe.
+TEST_F(TimeTest, TheProgressLineIsShownOncePerIntervalAndOnlyOnATerminal) {
+  verbosity_level = 9;
+  noise_level = 0;
+  nodes_searched = 1000;
+  search_depth = 1;  // no time limit to stop at
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    CapturedScreen screen(terminal);
+    ASSERT_TRUE(screen.ready());
+    start_time = static_cast<int>(GetTime(time_type)) - terminal;  // a new search each time
+    for (int i = 0; i < 200; i++) TimeCheck();
+    std::string text = screen.Text();
+    EXPECT_EQ(CarriageReturns(text), terminal ? 1 : 0) << text.size();
+  }
+  noise_level = 500;
+  verbosity_level = 0;
 }
 
 }  // namespace
