@@ -58,19 +58,18 @@ void NextGenerateCaptures(int ply, int depth, int side, int hash_key) {
 }
 
 void SortMovesByValue(Move* list, int* values, int n) {
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 0; i + 1 < n; i++) {
-      if (values[i] < values[i + 1]) {
-        int value = values[i];
-        values[i] = values[i + 1];
-        values[i + 1] = value;
-        Move move = list[i];
-        list[i] = list[i + 1];
-        list[i + 1] = move;
-        swapped = true;
-      }
+  // Each move in turn goes back past the moves of smaller value before it,
+  // never past one of equal value.
+  for (int i = 1; i < n; i++) {
+    const int value = values[i];
+    const Move move = list[i];
+    int j = i;
+    for (; j > 0 && values[j - 1] < value; j--) {
+      values[j] = values[j - 1];
+      list[j] = list[j - 1];
     }
+    values[j] = value;
+    list[j] = move;
   }
 }
 

@@ -387,8 +387,8 @@ void NextSortCaptures(int ply, int side, int hash_key);
 // The capture phase of a picker: generate the captures of ply once and sort
 // them, the table's move keyed `hash_key`.
 void NextGenerateCaptures(int ply, int depth, int side, int hash_key);
-// Sorts moves by their values, highest first; a bubble sort that swaps only
-// strictly out-of-order neighbours keeps equal values in generation order.
+// Sorts moves by their values, highest first; stable: moves of equal value
+// keep their generation order (an insertion sort).
 void SortMovesByValue(Move* list, int* values, int n);
 // Hands out the move of ply with the largest positive history value;
 // returns 0 when no move has any.

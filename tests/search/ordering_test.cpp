@@ -91,6 +91,31 @@ TEST_F(OrderingTest, EqualCaptureKeysKeepGenerationOrder) {
   EXPECT_EQ(picked[1], std::make_pair(Parse("Nxh3", 1), int{phase_captures}));
 }
 
+TEST_F(OrderingTest, SortIsStableAndHighestFirst) {
+  // Lists with many equal values, of every length up to a full capture
+  // list: the sort must give what a stable sort gives, best first.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 0; n <= 40; n++) {
+    for (int round = 0; round < 20; round++) {
+      std::vector<std::pair<int, Move>> moves;
+      for (int i = 0; i < n; i++) moves.push_back({static_cast<int>(next() >> 16) % 7 - 3, static_cast<Move>(i + 1)});
+      std::vector<Move> list;
+      std::vector<int> values;
+      for (const auto& [value, move] : moves) {
+        values.push_back(value);
+        list.push_back(move);
+      }
+      std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      SortMovesByValue(list.data(), values.data(), n);
+      for (int i = 0; i < n; i++) {
+        ASSERT_EQ(list[i], moves[i].second) << "length " << n << " place " << i;
+        ASSERT_EQ(values[i], moves[i].first) << "length " << n << " place " << i;
+      }
+    }
+  }
+}
+
 TEST_F(OrderingTest, CaptureOfTheDearerPieceComesFirst) {
   // The pawn on e4 can take a knight (d5) or a rook (f5).
   AtPly2("4k3/8/8/3n1r2/4P3/8/8/4K3 w");
