@@ -56,6 +56,7 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "q", current_phase[ply], -1);
     if (Captured(current_move[ply]) == king) continue;  // only in a set-up position
     MakeMove(ply, current_move[ply], side);
+    TransPrefetch(ply + 1, !side);
     if (KingAttacked(ply + 1, side)) continue;
     value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);
     if (abort_search) return 0;
@@ -91,6 +92,7 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "qf", current_phase[ply], -1);
     if (Captured(current_move[ply]) == king) continue;  // only in a set-up position
     MakeMove(ply, current_move[ply], side);
+    TransPrefetch(ply + 1, !side);
     if (KingAttacked(ply + 1, side)) continue;
     legal++;
     int value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);

@@ -78,6 +78,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       next.hash_key ^= enpassant_random[FirstOne(next.enpassant_target)];
       next.enpassant_target = 0;
     }
+    TransPrefetch(ply + 1, !side);
     int null_depth_left = depth <= 3 ? depth - 2 : depth - null_depth - 1;
     int value = null_depth_left <= 0
                     ? -Quiesce(-beta, -alpha, !side, null_depth_left, ply + 1)
@@ -143,6 +144,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     // is in check; such a move is never made.
     if (Captured(move) == king) continue;
     MakeMove(ply, move, side);
+    TransPrefetch(ply + 1, !side);
     if (KingAttacked(ply + 1, side)) continue;
     // Step 8.6: the first move with the full window, the others with a null
     // window first.

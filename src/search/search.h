@@ -260,6 +260,14 @@ inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
   std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
   return table + index0 + static_cast<std::uint64_t>(k) * step;
 }
+// Asks the memory for the probe slots of position[ply] in the table of
+// `side`, so that they are on their way while the node gets ready to probe.
+inline void TransPrefetch(int ply, int side) {
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
+  if (!table) return;
+  const std::uint64_t key = position[ply].hash_key;
+  __builtin_prefetch(TransSlot(table, key, 0));
+}
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
 }
