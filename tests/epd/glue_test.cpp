@@ -503,6 +503,14 @@ TEST_F(AnalysisTest, ASingleLegalMoveIsAnalysedLikeAnyOther) {
   EXPECT_EQ(Operation(records[4], "pv"), "") << records[4];
   // The game position is the last record's, as it came.
   EXPECT_EQ(RunCommand("epdshow"), winning + "\n");
+  // Both kings can only step to and fro behind locked pawns: a draw.
+  const std::string shuffle = "k2b4/p1pPp3/P1P1P3/8/8/p1p1p3/P1PpP3/K2B4 w - -";
+  WriteFile(in, mate_in_two + "\n" + shuffle + "\n");
+  RunCommand("epdpfga " + in + " " + out, &result);
+  EXPECT_EQ(result, 1);
+  const std::string drawn = ReadFile(out).substr(ReadFile(out).find('\n') + 1);
+  EXPECT_EQ(Operation(drawn, "ce"), "0") << drawn;
+  EXPECT_EQ(Operation(drawn, "pv"), "Kb1 Kb8 Ka1 Ka8") << drawn;
 }
 
 }  // namespace
