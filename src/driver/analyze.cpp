@@ -23,18 +23,13 @@ int HalfMovesPlayed() { return 2 * move_number - wtm - 1; }
 
 // Writes a move into its 10-character slot of the game file.
 void WriteGameSlot(int half_move, const char* text) {
-  if (!history_file) return;
-  fseek(history_file, 10L * half_move, SEEK_SET);
-  fprintf(history_file, "%10s", text);
-  fflush(history_file);
+  WriteGameMove(half_move, text, 0);
 }
 
 // Reads the move recorded in a slot of the game file; 0 when the file holds
 // nothing there.
 int ReadGameSlot(int half_move, char* text, int size) {
-  if (!history_file) return 0;
-  if (fseek(history_file, 10L * half_move, SEEK_SET) != 0) return 0;
-  return ReadToken(history_file, text, size) > 0;
+  return ReadGameMove(half_move, text, size);
 }
 
 // "back [n]" in analysis mode: takes n half-moves back (1 without a count)
@@ -172,9 +167,7 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
   ponder_move = 0;
   pv[0].path_length = 0;
   pv[0].path_depth = 0;
-  InitializeChessBoard(&position[0]);
-  wtm = 1;
-  move_number = 1;
+  SetGameStartPosition();
   // Step 8: search and play the recorded moves one by one.
   for (;;) {
     // Step 8.1: the end of the recorded game ends the annotation quietly.

@@ -8,6 +8,12 @@
 // is stopped at any moment can be started again with "c" and replay the file
 // to exactly the position it left.
 //
+// A game that began from a set-up position ("setboard", "edit") starts the
+// file with a line naming that position, as a game score's FEN tag does:
+// «[FEN "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"]», padded with blanks to a whole
+// number of slots.  The slots follow it; "read" (and so "c") starts the game
+// from that position.
+//
 // No existing log or game file is ever overwritten: a number is used only
 // when neither of its files exists yet.
 #include <sys/stat.h>
@@ -21,12 +27,26 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "driver/command.h"
+#include "driver/fen.h"
 #include "driver/records.h"
 
 static constexpr const char* directory = ".";
 // Command files read one after another by "input" before the keyboard is
 // read again.
 static constexpr int max_input_files = 100;
+
+// The bytes before slot 0: the line of the set-up position, or none.
+static long header_size = 0;
+// Where the game began, when not from the initial position.
+static FenPosition game_start;
+static bool game_set_up = false;
+
+// The line of moves beyond the game that "reset" took back, kept so that a
+// reset forward can replay it: later_moves[i] belongs in slot later_from + i.
+static constexpr int max_later_moves = 1000;
+static char later_moves[max_later_moves][11];
+static int later_count = 0;
+static int later_from = 0;
 
 static bool Exists(const char* name) {
   struct stat status;
@@ -82,6 +102,9 @@ int OpenLogFiles(int id) {
     printf("unable to open game file %s.\n", game_name);
     history_file = ScratchGameFile();
   }
+  // A game going on from a set-up position keeps its starting line.
+  header_size = 0;
+  if (game_set_up) WriteGameHeader();
   return log_file != nullptr;
 }
 
@@ -89,6 +112,32 @@ void RunWithoutLogFiles() {
   printf("all log numbers 1-%d are in use; no log or game file is written.\n", max_log_id);
   log_file = nullptr;
   history_file = ScratchGameFile();
+  header_size = 0;
+  if (game_set_up) WriteGameHeader();
+}
+
+// The set-up position named by the first line of a game file ("[FEN ...]"),
+// or 0 when the line is no such name.
+static int ParseHeader(const char* line, FenPosition& fen) {
+  if (std::strncmp(line, "[FEN \"", 6) != 0) return 0;
+  const char* start = line + 6;
+  const char* end = std::strchr(start, '"');
+  if (!end || end[1] != ']') return 0;
+  char text[128];
+  std::snprintf(text, sizeof text, "%.*s", static_cast<int>(end - start), start);
+  char error[FEN_ERROR_SIZE];
+  return ParseFen(text, fen, error, sizeof error);
+}
+
+int ReadGameStart(const char* line, int silent) {
+  FenPosition fen;
+  if (!ParseHeader(line, fen)) {
+    if (!silent) printf("the game starts from a position that cannot be read: %s\n", line);
+    return 0;
+  }
+  SetGamePosition(fen);
+  RecordGameStart();
+  return 1;
 }
 
 int ReopenLogFiles(int id) {
@@ -111,6 +160,22 @@ int ReopenLogFiles(int id) {
       ftruncate(fileno(game), status.st_size - status.st_size % 10) != 0) {
     printf("unable to repair game file %s.\n", game_name);
   }
+  // The line of a set-up position, when the game began from one.
+  header_size = 0;
+  char line[160];
+  if (fgets(line, sizeof line, game) && std::strncmp(line, "[FEN ", 5) == 0) {
+    std::size_t length = std::strlen(line);
+    FenPosition fen;
+    if (line[length - 1] != '\n' || length % 10 != 0 || !ParseHeader(line, fen)) {
+      printf("game file %s does not start with a position that can be read.\n", game_name);
+      fclose(log);
+      fclose(game);
+      return 0;
+    }
+    header_size = static_cast<long>(length);
+  }
+  rewind(game);
+  later_count = 0;
   log_id = id;
   log_file = log;
   history_file = game;
@@ -134,12 +199,108 @@ void RefuseOwnRecord(const char* name) {
   printf("%s is this game's log or game file; it is not read.\n", name);
 }
 
+int GameRecordEmpty() {
+  if (!history_file) return 1;
+  fflush(history_file);
+  struct stat status;
+  return fstat(fileno(history_file), &status) != 0 || status.st_size == 0;
+}
+
+static bool InitialPosition() {
+  BoardState initial;
+  InitializeChessBoard(&initial);
+  return wtm && move_number == 1 && position[0].hash_key == initial.hash_key &&
+         std::memcmp(position[0].board, initial.board, sizeof initial.board) == 0 &&
+         position[0].w_castle == initial.w_castle && position[0].b_castle == initial.b_castle &&
+         !position[0].enpassant_target;
+}
+
+void WriteGameHeader() {
+  if (!history_file || !game_set_up) return;
+  char fen[128], line[160];
+  FormatFen(game_start.record, game_start.wtm, game_start.move_number, fen, sizeof fen);
+  int length = std::snprintf(line, sizeof line, "[FEN \"%s\"]", fen);
+  // Blanks up to a whole number of slots, the line end last.
+  while (length < static_cast<int>(sizeof line) - 2 && (length + 1) % 10 != 0) line[length++] = ' ';
+  line[length++] = '\n';
+  line[length] = 0;
+  header_size = length;
+  if (fseek(history_file, 0, SEEK_SET) != 0) return;
+  fputs(line, history_file);
+  // The slots before the first move of the set-up position hold no move.
+  int first_move = 2 * game_start.move_number - game_start.wtm - 1;
+  for (int k = 0; k < first_move; k++) fputs("          ", history_file);
+  fflush(history_file);
+}
+
+void RecordGameStart() {
+  later_count = 0;
+  if (InitialPosition()) {
+    game_set_up = false;
+    header_size = 0;
+    return;
+  }
+  game_set_up = true;
+  game_start.record = position[0];
+  game_start.wtm = wtm;
+  game_start.move_number = move_number;
+  WriteGameHeader();
+}
+
+void ForgetGameStart() {
+  later_count = 0;
+  game_set_up = false;
+  header_size = 0;
+}
+
+int GameStartFen(char* text, int size) {
+  if (!game_set_up) return 0;
+  FormatFen(game_start.record, game_start.wtm, game_start.move_number, text, size);
+  return 1;
+}
+
+void SetGameStartPosition() {
+  if (game_set_up) {
+    SetGamePosition(game_start);
+    return;
+  }
+  InitializeChessBoard(&position[0]);
+  wtm = 1;
+  move_number = 1;
+}
+
+void KeepLaterLine(int from, int played) {
+  // The moves taken back come before a line kept by an earlier reset, when
+  // that line goes on right after them.
+  char kept[max_later_moves][11];
+  int count = 0;
+  // The blank slots before the first move of a set-up position hold none.
+  while (from < played && !ReadGameMove(from, kept[0], 11)) from++;
+  for (int k = from; k < played && count < max_later_moves; k++) ReadGameMove(k, kept[count++], 11);
+  if (later_count && later_from == played)
+    for (int i = 0; i < later_count && count < max_later_moves; i++)
+      std::memcpy(kept[count++], later_moves[i], 11);
+  std::memcpy(later_moves, kept, sizeof kept[0] * static_cast<std::size_t>(count));
+  later_count = count;
+  later_from = from;
+}
+
+int LaterLineMoves(int from) { return later_count && later_from == from ? later_count : 0; }
+
+void RestoreLaterMoves(int from, int count) {
+  for (int i = 0; i < count && LaterLineMoves(from + i); i++) {
+    char text[11];
+    std::memcpy(text, later_moves[0], sizeof text);
+    WriteGameMove(from + i, text, 0);
+  }
+}
+
 int GameLength() { return 2 * move_number - wtm - 1; }
 
 static bool WriteSlot(FILE* file, int half_move, const char* text, int trailing_blank) {
   // A game set up with Black to move starts at slot 1: the slots before the
   // first move are left blank, so that the file still reads as moves.
-  long offset = 10L * half_move;
+  long offset = header_size + 10L * half_move;
   if (fseek(file, 0, SEEK_END) == 0) {
     for (long end = ftell(file); end >= 0 && end < offset; end++) fputc(' ', file);
   }
@@ -172,6 +333,17 @@ static FILE* ScratchCopy(FILE* from, int half_move, const char* text, int traili
 
 void WriteGameMove(int half_move, const char* text, int trailing_blank) {
   if (!history_file || half_move < 0) return;
+  // The line a reset took back stays available only while the game follows
+  // it.
+  if (later_count) {
+    if (half_move == later_from && std::strcmp(text, later_moves[0]) == 0) {
+      later_count--;
+      later_from++;
+      std::memmove(later_moves, later_moves + 1, sizeof later_moves[0] * static_cast<std::size_t>(later_count));
+    } else {
+      later_count = 0;
+    }
+  }
   if (WriteSlot(history_file, half_move, text, trailing_blank)) return;
   // The file takes no more moves (a full disk).  What it holds stays as it
   // is, for "c" to continue from later; the rest of this session's game is
@@ -191,7 +363,7 @@ void WriteGameMove(int half_move, const char* text, int trailing_blank) {
 int ReadGameMove(int half_move, char* text, int size) {
   text[0] = 0;
   if (!history_file || half_move < 0) return 0;
-  if (fseek(history_file, 10L * half_move, SEEK_SET) != 0) return 0;
+  if (fseek(history_file, header_size + 10L * half_move, SEEK_SET) != 0) return 0;
   char slot[11];
   std::size_t got = fread(slot, 1, 10, history_file);
   slot[got] = 0;
@@ -211,7 +383,7 @@ void TrimGameFile(int half_moves) {
   struct stat status;
   if (fstat(fileno(history_file), &status) != 0) return;
   // The file may end in the blank that follows the last move.
-  long keep = 10L * half_moves + (half_moves > 0 ? 1 : 0);
+  long keep = header_size + 10L * half_moves + (half_moves > 0 ? 1 : 0);
   if (status.st_size > keep && ftruncate(fileno(history_file), keep) != 0) return;
   fseek(history_file, 0, SEEK_SET);
 }

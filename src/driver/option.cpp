@@ -15,6 +15,7 @@
 #include "driver/command.h"
 #include "driver/diagnostics.h"
 #include "driver/protocol.h"
+#include "driver/records.h"
 #include "driver/tools.h"
 #include "epd/epdglue.h"
 #include "search/search.h"
@@ -114,6 +115,9 @@ static int RunDisplay(OptionValues& values) {
 static int RunEdit(OptionValues&) {
   if (Busy()) return 2;
   Edit();
+  // A new game from the position made: the game file names it first.
+  RecordGameStart();
+  TrimGameFile(GameLength());
   PredictionReset();
   return 1;
 }

@@ -50,6 +50,7 @@ void GameFrom(const FenPosition& fen) {
   game_length = 0;
   game_overflow = false;
   SetGamePosition(fen);
+  RecordGameStart();
   TrimGameFile(GameLength());
 }
 

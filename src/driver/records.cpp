@@ -33,6 +33,7 @@ int OptionNew(OptionValues&) {
   wtm = 1;
   move_number = 1;
   over = 0;
+  ForgetGameStart();
   int id = FirstFreeLogNumber(log_id + 1);
   CloseLogFiles();
   if (id)
@@ -42,13 +43,11 @@ int OptionNew(OptionValues&) {
   return 1;
 }
 
-// Replays the first `count` half-moves of the game file from the starting
-// position.  Stops at the end of the record or at a move that is not legal.
+// Replays the first `count` half-moves of the game file from the start of
+// the game.  Stops at the end of the record or at a move that is not legal.
 static void ReplayGame(int count) {
-  wtm = 1;
-  move_number = 1;
-  InitializeChessBoard(&position[0]);
-  for (int k = 0; k < count; k++) {
+  SetGameStartPosition();
+  for (int k = GameLength(); k < count; k++) {
     char text[TOKEN_SIZE];
     if (!ReadGameMove(k, text, sizeof text)) break;
     Move move = InputMove(text, 0, wtm, 0);
@@ -78,7 +77,19 @@ int OptionReset(OptionValues& values) {
   // beyond the game replays all of it.
   long count = 2L * n - wtm - 1;
   int played = GameLength();
-  ReplayGame(count < 0 ? 0 : count > played ? played : static_cast<int>(count));
+  if (count < 0) count = 0;
+  if (count < played) {
+    // The moves taken back stay at hand for a reset forward.
+    KeepLaterLine(static_cast<int>(count), played);
+  } else if (count > played) {
+    // Forward: as far as the line that was taken back goes.
+    long wanted = count - played;
+    int kept = LaterLineMoves(played);
+    int restored = wanted < kept ? static_cast<int>(wanted) : kept;
+    RestoreLaterMoves(played, restored);
+    played += restored;
+  }
+  ReplayGame(count > played ? played : static_cast<int>(count));
   // The phase is judged on the root of the coming search.
   position[1] = position[0];
   root_wtm = wtm;
@@ -119,8 +130,10 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
     wtm = 1;
     move_number = 1;
     over = 0;
+    ForgetGameStart();
   }
   bool at_end = false;
+  bool moved = false;
   for (;;) {
     if (keyboard) {
       printf(wtm ? "read.White(%d): " : "read.Black(%d): ", move_number);
@@ -130,6 +143,16 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
     if (ReadToken(source, token, sizeof token) < 0) {
       at_end = true;
       break;
+    }
+    // A game from a set-up position names it first (a game score's FEN tag,
+    // or the first line of a game file); a game that cannot be set up is
+    // not replayed at all, never from another position.
+    if (std::strcmp(token, "[FEN") == 0 && !append && !moved) {
+      char line[INPUT_SIZE];
+      int length = std::snprintf(line, sizeof line, "%s", token);
+      ReadLine(source, line + length, static_cast<int>(sizeof line) - length);
+      if (!ReadGameStart(line, 0)) break;
+      continue;
     }
     // Move numbers, results and comments are passed over.
     if (!std::isalpha(static_cast<unsigned char>(token[0]))) continue;
@@ -147,6 +170,7 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
     WriteGameMove(GameLength(), text, 0);
     MakeMoveRoot(move, wtm);
     NextHalfMove();
+    moved = true;
   }
   // The moves written above end the game; whatever an earlier, longer game
   // left behind them is cut off only now, because the source may be the game

@@ -47,5 +47,37 @@ int ReadGameMove(int half_move, char* text, int size);
 // Cuts the file after half-move count - 1: the moves beyond are no longer
 // part of the game, and must not be replayed when the game is continued.
 void TrimGameFile(int half_moves);
+// 1 when the game file holds nothing at all (not even a set-up position).
+int GameRecordEmpty();
+
+// Where the game began.  A game from a set-up position starts the game file
+// with a line naming it («[FEN "..."]», a whole number of slots long).
+// The game position (position[0], wtm, move_number) becomes the start of the
+// game: its line is written when it is not the initial position.  The
+// callers cut the file after it (TrimGameFile).
+void RecordGameStart();
+// The game starts from the initial position again (nothing is written).
+void ForgetGameStart();
+// Writes the line of the set-up position (when there is one) at the start of
+// the game file, and blank slots before its first move.
+void WriteGameHeader();
+// A line of a game file or a game score that names a set-up position
+// («[FEN "..."]»): makes it the game position and the start of the game, 1;
+// 0 when it names none (and a message, unless silent).
+int ReadGameStart(const char* line, int silent);
+// The FEN of the set-up position the game began from, 0 when it began from
+// the initial position.
+int GameStartFen(char* text, int size);
+// Makes the start of the game the game position, for a replay of its moves.
+void SetGameStartPosition();
+
+// The later line: the moves that "reset" took back are kept for this
+// session, so that a reset forward plays them again; moves written over
+// them end it.  Keeps slots from..played - 1 (ahead of a line kept before).
+void KeepLaterLine(int from, int played);
+// The number of moves of the later line that go on from slot `from`.
+int LaterLineMoves(int from);
+// Writes `count` of them back into the game file from slot `from`.
+void RestoreLaterMoves(int from, int count);
 
 #endif  // PELLIK_DRIVER_RECORDS_H

@@ -240,7 +240,12 @@ int OptionSearch(OptionValues& values) {
 
 int OptionSetboard(OptionValues&) {
   if (Busy()) return 2;
-  if (SetBoard()) ForgetSearchMemory();
+  if (SetBoard()) {
+    ForgetSearchMemory();
+    // A new game from this position: the game file names it first.
+    RecordGameStart();
+    TrimGameFile(GameLength());
+  }
   PredictionReset();
   over = 0;
   return 1;

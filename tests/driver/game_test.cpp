@@ -414,4 +414,43 @@ TEST(StartUp, LogAndGameFilesThatCannotBeCreated) {
   EXPECT_NE(out.find("  1  e4          e5        \n"), std::string::npos) << out;
 }
 
+// The last board "d" showed.
+std::string LastBoard(const std::string& out) {
+  std::size_t top = out.rfind("    8  |");
+  if (top == std::string::npos) return "";
+  std::size_t bottom = out.find("a   b", top);
+  return out.substr(top, bottom == std::string::npos ? std::string::npos : bottom - top);
+}
+
+// A game that began from a set-up position is continued from it, with every
+// move played since: by "setboard", by "edit", and with Black to move first.
+TEST(Game, ContinuedFromASetUpPosition) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* moves;
+  } cases[] = {
+      {"setboard", "setboard 7k/8/6K1/8/8/8/8/R7 w\n", "Kf6\n"},
+      {"black to move", "setboard r3k3/8/8/8/8/8/8/4K3 b q\n", "go\nKe2\n"},
+      {"edit", "edit\n# Kg6 Ra1 c Kh8 .\n", "Kf6\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    int status = 0;
+    std::string first = RunAtConsole(folder.path(), {"sd=1", "ansi=off", "ponder=off"},
+                                     std::string(c.setup) + c.moves + "d\nhistory\nquit\n", &status);
+    EXPECT_EQ(status, 0) << c.name;
+    std::string again = RunAtConsole(folder.path(), {"c", "sd=1", "ansi=off", "ponder=off"},
+                                     "d\nhistory\nquit\n", &status);
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
+    ASSERT_NE(LastBoard(first), "") << first;
+    EXPECT_EQ(LastBoard(again), LastBoard(first)) << c.name << "\n" << first << "\n" << again;
+    std::size_t listed = first.rfind("    white       black\n");
+    ASSERT_NE(listed, std::string::npos) << first;
+    std::string game = first.substr(listed, first.find("quit", listed) - listed);
+    EXPECT_NE(again.find(game.substr(0, game.rfind('\n') + 1)), std::string::npos) << first << "\n" << again;
+  }
+}
+
 }  // namespace

@@ -86,6 +86,124 @@ TEST_F(RecordTest, ResetTakesTheGameBackWithTheSameSideToMove) {
   EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5"})));
 }
 
+// 1. e4 e5 2. Nf3 Nf6 3. Nxe5 d6 4. Nf3 Nxe4: the Petroff's main line.
+constexpr std::initializer_list<const char*> PETROFF = {"e4", "e5", "Nf3", "Nf6", "Nxe5", "d6", "Nf3", "Nxe4"};
+
+TEST_F(RecordTest, AResetForwardReplaysTheMovesTakenBack) {
+  Play(PETROFF);
+  RunOption("reset=4");
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nf6", "Nxe5", "d6"})));
+  // The game as it stands is what the file holds, for "c".
+  EXPECT_EQ(GameFileText(), "        e4        e5       Nf3       Nf6      Nxe5        d6 ");
+  RunOption("reset=5");
+  EXPECT_EQ(move_number, 5);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After(PETROFF)));
+  EXPECT_EQ(GameFileText(), "        e4        e5       Nf3       Nf6      Nxe5        d6       Nf3      Nxe4");
+  // Back in two steps, then forward in two.
+  RunOption("reset=4");
+  RunOption("reset=2");
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5"})));
+  RunOption("reset=3");
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nf6"})));
+  RunOption("reset=9");
+  EXPECT_EQ(move_number, 5);
+  EXPECT_TRUE(SamePosition(position[0], After(PETROFF)));
+}
+
+TEST_F(RecordTest, AResetForwardFollowsOnlyTheLineStillPlayed) {
+  Play(PETROFF);
+  RunOption("reset=2");
+  // The same move as before keeps the line ...
+  Play({"Nf3"});
+  RunOption("reset=3");
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nf6", "Nxe5"})));
+  // ... another move ends it: there is nothing to go forward to.
+  RunOption("reset=2");
+  Play({"Nc6"});
+  RunOption("reset=5");
+  EXPECT_EQ(move_number, 3);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5", "Nf3", "Nc6"})));
+  // A new game ends it too.
+  RunOption("reset=2");
+  RunOption("new");
+  RunOption("reset=3");
+  EXPECT_EQ(GameLength(), 0);
+}
+
+TEST_F(RecordTest, ResetWantsAMoveNumber) {
+  Play({"e4", "e5"});
+  for (const char* bad : {"reset=x", "reset=2b", "reset="}) {
+    EXPECT_EQ(RunOption(bad), "usage:  reset n\n") << bad;
+    EXPECT_EQ(move_number, 2) << bad;
+    EXPECT_TRUE(SamePosition(position[0], After({"e4", "e5"}))) << bad;
+  }
+}
+
+// A game set up with "setboard": the file names the position first, and
+// everything that replays the game starts from it.
+TEST_F(RecordTest, AGameFromASetUpPositionIsReplayedFromIt) {
+  struct Case {
+    const char* name;
+    const char* board;
+    std::initializer_list<const char*> moves;
+    const char* header;
+  } cases[] = {
+      {"white", "7k/8/6K1/8/8/8/8/R7 w", {"Kf6", "Kh7", "Kf7", "Kh6"},
+       "[FEN \"7k/8/6K1/8/8/8/8/R7 w - - 0 1\"]  \n"},
+      {"black", "r3k3/8/8/8/8/8/8/4K3 b q", {"Kd7", "Kd2", "Kc6"},
+       "[FEN \"r3k3/8/8/8/8/8/8/4K3 b q - 0 1\"] \n          "},
+  };
+  for (const Case& c : cases) {
+    {
+      CommandInput typed(std::string(" ") + c.board + "\n");
+      RunOption("setboard");
+    }
+    BoardState start = position[0];
+    int start_wtm = wtm;
+    Play(c.moves);
+    BoardState end = position[0];
+    std::string file = GameFileText();
+    EXPECT_EQ(file.substr(0, std::strlen(c.header)), c.header) << c.name;
+    EXPECT_EQ(std::strlen(c.header) % 10, 0u) << c.name;
+    char fen[128];
+    EXPECT_EQ(GameStartFen(fen, sizeof fen), 1) << c.name;
+    // Taking back replays from the set-up position.
+    RunOption("reset=1");
+    EXPECT_TRUE(SamePosition(position[0], start)) << c.name;
+    EXPECT_EQ(wtm, start_wtm) << c.name;
+    RunOption("reset=9");
+    EXPECT_TRUE(SamePosition(position[0], end)) << c.name;
+    // Reading the file back (as "c" does) gives the same game.
+    ScratchFolder folder;
+    folder.Create("game.txt", file);
+    RunOption("new");
+    RunOption("read=game.txt");
+    EXPECT_TRUE(SamePosition(position[0], end)) << c.name;
+    // (without the blank the program leaves after a move it played)
+    EXPECT_EQ(GameFileText(), file.substr(0, file.find_last_not_of(' ') + 1)) << c.name;
+    RunOption("new");
+    EXPECT_EQ(GameStartFen(fen, sizeof fen), 0) << c.name;
+  }
+}
+
+TEST_F(RecordTest, AGameScoreFromASetUpPositionIsReadFromIt) {
+  ScratchFolder folder;
+  folder.Create("game.pgn", "[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"7k/8/6K1/8/8/8/8/R7 w - - 0 1\"]\n\n1. Kf6 Kh7 *\n");
+  EXPECT_EQ(RunOption("read=game.pgn"), "Kf6 Kh7 \n");
+  EXPECT_EQ(move_number, 2);
+  EXPECT_EQ(wtm, 1);
+  EXPECT_EQ(position[0].board[H7], -king);
+  EXPECT_EQ(position[0].board[F6], king);
+  // A position that cannot be set up: nothing is replayed from another one.
+  folder.Create("bad.pgn", "[FEN \"7k/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 e5\n");
+  std::string out = RunOption("read=bad.pgn");
+  EXPECT_NE(out.find("the game starts from a position that cannot be read"), std::string::npos) << out;
+  EXPECT_EQ(GameLength(), 0);
+  EXPECT_EQ(GameFileText(), "");
+}
+
 TEST_F(RecordTest, ResetBeyondTheGameReplaysAllOfIt) {
   Play({"d4", "d5"});
   RunOption("reset=40");

@@ -192,6 +192,7 @@ void DriverTest::SetUp() {
   saved = Save();
   log_file = nullptr;
   history_file = std::tmpfile();
+  ForgetGameStart();
   input_stream = stdin;
   thinking = pondering = 0;
   InitializeChessBoard(&position[0]);
@@ -207,6 +208,7 @@ void DriverTest::TearDown() {
   if (input_stream != stdin) input_stream = stdin;
   thinking = pondering = 0;
   Restore(saved);
+  ForgetGameStart();
   InitializeChessBoard(&position[0]);
   wtm = 1;
   move_number = 1;
