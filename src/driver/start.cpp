@@ -23,7 +23,11 @@ static void StartLogFiles(int continuing) {
   while (id <= max_log_id && LogNumberInUse(id)) id++;
   // Step 8: the last game is the one before that number.
   if (continuing) {
-    if (id > 1 && ReopenLogFiles(id - 1)) {
+    if (id > 1 && ReopenLogFiles(id - 1) && GameRecordEmpty()) {
+      // Not one move reached the file (the disk was full, or the game
+      // never began): there is no game to go on with.
+      CloseLogFiles();
+    } else if (id > 1 && history_file) {
       // The game file is read while its moves are written back into it.
       ReplayGameFile(log_id);
       return;

@@ -201,6 +201,29 @@ TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
   for (int i = 0; i < 9; i++) EXPECT_EQ(continued[i], LINE_SAN[i]) << i;
 }
 
+// Not one move reached the game file: "c" later says that there is nothing
+// to continue, and starts a fresh game beside the old files.
+TEST(FullDisk, AGameFileThatTookNoMoveIsNothingToContinue) {
+  TempFolder folder;
+  ProgramRun run;
+  run.arguments = {"sd=1"};
+  run.file_size_limit = 0;
+  run.input = LineInput(false) + "quit\n";
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  ASSERT_TRUE(folder.Has("game.001"));
+  EXPECT_EQ(folder.Read("game.001"), "");
+  ProgramRun again;
+  again.arguments = {"c", "sd=1"};
+  again.input = "history\nquit\n";
+  outcome = RunProgram(folder.path(), again);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("\nsorry.  nothing to continue.\n"), std::string::npos) << outcome.output;
+  EXPECT_TRUE(HistoryMoves(outcome.output).empty()) << outcome.output;
+  EXPECT_TRUE(folder.Has("game.002"));
+  EXPECT_EQ(folder.Read("game.001"), "");
+}
+
 TEST(FullDisk, ASavedGameOrAnAnalysisThatCannotBeWrittenIsReported) {
   TempFolder folder;
   folder.Write("in.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n");
