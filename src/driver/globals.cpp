@@ -2,6 +2,7 @@
 #include "driver/command.h"
 #include "driver/protocol.h"
 #include "driver/records.h"
+#include "driver/start.h"
 
 FILE* history_file = nullptr;
 int log_id = 1;
@@ -12,3 +13,4 @@ char opponents_name[128];
 
 // Front-end protocols: xboard and UCI.
 int protocol_mode = protocol_console;
+int reading_arguments = 0;

@@ -66,8 +66,10 @@ int PellikMain(int argc, char** argv) {
   input_stream = stdin;
   int continuing = argc > 1 && std::strcmp(argv[1], "c") == 0;
   Initialize(continuing);
+  reading_arguments = 1;
   for (int i = 1; i < argc; i++)
     if (std::strcmp(argv[i], "c") != 0) Option(argv[i]);
+  reading_arguments = 0;
   Print(ics ? 1 : 0, "\nPellik v%s\n\n", version);
   PlayGame();
   return 0;

@@ -507,6 +507,9 @@ int OptionUci(OptionValues&) {
   ProtocolSend("\n");
   SetHash(hash_megabytes, false);
   ProtocolNewGame();
-  Identify();
+  // "uci" typed (or sent) as a command is the front end's greeting; on the
+  // command line it only chooses the protocol, and the front end's own
+  // "uci" follows, to be answered once.
+  if (!reading_arguments) Identify();
   UciLoop();
 }

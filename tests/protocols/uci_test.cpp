@@ -73,13 +73,25 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   EXPECT_EQ(0, engine.Finish(10));
 }
 
+// Started as "pellik uci" the program waits for the front end's own "uci"
+// and answers it once: a second "uciok" would be read as the answer to
+// whatever the front end asks next.
 TEST_F(UciTest, TheModeCanBeChosenOnTheCommandLine) {
   Engine engine({"uci"});
   std::vector<std::string> lines;
+  EXPECT_FALSE(engine.ReadUntilPrefix("id name", nullptr, 1.5, &lines)) << "answered a greeting nobody sent";
+  engine.WriteLine("uci");
   ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60, &lines));
-  for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "White(")) << "a console prompt";
   engine.WriteLine("isready");
-  EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 30, &lines));
+  int names = 0, oks = 0;
+  for (const std::string& l : lines) {
+    EXPECT_FALSE(StartsWith(l, "White(")) << "a console prompt";
+    names += StartsWith(l, "id name ");
+    oks += l == "uciok";
+  }
+  EXPECT_EQ(1, names);
+  EXPECT_EQ(1, oks);
   // The end of the input ends the program.
   EXPECT_EQ(0, engine.Finish(10));
 }
@@ -380,7 +392,8 @@ TEST_F(UciTest, MovesToGoOnTheClock) {
     EXPECT_LT(used, clock) << to_go << " to go";
     clock -= used;
     ASSERT_TRUE(RefereePlay(Word(best, "bestmove"))) << best;
-    moves += " " + Word(best, "bestmove");
+    moves += " ";
+    moves += Word(best, "bestmove");
     std::vector<std::string> replies = RefereeMoves();
     ASSERT_FALSE(replies.empty());
     ASSERT_TRUE(RefereePlay(replies.front()));
