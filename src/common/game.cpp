@@ -13,6 +13,7 @@ int opening = 1, middle_game = 0, end_game = 0;
 int tc_moves = 60, tc_time = 1800, tc_moves_remaining = 60, tc_time_remaining = 1800;
 int tc_secondary_moves = 30, tc_secondary_time = 900, tc_increment = 0, tc_sudden_death = 0;
 int tc_simple_average_time = 30;
+long long tc_time_remaining_ms = -1, tc_increment_ms = -1, tc_simple_average_ms = -1;
 int time_type = 1;
 int tc_time_remaining_opponent = 0;
 int opponent_start_time = 0, opponent_end_time = 0;

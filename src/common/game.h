@@ -32,6 +32,16 @@ extern int opening, middle_game, end_game;
 extern int tc_moves, tc_time, tc_moves_remaining, tc_time_remaining;
 extern int tc_secondary_moves, tc_secondary_time, tc_increment, tc_sudden_death;
 extern int tc_simple_average_time;
+// The same clocks to the millisecond where their source is finer than whole
+// seconds: a server's hundredths, a front end's milliseconds, an average of
+// less than a second a move.  -1 where there is no finer reading.  A finer
+// reading counts only while it agrees with the whole seconds beside it, so
+// that whatever sets the seconds alone also sets the clock (ClockMs).
+extern long long tc_time_remaining_ms, tc_increment_ms, tc_simple_average_ms;
+inline long long ClockMs(int seconds, long long ms) {
+  return ms >= 0 && ms / 1000 == seconds ? ms : 1000LL * seconds;
+}
+inline bool ClockIsFine(int seconds, long long ms) { return ms >= 0 && ms / 1000 == seconds; }
 extern int time_type;
 extern int tc_time_remaining_opponent;
 // The clock readings (GetTime) at which the program's and the opponent's

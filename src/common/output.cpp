@@ -37,22 +37,25 @@ void Print(int level, const char* format, ...) {
   fflush(stdout);
 }
 
-unsigned int GetTime(int kind) {
+long long GetTimeMilliseconds(int kind) {
   if (kind == 0) {
     struct tms t;
     times(&t);
     static const long ticks = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
     std::uint64_t total = static_cast<std::uint64_t>(t.tms_utime) + static_cast<std::uint64_t>(t.tms_stime);
-    std::uint64_t ms = total * 1000 / static_cast<std::uint64_t>(ticks);
-    return static_cast<unsigned int>(ms * 10 / 1000);
+    return static_cast<long long>(total * 1000 / static_cast<std::uint64_t>(ticks));
   }
   if (kind == 1) {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
-    return static_cast<unsigned int>(static_cast<std::uint64_t>(tv.tv_sec) * 10 +
-                                     static_cast<std::uint64_t>(tv.tv_usec) / 100000);
+    return static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
   }
   return 0;
+}
+
+unsigned int GetTime(int kind) {
+  // The tenths wrap around as an unsigned number; differences stay right.
+  return static_cast<unsigned int>(static_cast<std::uint64_t>(GetTimeMilliseconds(kind)) / 100);
 }
 
 long long GetTimeMicroseconds(int kind) {

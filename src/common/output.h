@@ -18,6 +18,9 @@ void Print(int level, const char* format, ...) __attribute__((format(printf, 2, 
 // Tenths of a second: kind 0 is processor time (user plus system), kind 1 the
 // wall clock.  Never blocks.
 unsigned int GetTime(int kind);
+// The same clocks in milliseconds, for the time control: GetTime(kind) is
+// always this reading divided by 100.
+long long GetTimeMilliseconds(int kind);
 // The same two clocks in microseconds, for measuring rather than for the
 // time control: kind 0 processor time, kind 1 a steady wall clock (never
 // set back); 0 for any other kind.

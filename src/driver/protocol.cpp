@@ -32,6 +32,7 @@ void ProtocolBegin(int mode) {
   // Front ends measure the wall clock.
   time_type = 1;
   search_depth = search_time_limit = 0;
+  search_time_limit_ms = -1;
   search_move = 0;
   if (input_stream != stdin) {
     fclose(input_stream);

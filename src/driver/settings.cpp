@@ -279,6 +279,7 @@ int OptionSt(OptionValues& values) {
   int seconds;
   if (!NumberSetting(values, "st seconds", &seconds)) return 1;
   search_time_limit = std::clamp(seconds, 0, 864000);
+  search_time_limit_ms = -1;
   Print(0, "search time set to %d.\n", search_time_limit);
   return 1;
 }

@@ -54,12 +54,18 @@ static void AnnounceControl() {
   if (tc_increment) Print(0, "increment %d seconds.\n", tc_increment);
 }
 
-// Step 8: the planned time per move, in seconds.
+// Step 8: the planned time per move, in seconds.  Below a second a move the
+// whole seconds would plan nothing: that average is kept to the millisecond.
+// A new control starts from its whole seconds.
 static void AverageTime() {
-  if (tc_increment)
+  tc_time_remaining_ms = tc_increment_ms = tc_simple_average_ms = -1;
+  if (tc_increment) {
     tc_simple_average_time = tc_increment - tc_operator_time;
-  else
+  } else {
     tc_simple_average_time = (tc_time - tc_moves * tc_operator_time) / tc_moves;
+    long long average = 1000LL * (tc_time - tc_moves * tc_operator_time) / tc_moves;
+    if (tc_simple_average_time == 0 && average > 0) tc_simple_average_ms = average;
+  }
 }
 
 // Parses "moves/time[/moves/time][/increment]" into the control; 0 when the
@@ -116,6 +122,9 @@ int OptionTime(OptionValues& values) {
     int centiseconds;
     if (!NumberSetting(values, "time centiseconds", &centiseconds)) return 1;
     tc_time_remaining = centiseconds > 0 ? centiseconds / 100 : 0;
+    // The hundredths count: a clock of 20 s for 40 moves plans half a second
+    // a move, not nothing.
+    tc_time_remaining_ms = centiseconds > 0 ? 10LL * centiseconds : 0;
     if (log_file)
       fprintf(log_file, "time remaining: %s (pellik).\n",
               DisplayTime(static_cast<unsigned>(tc_time_remaining) * 10));

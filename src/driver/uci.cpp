@@ -405,6 +405,7 @@ static void Go(const char* text) {
   search_move = 0;
   search_depth = 0;
   search_time_limit = 0;
+  search_time_limit_ms = -1;
   if (!reported) Info(report);
   if (report.length >= 2) {
     char best[8];
@@ -443,7 +444,10 @@ void UciDuringSearch(const char* line) {
       ponderhit_received = true;
       pondering = 0;
       thinking = 1;
-      program_start_time = static_cast<int>(GetTime(time_type));
+      // The clock "go ponder" gave starts now: the time spent pondering
+      // was the opponent's.
+      TimeStart();
+      program_start_time = start_time;
     }
   } else if (!std::strcmp(word, "uci")) {
     Identify();

@@ -488,7 +488,10 @@ void XboardDuringSearch(const char* line) {
       pondering = 0;
       thinking = 1;
       opponent_end_time = static_cast<int>(GetTime(1));
-      program_start_time = static_cast<int>(GetTime(time_type));
+      // The program's clock runs from now, on what the front end last
+      // reported: the time spent pondering was the opponent's.
+      TimeStart();
+      program_start_time = start_time;
       SetClock();
       TimeSet(1);
       return;

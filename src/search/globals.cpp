@@ -22,6 +22,9 @@ int use_book = 1;
 
 int start_time = 0, end_time = 0;
 int time_limit = 0, absolute_time_limit = 0;
+long long start_time_ms = -1, time_limit_ms = -1, absolute_time_limit_ms = -1;
+long long node_limit = 0;
+void (*search_progress)() = nullptr;
 int nodes_between_time_checks = 1000, next_time_check = 1000;
 int time_abort = 0;
 int burp = 15;
@@ -64,6 +67,7 @@ int null_depth = 2;
 int search_depth = 0;
 Move search_move = 0;
 int search_time_limit = 0;
+long long search_time_limit_ms = -1;
 int noise_level = 500;
 int show_extensions = 0;
 int trace_level = 0;

@@ -103,7 +103,8 @@ int Iterate(int side, int search_type) {
   if (search_ages_tables) AgeTranspositionTables();
   time_abort = abort_search = 0;
   search_failed_high = search_failed_low = 0;
-  program_start_time = start_time = static_cast<int>(GetTime(time_type));
+  TimeStart();
+  program_start_time = start_time;
   ResetStatistics();
   next_time_check = nodes_between_time_checks;
   root_alpha = root_value = -(MATE + 1);
@@ -151,9 +152,8 @@ int Iterate(int side, int search_type) {
 
   // Step 5: the time budget and the polling interval.
   TimeSet(search_type);
-  int interval = std::min(nodes_per_second, 50000);
-  if (time_limit < 10) interval /= 20;
-  nodes_between_time_checks = std::max(interval, 1000);
+  nodes_between_time_checks = TimeCheckInterval();
+  if (node_limit > 0) next_time_check = std::min(next_time_check, nodes_between_time_checks);
 
   // Step 6: the first iteration, following on from the last search.
   iteration_depth = pv[0].path_depth < 2 ? 1 : std::min(pv[0].path_depth + 1, MAX_ITERATION_DEPTH);
@@ -165,7 +165,8 @@ int Iterate(int side, int search_type) {
     last_move_in_book = move_number;
   } else {
     // Step 8: the clocks, and the previous line replayed into the table.
-    program_start_time = start_time = static_cast<int>(GetTime(time_type));
+    TimeStart();
+    program_start_time = start_time;
     long long cpu_start = GetTimeMicroseconds(0);
     long long wall_start = GetTimeMicroseconds(1);
     if (iteration_depth != 1 && pv[0].path_length > 0) ReplayPreviousLine(side);
@@ -242,7 +243,7 @@ int Iterate(int side, int search_type) {
       if (value > MATE_BOUND && value > last_mate_score) break;
       if (search_depth && search_depth <= iteration_depth) break;
       if (time_abort || abort_search) break;
-      if (thinking && !search_depth && Elapsed() >= time_limit) break;
+      if (thinking && !search_depth && TimeTargetReached()) break;
     }
     if (iteration_depth > MAX_ITERATION_DEPTH) iteration_depth = MAX_ITERATION_DEPTH;
 

@@ -150,7 +150,18 @@ extern int use_book;  // 0 keeps Iterate away from the book (the bench)
 // Search control.
 extern int start_time, end_time;
 extern int time_limit, absolute_time_limit;
+// The start and the budget of the search to the millisecond, which TimeCheck
+// keeps to; start_time, time_limit and absolute_time_limit are the same in
+// tenths.  Each counts only while it agrees with its tenths (as ClockMs).
+extern long long start_time_ms, time_limit_ms, absolute_time_limit_ms;
 extern int nodes_between_time_checks, next_time_check;
+// A limit on the nodes of one search, 0 for none: TimeCheck stops the search
+// once it is reached, whatever the clock says.
+extern long long node_limit;
+// Called, when set, at every clock check of a search (every
+// nodes_between_time_checks nodes), to report progress.  It must change
+// nothing the search reads.
+extern void (*search_progress)();
 extern int time_abort;
 extern int burp;
 extern int tc_operator_time, tc_safety_margin;
@@ -301,6 +312,7 @@ extern int null_depth;            // the null-move search's extra depth reductio
 extern int search_depth;          // a fixed depth ("sd"), 0 for none
 extern Move search_move;          // the one root move to search ("search"), 0 for all
 extern int search_time_limit;     // a fixed time per move ("st"), seconds, 0 for none
+extern long long search_time_limit_ms;  // the same to the millisecond (as ClockMs), -1 for none
 extern int noise_level;           // nodes a search takes before it reports
 extern int show_extensions;
 extern int trace_level;
@@ -451,6 +463,16 @@ int Drawn(int ply, int value);
 void TimeSet(int search_type);
 int TimeCheck();
 void TimeAdjust(int time_used);
+// The search's clock starts now (start_time and start_time_ms); the
+// milliseconds since; whether the target time is used up.
+void TimeStart();
+long long TimeUsedMs();
+bool TimeTargetReached();
+// A fixed time per move in milliseconds ("st"), 0 for none.
+long long FixedMoveTimeMs();
+// The nodes between two clock checks: often enough that the shortest
+// budget ends on time, and that a node limit holds within a thousand.
+int TimeCheckInterval();
 
 // Pondering and input during a search.
 int Ponder(int side);

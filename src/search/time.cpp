@@ -18,51 +18,109 @@ static const char* SignedTime(int tenths) {
   return text;
 }
 
+// A value in tenths to the millisecond: the finer reading while it agrees.
+static long long TenthsMs(int tenths, long long ms) { return ms >= 0 && ms / 100 == tenths ? ms : 100LL * tenths; }
+
+// Whether the clock has a finer source than whole seconds: a clock reported
+// in hundredths or milliseconds, or an average of less than a second a move.
+// Without one the arithmetic keeps to whole seconds (and to tenths for the
+// budget) as it always has.
+static bool ClockFine() {
+  return ClockIsFine(tc_time_remaining, tc_time_remaining_ms) || ClockIsFine(tc_increment, tc_increment_ms) ||
+         (tc_simple_average_time == 0 && ClockIsFine(tc_simple_average_time, tc_simple_average_ms));
+}
+
+// ms rounded down to a whole number of units (towards zero, as the whole
+// seconds' integer division rounds).
+static long long Whole(long long ms, long long unit) { return ms / unit * unit; }
+
 void TimeSet(int search_type) {
-  int surplus = 0;
+  // Everything in milliseconds, rounded as finely as the clock's source.
+  const bool fine = ClockFine();
+  const long long second = fine ? 1 : 1000, tenth = fine ? 1 : 100;
+  const long long remaining = fine ? ClockMs(tc_time_remaining, tc_time_remaining_ms) : 1000LL * tc_time_remaining;
+  const long long increment = fine ? ClockMs(tc_increment, tc_increment_ms) : 1000LL * tc_increment;
+  const long long average =
+      fine ? ClockMs(tc_simple_average_time, tc_simple_average_ms) : 1000LL * tc_simple_average_time;
+  const long long operator_time = 1000LL * tc_operator_time;
+  long long limit, ceiling, surplus = 0;
   if (tc_sudden_death == 1) {
     // Step 1: the rest of the game on the clock.
-    if (!tc_increment) {
-      time_limit = tc_time_remaining / 3;  // seconds / 3 read as tenths: a thirtieth
-      absolute_time_limit = 5 * time_limit;
+    if (!increment) {
+      limit = Whole(remaining / 30, tenth);  // a thirtieth
+      ceiling = 5 * limit;
     } else {
-      int t = tc_time_remaining / 30 + tc_increment - tc_operator_time;
-      if (tc_time_remaining < 60) t = tc_increment;
-      time_limit = 10 * t;
-      if (tc_time_remaining < 10) time_limit = 5 * tc_increment;
-      absolute_time_limit = 10 * (tc_time_remaining / 2);
+      long long t = Whole(remaining / 30, second) + increment - operator_time;
+      if (remaining < 60000) t = increment;
+      limit = t;
+      if (remaining < 10000) limit = increment / 2;
+      ceiling = Whole(remaining / 2, second);
     }
   } else {
     // Step 2: a number of moves in a time.
     int moves = tc_moves_remaining > 0 ? tc_moves_remaining : 1;
-    surplus = tc_time_remaining - tc_simple_average_time * moves;
-    int t = ((tc_increment - tc_operator_time) * moves + tc_time_remaining) / moves;
-    if (surplus < tc_safety_margin)
-      time_limit = 10 * std::min(t, tc_simple_average_time);
+    surplus = remaining - average * moves;
+    long long t = Whole(((increment - operator_time) * moves + remaining) / moves, second);
+    if (surplus < 1000LL * tc_safety_margin)
+      limit = std::min(t, average);
     else
-      time_limit = static_cast<int>(std::min(static_cast<double>(t), 1.5 * tc_simple_average_time) * 10);
-    absolute_time_limit = std::min(5 * time_limit, time_limit + 10 * (tc_time_remaining / 4 + surplus));
+      limit = Whole(static_cast<long long>(std::min(static_cast<double>(t), 1.5 * static_cast<double>(average))), tenth);
+    ceiling = std::min(5 * limit, limit + Whole(remaining / 4, second) + surplus);
   }
   // Step 3: at least a tenth of a second.
-  if (time_limit < 1) time_limit = 1;
+  if (limit < 100) limit = 100;
   // Step 4: the search for a move to ponder and the book's own search are short.
   if (search_type == 2 || (booking && search_type == booking)) {
-    time_limit /= 10;
-    absolute_time_limit = 3 * time_limit;
+    limit = Whole(limit / 10, tenth);
+    ceiling = 3 * limit;
   }
   // Step 5: the first moves out of book get more time.
-  if (move_number <= last_move_in_book) time_limit = static_cast<int>(time_limit * 1.5);
+  if (move_number <= last_move_in_book) limit = Whole(static_cast<long long>(static_cast<double>(limit) * 1.5), tenth);
   // Step 6: a fixed time per move overrides the budget.
-  if (search_time_limit) time_limit = absolute_time_limit = 10 * search_time_limit;
+  if (long long fixed = FixedMoveTimeMs(); fixed > 0) limit = ceiling = fixed;
+  time_limit_ms = limit;
+  absolute_time_limit_ms = ceiling;
+  time_limit = static_cast<int>(limit / 100);
+  absolute_time_limit = static_cast<int>(ceiling / 100);
   // Step 7: report the budget.
   if (!puzzling) {
     if (tc_sudden_death == 1)
       Print(1, "              ");
     else
-      Print(1, "              time surplus %s  ", SignedTime(10 * surplus));
+      Print(1, "              time surplus %s  ", SignedTime(static_cast<int>(surplus / 100)));
     Print(1, "time limit %s ", DisplayTime(static_cast<unsigned>(std::max(time_limit, 0))));
     Print(1, "%s", easy_move ? " [easy move]\n" : "\n");
   }
+}
+
+long long FixedMoveTimeMs() {
+  long long fixed = ClockMs(search_time_limit, search_time_limit_ms);
+  return fixed > 0 ? fixed : 0;
+}
+
+void TimeStart() {
+  start_time_ms = GetTimeMilliseconds(time_type);
+  start_time = static_cast<int>(static_cast<unsigned>(start_time_ms / 100));
+}
+
+long long TimeUsedMs() {
+  long long now = GetTimeMilliseconds(time_type);
+  if (start_time_ms >= 0 && static_cast<int>(static_cast<unsigned>(start_time_ms / 100)) == start_time)
+    return now - start_time_ms;
+  // A start known to the tenth only.
+  return 100LL * (static_cast<int>(static_cast<unsigned>(now / 100)) - start_time);
+}
+
+bool TimeTargetReached() { return TimeUsedMs() >= TenthsMs(time_limit, time_limit_ms); }
+
+int TimeCheckInterval() {
+  int interval = std::min(nodes_per_second, 50000);
+  // Below a second the clock is read twenty times as often.
+  if (TenthsMs(time_limit, time_limit_ms) < 1000) interval /= 20;
+  interval = std::max(interval, 1000);
+  // A node limit is checked where the clock is.
+  if (node_limit > 0) interval = 1000;
+  return interval;
 }
 
 // The number of root moves searched so far in this iteration.
@@ -90,37 +148,49 @@ int TimeCheck() {
     shown_search = start_time;
     shown_interval = interval;
   }
+  if (search_progress) search_progress();
+  // A node limit holds whatever the clock says.
+  if (node_limit > 0 && nodes_searched >= node_limit) return 1;
   // Step 3: searches without a clock.
   if (search_depth || pondering || analyze_mode) return 0;
-  if (easy_move && !search_time_limit) {
+  const long long used = TimeUsedMs();
+  const long long limit = TenthsMs(time_limit, time_limit_ms);
+  const long long ceiling = TenthsMs(absolute_time_limit, absolute_time_limit_ms);
+  const bool fixed = FixedMoveTimeMs() > 0;
+  if (easy_move && !fixed) {
     // Step 4: an easy move is played after a third of the time.
-    if (elapsed < time_limit / 3) return 0;
+    if (used < limit / 3) return 0;
   } else {
     // Step 5: the target time; with a fixed time per move it is a hard limit.
-    if (elapsed < time_limit) return 0;
-    if (search_time_limit) return 1;
+    if (used < limit) return 0;
+    if (fixed) return 1;
   }
   // Step 6: never beyond the absolute limit.
-  if (elapsed > absolute_time_limit) return 1;
+  if (used > ceiling) return 1;
   // Step 7: not in trouble, so the time is up.
   if (root_value >= last_search_value - 250 && !search_failed_low) return 1;
   // Step 8: a fresh iteration that has produced nothing worth waiting for.
   if (root_value == root_alpha && !search_failed_low && RootMovesSearched() == 1) return 1;
   // Step 9: in trouble, more time, and much more in deep trouble.
-  if (elapsed < 2 * time_limit) return 0;
-  if (root_value < last_search_value - 600 || search_failed_low) return elapsed >= 5 * time_limit ? 1 : 0;
+  if (used < 2 * limit) return 0;
+  if (root_value < last_search_value - 600 || search_failed_low) return used >= 5 * limit ? 1 : 0;
   return 1;
 }
 
 void TimeAdjust(int time_used) {
+  // With a finer clock every tenth used counts; otherwise whole seconds.
+  const bool fine = ClockFine();
+  long long remaining = ClockMs(tc_time_remaining, tc_time_remaining_ms);
   // Step 1: book the time used.
   tc_time_remaining -= time_used / 10;
+  remaining = std::max(remaining - 100LL * time_used, 0LL);
   if (tc_moves_remaining == 1) {
     // Step 2: the next control begins.
     tc_moves += tc_secondary_moves;
     tc_time += tc_secondary_time;
     tc_moves_remaining = tc_secondary_moves;
     tc_time_remaining += tc_secondary_time;
+    remaining += 1000LL * tc_secondary_time;
     if (tc_sudden_death == 2) tc_sudden_death = 1;
     Print(0, "time control reached\n");
   } else {
@@ -129,4 +199,9 @@ void TimeAdjust(int time_used) {
   }
   // Step 4: the increment.
   if (tc_increment) tc_time_remaining += tc_increment;
+  if (fine) {
+    remaining += ClockMs(tc_increment, tc_increment_ms);
+    tc_time_remaining = static_cast<int>(std::min(remaining / 1000, 2000000000LL));
+    tc_time_remaining_ms = remaining;
+  }
 }

@@ -495,6 +495,40 @@ TEST_F(OptionTest, ServerClockReports) {
   EXPECT_EQ(tc_time_remaining, 123);
 }
 
+// A server's clock in hundredths, and a control of less than a second a
+// move, are planned to the millisecond; the whole seconds of a control typed
+// at the console are planned as they always were.
+TEST_F(OptionTest, ClocksOfFractionsOfASecondAMove) {
+  move_number = 30;
+  last_move_in_book = 0;
+  struct Case {
+    int server;
+    const char* level;
+    const char* time;  // the server's clock report, or none
+    int tenths;        // the planned time
+  } cases[] = {
+      {1, "40 0:20 0\n", "time=2000", 5},    // 20 s for 40 moves: half a second
+      {0, "40 0:20 0\n", nullptr, 5},        // typed at the console, the same
+      {1, "40 0:10 0\n", "time=950", 2},     // 9.5 s for 40 moves
+      {0, "40 5 0\n", nullptr, 70},          // 300 s for 40 moves: 7 whole seconds
+      {1, "40 5 0\n", "time=30000", 75},     // the same clock from a server: 7.5 s
+      {1, "0 5 0\n", "time=29999", 99},      // sudden death: a thirtieth of 299.99 s
+  };
+  for (const Case& c : cases) {
+    ics = 0;
+    {
+      CommandInput typed(c.level);
+      RunOption("level");
+    }
+    ics = c.server;
+    if (c.time) RunOption(c.time);
+    TimeSet(1);
+    EXPECT_EQ(time_limit, c.tenths) << c.level << " " << (c.time ? c.time : "");
+    EXPECT_EQ(time_limit, time_limit_ms / 100);
+  }
+  ics = 0;
+}
+
 TEST_F(OptionTest, LevelInTheInterfacesForm) {
   {
     CommandInput typed("0 5 3\n");

@@ -101,6 +101,7 @@ struct Settings {
   int book_random, book_absolute_lower_bound;
   char audible_alarm;
   Move search_move, ponder_move;
+  long long tc_time_remaining_ms, tc_increment_ms, tc_simple_average_ms, search_time_limit_ms;
 };
 
 Settings Save() {
@@ -141,7 +142,11 @@ Settings Save() {
           book_absolute_lower_bound,
           audible_alarm,
           search_move,
-          ponder_move};
+          ponder_move,
+          tc_time_remaining_ms,
+          tc_increment_ms,
+          tc_simple_average_ms,
+          search_time_limit_ms};
 }
 
 void Restore(const Settings& s) {
@@ -170,6 +175,10 @@ void Restore(const Settings& s) {
   null_depth = s.null_depth;
   search_depth = s.search_depth;
   search_time_limit = s.search_time_limit;
+  search_time_limit_ms = s.search_time_limit_ms;
+  tc_time_remaining_ms = s.tc_time_remaining_ms;
+  tc_increment_ms = s.tc_increment_ms;
+  tc_simple_average_ms = s.tc_simple_average_ms;
   show_extensions = s.show_extensions;
   trace_level = s.trace_level;
   kibitz = s.kibitz;

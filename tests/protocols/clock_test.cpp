@@ -31,6 +31,8 @@ class ClockTest : public ::testing::Test {
   void TearDown() override {
     verbosity_level = saved_verbosity_;
     search_depth = search_time_limit = 0;
+    search_time_limit_ms = -1;
+    tc_time_remaining_ms = tc_increment_ms = tc_simple_average_ms = -1;
     move_number = 1;
     last_move_in_book = -100;
     tc_moves = 60;
@@ -45,7 +47,7 @@ class ClockTest : public ::testing::Test {
   }
   // The longest the search may think, in milliseconds: TimeCheck lets it run
   // to its target and, in trouble, to the hard limit, never beyond both.
-  static long Longest() { return 100L * std::max(time_limit, absolute_time_limit); }
+  static long Longest() { return static_cast<long>(std::max(time_limit_ms, absolute_time_limit_ms)); }
   int saved_verbosity_ = 9;
 };
 
@@ -94,18 +96,43 @@ TEST_F(ClockTest, PlentifulTimeIsUsed) {
   EXPECT_LE(Longest(), 5400000 / 4);
 }
 
+// A fixed time is kept to the millisecond: the search stops at it, less the
+// front end's delay of 100 ms but never less than nine tenths of it.
 TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
-  const long times[] = {60000, 5000, 1500, 1000, 900, 500, 300, 250, 150, 50, 0};
+  const long times[] = {60000, 5000, 1500, 1000, 900, 500, 300, 250, 150, 100, 50, 20, 0};
   for (long t : times) {
     ProtocolMoveTime(t, 100);
     if (search_depth) {
       EXPECT_EQ(PANIC_DEPTH, search_depth);
-      EXPECT_LT(t, 400);
+      EXPECT_LT(t, 25);
       continue;
     }
     TimeSet(1);
-    EXPECT_LE(Longest(), t - 100) << t;
-    EXPECT_GE(time_limit, 1);
+    EXPECT_LE(Longest(), t - std::min(100L, t / 10)) << t;
+    EXPECT_GE(time_limit_ms, t * 9 / 10) << t;
+  }
+}
+
+// Fractions of a second a move are planned as such, not rounded to whole
+// seconds (which made 20 s for 40 moves nothing a move).
+TEST_F(ClockTest, FractionsOfASecondAMoveCount) {
+  move_number = 30;  // no book bonus
+  struct Case {
+    long remaining, increment;
+    int moves_to_go;
+    long low, high;  // the target time of the move, in milliseconds
+  };
+  const Case cases[] = {
+      {20000, 0, 40, 400, 500},  {10000, 0, 40, 200, 250},  {40000, 0, 40, 850, 1000},
+      {10000, 100, 0, 350, 433}, {60000, 0, 0, 1700, 2000}, {3000, 0, 1, 1000, 1500},
+  };
+  for (const Case& c : cases) {
+    ProtocolClock(c.remaining, c.increment, c.moves_to_go, 100);
+    ASSERT_EQ(0, search_depth);
+    TimeSet(1);
+    EXPECT_GE(time_limit_ms, c.low) << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
+    EXPECT_LE(time_limit_ms, c.high) << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
+    EXPECT_EQ(time_limit, time_limit_ms / 100) << "the tenths agree";
   }
 }
 

@@ -158,6 +158,23 @@ TEST_F(XboardTest, TheProgramCanPlayWhite) {
   ExpectMove(engine);
 }
 
+// "st" with a fraction of a second: the time is used, and not exceeded (the
+// floor is generous, for a machine under load).
+TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
+  Engine engine;
+  Handshake(engine);
+  for (const char* line : {"new", "force", "st 0.5", "usermove d2d4", "usermove d7d5"}) engine.WriteLine(line);
+  Sync(engine, 1);
+  RefereePlay("d2d4");
+  RefereePlay("d7d5");
+  double start = Seconds();
+  engine.WriteLine("go");
+  ExpectMove(engine);
+  double used = Seconds() - start;
+  EXPECT_GE(used, 0.3);
+  EXPECT_LE(used, 0.5);
+}
+
 TEST_F(XboardTest, APositionGivenByFenAndMoves) {
   const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
   Engine engine;
