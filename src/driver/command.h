@@ -90,6 +90,8 @@ int OptionLog(OptionValues& values);
 int OptionInput(OptionValues& values);
 // "fen": the game position in Forsyth-Edwards notation.
 int OptionFen(OptionValues& values);
+// "pgn [file]": the game as PGN, added at the end of the file (or shown).
+int OptionPgn(OptionValues& values);
 
 // A plain number, or colon-separated fields (minutes:seconds) combined in
 // base 60; huge values are held within the range of an int.

@@ -220,6 +220,7 @@ static constexpr Command commands[] = {
     // abbreviation of the commands above changes.
     {"divide", RunDivide, Selection::exact},
     {"fen", OptionFen, Selection::exact},
+    {"pgn", OptionPgn, Selection::exact},
 };
 
 int OptionCommandCount() { return static_cast<int>(std::size(commands)); }
