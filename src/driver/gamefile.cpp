@@ -48,6 +48,12 @@ static char later_moves[max_later_moves][11];
 static int later_count = 0;
 static int later_from = 0;
 
+// Whether this run created the open log and game file (not a continued
+// game's files), and the number the files wait to be opened under while a
+// front end's session has not begun a game (0 when they are open).
+static bool files_are_new = false;
+static int suspended_id = 0;
+
 static bool Exists(const char* name) {
   struct stat status;
   return stat(name, &status) == 0;
@@ -102,6 +108,8 @@ int OpenLogFiles(int id) {
     printf("unable to open game file %s.\n", game_name);
     history_file = ScratchGameFile();
   }
+  files_are_new = log_file && history_file;
+  suspended_id = 0;
   // A game going on from a set-up position keeps its starting line.
   header_size = 0;
   if (game_set_up) WriteGameHeader();
@@ -176,6 +184,7 @@ int ReopenLogFiles(int id) {
   }
   rewind(game);
   later_count = 0;
+  files_are_new = false;
   log_id = id;
   log_file = log;
   history_file = game;
@@ -197,6 +206,39 @@ int IsOwnRecord(const char* name) {
 
 void RefuseOwnRecord(const char* name) {
   printf("%s is this game's log or game file; it is not read.\n", name);
+}
+
+void SuspendLogFiles() {
+  if (suspended_id) return;
+  int id = log_id;
+  // Files this run made that hold no game yet are litter: a front end that
+  // only asks the program's name must not leave a pair behind.
+  bool litter = files_are_new && log_file && GameRecordEmpty();
+  CloseLogFiles();
+  files_are_new = false;
+  if (litter) {
+    char log_name[64], game_name[64];
+    LogFileName(log_name, sizeof log_name, id);
+    GameFileName(game_name, sizeof game_name, id);
+    unlink(log_name);
+    unlink(game_name);
+  }
+  suspended_id = litter ? id : id + 1;
+}
+
+void ResumeLogFiles() {
+  if (!suspended_id) return;
+  int id = FirstFreeLogNumber(suspended_id);
+  suspended_id = 0;
+  if (id) {
+    OpenLogFiles(id);
+    return;
+  }
+  // Every number is taken: the game is kept for this run only (nothing is
+  // said, the front end reads standard output).
+  history_file = tmpfile();
+  header_size = 0;
+  if (game_set_up) WriteGameHeader();
 }
 
 int GameRecordEmpty() {

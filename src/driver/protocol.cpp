@@ -14,6 +14,7 @@
 #include "common/output.h"
 #include "driver/command.h"
 #include "driver/protocol.h"
+#include "driver/records.h"
 #include "search/search.h"
 
 void ProtocolBegin(int mode) {
@@ -43,6 +44,9 @@ void ProtocolBegin(int mode) {
   // way out of a UCI engine a front end gives up on.
   signal(SIGINT, SIG_IGN);
   if (mode == protocol_xboard) signal(SIGTERM, SIG_IGN);
+  // No files until a game begins: a front end that only asks the program's
+  // name and options leaves none behind.
+  SuspendLogFiles();
   // Positions from a front end may be played from any move on; the game
   // file keeps them all.
   GameReset();

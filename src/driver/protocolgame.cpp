@@ -26,13 +26,9 @@ void ProtocolNewGame() {
   std::memset(killer_move, 0, sizeof killer_move);
   std::memset(killer_move_count, 0, sizeof killer_move_count);
   if (game_recorded) {
-    // Every game its own log and game file, as at the console; when all
-    // numbers are taken the files of the last game simply go on.
-    int id = FirstFreeLogNumber(log_id + 1);
-    if (id) {
-      CloseLogFiles();
-      OpenLogFiles(id);
-    }
+    // Every game its own log and game file, as at the console, opened when
+    // its first move or search comes.
+    SuspendLogFiles();
     game_recorded = false;
   }
   GameReset();
@@ -63,6 +59,7 @@ void GameReset() {
 }
 
 void GamePlay(Move move) {
+  ResumeLogFiles();
   game_recorded = true;
   if (game_length < PROTOCOL_GAME_SIZE)
     game_moves[game_length++] = move;

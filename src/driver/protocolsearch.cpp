@@ -2,6 +2,7 @@
 #include "book/book.h"
 #include "common/game.h"
 #include "driver/protocol.h"
+#include "driver/records.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -82,6 +83,8 @@ void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int 
 }
 
 void ProtocolSearch(SearchReport& report) {
+  // A search begins the game as a move does: its files are opened.
+  ResumeLogFiles();
   long start = ProtocolClockNow();
   position[1] = position[0];
   pv[0].path_length = pv[0].path_depth = 0;
@@ -94,6 +97,7 @@ void ProtocolSearch(SearchReport& report) {
 }
 
 void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
+  ResumeLogFiles();
   const int saved_use_book = use_book, saved_analyze_mode = analyze_mode, saved_depth = search_depth;
   const Move saved_search_move = search_move;
   // A book move is no analysis; nor can the book keep to a list of moves.

@@ -26,6 +26,12 @@ int OpenLogFiles(int id);
 // missing.
 int ReopenLogFiles(int id);
 void CloseLogFiles();
+// A front end's session: the files are closed (and removed when this run
+// made them and they hold no game yet) until the first move or search of a
+// game opens a fresh pair under the first free number (ResumeLogFiles; it
+// does nothing while the files are open).
+void SuspendLogFiles();
+void ResumeLogFiles();
 // All numbers are taken: no log, and a scratch game file for this run.
 void RunWithoutLogFiles();
 // 1 when the file `name` is this game's log or game file, which grow while
