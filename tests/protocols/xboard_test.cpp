@@ -341,6 +341,22 @@ TEST_F(XboardTest, TheProgramClaimsTheResultOfItsMove) {
   }
 }
 
+// Told to move where it has no move and is not in check, the program claims
+// the draw and plays nothing.
+TEST_F(XboardTest, AStalemateAtTheRootIsClaimedAsADraw) {
+  Engine engine;
+  Handshake(engine);
+  for (const char* line : {"new", "force", "st 1", "setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go"})
+    engine.WriteLine(line);
+  std::string result;
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntilLine([](const std::string& l) { return l.find(" {") != std::string::npos; },
+                                   &result, 10, &seen));
+  EXPECT_EQ("1/2-1/2 {Stalemate}", result);
+  for (const std::string& l : seen) EXPECT_FALSE(IsMove(l)) << l;
+  EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.5));
+}
+
 TEST_F(XboardTest, AResultStopsTheSearchWithoutAMove) {
   Engine engine;
   Handshake(engine);
