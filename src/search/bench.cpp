@@ -22,7 +22,8 @@ constexpr int BENCH_DEPTH = 6;
 // The game state and the settings the bench overrides, kept and put back.
 constexpr int* bench_kept[] = {&wtm, &move_number, &repetition_head, &last_mate_score, &last_move_in_book,
                                &search_depth, &verbosity_level, &thinking, &default_draw_score, &tc_increment,
-                               &tc_time_remaining, &tc_time_remaining_opponent, &opening, &middle_game, &end_game};
+                               &tc_time_remaining, &tc_time_remaining_opponent, &opening, &middle_game, &end_game,
+                               &last_search_value};
 constexpr int BENCH_KEPT = static_cast<int>(std::size(bench_kept));
 
 constexpr BenchPosition bench_positions[] = {
@@ -63,7 +64,9 @@ std::int64_t Bench() {
   static int saved_history_w[4096], saved_history_b[4096];
   std::memcpy(saved_history_w, history_w, sizeof history_w);
   std::memcpy(saved_history_b, history_b, sizeof history_b);
-  Variation saved_pv = pv[0];
+  // The line of the last search too: a finished ponder search is played
+  // from it when the opponent then plays the predicted move.
+  Variation saved_pv = pv[0], saved_result = pv[1];
   int saved[BENCH_KEPT];
   for (int i = 0; i < BENCH_KEPT; i++) saved[i] = *bench_kept[i];
   const Move saved_search_move = search_move;
@@ -106,6 +109,7 @@ std::int64_t Bench() {
   std::memset(killer_move, 0, sizeof killer_move);
   std::memset(killer_move_count, 0, sizeof killer_move_count);
   pv[0] = saved_pv;
+  pv[1] = saved_result;
   for (int i = 0; i < BENCH_KEPT; i++) *bench_kept[i] = saved[i];
   search_move = saved_search_move;
   use_book = saved_use_book;

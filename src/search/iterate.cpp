@@ -150,6 +150,15 @@ int Iterate(int side, int search_type) {
     return last_search_value;
   }
 
+  // A search stopped before its first iteration has searched a move (a
+  // "?" or the end of the input right at the start) still has a move to
+  // play, one of this position: the first of the ordered root moves, not
+  // the line some earlier search left behind.
+  pv[1].path[1] = first[1][0];
+  pv[1].path_length = 1;
+  pv[1].path_hashed = 0;
+  pv[1].path_depth = 0;
+
   // Step 5: the time budget and the polling interval.
   TimeSet(search_type);
   nodes_between_time_checks = TimeCheckInterval();

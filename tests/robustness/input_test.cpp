@@ -62,6 +62,10 @@ const BadInput BAD_INPUTS[] = {
     {"read of its own log", "read log.001\n", "log.001 is this game's log or game file"},
     {"reada of its own game file", "d4\nreada game.001\nhistory\n", "game.001 is this game's log or game file"},
     {"test of its own log", "test log.001\n", "log.001 is this game's log or game file"},
+    // The ponder search on Nf3 is over before the bench runs; the reply to
+    // Nf3 is then the ponder search's, not the bench's last line.
+    {"bench between a finished ponder search and the predicted move", "sd 2\nd4\nbench\nNf3\n", "bench: ",
+     "ERROR"},
 };
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
