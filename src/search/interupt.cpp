@@ -15,10 +15,14 @@ int CheckInput() {
   if (waiting || !InputAtEnd() || batch_run) return waiting;
   // The input has ended, so nothing typed can end or follow this search
   // any more: the program ends as "quit" ends it, once the search is over.
-  // A search on the program's own time stops now and its move is played; a
-  // search that waits for input (pondering, analysis, the search for a
-  // move to ponder) simply stops.
-  if (thinking && !pondering && !analyze_mode) time_abort = 1;
+  // A search on the program's own time stops now and its move is played
+  // (unless a command file asked for it: its lines, and so its searches,
+  // come before the end of the input); a search that waits for input
+  // (pondering, analysis, the search for a move to ponder) simply stops.
+  if (thinking && !pondering && !analyze_mode) {
+    if (input_stream != stdin) return 0;
+    time_abort = 1;
+  }
   abort_search = 1;
   return 0;
 }

@@ -177,6 +177,25 @@ TEST(Queued, ServerClockLinesWhilePonderingAreNoIllegalMoves) {
   EXPECT_NE(log.find("time remaining:  40.0s (opponent).\n"), npos) << log;
 }
 
+// A command file run from a pipe that has ended: its searches are its own
+// and run to the depth it asks for; then the program ends.
+TEST(EndOfInput, WaitsForTheSearchesOfACommandFile) {
+  TempFolder folder;
+  folder.Write("cmds.txt", "ponder off\nsd 6\ngo\nhistory\n");
+  ProgramRun run;
+  run.arguments = Arguments({});
+  run.input = "input cmds.txt\n";
+  run.input_through_pipe = true;
+  run.seconds = 60;
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  std::vector<int> depths = IterationDepths(outcome.output);
+  ASSERT_FALSE(depths.empty()) << outcome.output;
+  EXPECT_EQ(depths.back(), 6) << outcome.output;
+  EXPECT_NE(outcome.output.find("    white       black\n  1  "), npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("execution complete.\n"), npos) << outcome.output;
+}
+
 // Streams whose end is the only thing that can end the search they start.
 struct Ending {
   const char* name;
