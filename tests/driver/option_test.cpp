@@ -317,10 +317,10 @@ TEST_F(OptionTest, BusyCommandsWaitForTheSearch) {
   EXPECT_EQ(RunOption("hash=16", &result), "");
   EXPECT_EQ(result, 2);
   EXPECT_EQ(hash_table_size, hash_size);
-  for (const char* busy :
-       {"hashp=10",   "hashk=10", "reset=1",    "setboard", "edit",   "end",     "quit",           "input=x",
-        "read=x",     "force=e4", "time=60/30", "perft=1",  "perf",   "score",   "display=knight", "analyze",
-        "annotate=w", "book",     "books",      "bench",    "test=x", "divide=1"}) {
+  // ("end" and "quit" do not wait: they end the program even now.)
+  for (const char* busy : {"hashp=10", "hashk=10", "reset=1", "setboard", "edit", "input=x", "read=x", "force=e4",
+                           "time=60/30", "perft=1", "perf", "score", "display=knight", "analyze", "annotate=w",
+                           "book", "books", "bench", "test=x", "divide=1", "pgn=x"}) {
     EXPECT_EQ(RunOption(busy, &result), "") << busy;
     EXPECT_EQ(result, 2) << busy;
   }
