@@ -95,7 +95,8 @@ void ProtocolSearch(SearchReport& report);
 // Limits of a search that deepens one iteration at a time.
 struct DeepenLimits {
   int max_depth = 0;             // 0: as deep as the search goes
-  long long max_nodes = 0;       // 0: no limit; checked after each iteration
+  long long max_nodes = 0;       // 0: no limit; held where the clock is checked
+  int mate_moves = 0;            // >0: ends once a mate in this many moves is found
   int allow_book = 0;
   long soft_time = 0;            // ms; 0: none; no iteration starts after half of it
   const Move* moves = nullptr;   // the root moves to consider, all when none

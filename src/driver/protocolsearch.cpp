@@ -1,4 +1,6 @@
 // The searches of the front-end protocols, and the reports of their lines.
+#include <algorithm>
+
 #include "book/book.h"
 #include "common/game.h"
 #include "driver/protocol.h"
@@ -126,7 +128,10 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       pv[1].path_length = pv[1].path_depth = 0;
       position[1] = position[0];
       search_depth = depth;
+      // The nodes left of the limit, for this search.
+      node_limit = limits.max_nodes > 0 ? std::max(limits.max_nodes - total, 1LL) : 0;
       int value = Iterate(wtm, 1);
+      node_limit = 0;
       total += nodes_searched;
       if (abort_search) {
         aborted = true;
@@ -162,6 +167,8 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
     if (limits.each) limits.each(report);
     if (from_book || forced) break;
     if (limits.max_nodes > 0 && total >= limits.max_nodes) break;
+    if (limits.mate_moves > 0 && best_value > MATE_BOUND && (MATE - best_value + 1) / 2 <= limits.mate_moves)
+      break;
     if (limits.soft_time > 0 && ProtocolClockNow() - start >= limits.soft_time / 2) break;
   }
   if (!reported) {

@@ -8,6 +8,7 @@
 // "ponderhit").  "isready" is answered at once, during a search too.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,7 +117,33 @@ static bool SameWords(const char* a, const char* b) {
   return *a == *b;
 }
 
-static bool Check(const char* value) { return SameWords(value, "true"); }
+// A check option's value: 1 true, 0 false, -1 neither (said as an error).
+static int Check(const char* name, const char* value) {
+  if (SameWords(value, "true")) return 1;
+  if (SameWords(value, "false")) return 0;
+  ProtocolSend("info string error: %s takes true or false, not \"%s\"; unchanged\n", name, value);
+  return -1;
+}
+
+// A spin option's value within [low, high]: out of range it is held there,
+// and one that is no number leaves the option as it was (-1); both said.
+static long long Spin(const char* name, const char* value, long long low, long long high) {
+  char* end = nullptr;
+  errno = 0;
+  long long number = std::strtoll(value, &end, 10);
+  if (!value[0] || *end || end == value) {
+    ProtocolSend("info string error: %s takes a number from %lld to %lld, not \"%s\"; unchanged\n", name, low,
+                 high, value);
+    return -1;
+  }
+  if (errno == ERANGE || number < low || number > high) {
+    long long held = errno == ERANGE ? (value[0] == '-' ? low : high) : std::clamp(number, low, high);
+    ProtocolSend("info string error: %s %s is out of range %lld to %lld; set to %lld\n", name, value, low,
+                 high, held);
+    return held;
+  }
+  return number;
+}
 
 // "setoption name <name> [value <value>]"; names may have blanks.
 static void SetOption(const char* text) {
@@ -141,21 +168,21 @@ static void SetOption(const char* text) {
     std::size_t n = std::strlen(s);
     while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) s[--n] = 0;
   }
-  long number = std::atol(value);
   if (SameWords(name, "Hash")) {
-    SetHash(static_cast<int>(number < 1 ? 1 : number > 1024 ? 1024 : number), true);
+    long long megabytes = Spin("Hash", value, 1, 1024);
+    if (megabytes > 0) SetHash(static_cast<int>(megabytes), true);
   } else if (SameWords(name, "Clear Hash")) {
     InitializeHashTables();
   } else if (SameWords(name, "Ponder")) {
-    ponder_option = Check(value);
+    if (int on = Check("Ponder", value); on >= 0) ponder_option = on;
   } else if (SameWords(name, "OwnBook")) {
-    use_book = Check(value);
+    if (int on = Check("OwnBook", value); on >= 0) use_book = on;
   } else if (SameWords(name, "Move Overhead")) {
-    move_overhead = number < 0 ? 0 : number > 5000 ? 5000 : number;
+    if (long long ms = Spin("Move Overhead", value, 0, 5000); ms >= 0) move_overhead = static_cast<long>(ms);
   } else if (SameWords(name, "UCI_AnalyseMode")) {
-    analyse_mode_option = Check(value);
+    if (int on = Check("UCI_AnalyseMode", value); on >= 0) analyse_mode_option = on;
   } else if (SameWords(name, "Threads") || SameWords(name, "MultiPV")) {
-    if (number != 1) ProtocolSend("info string %s stays 1\n", name);
+    if (std::strcmp(value, "1") != 0) ProtocolSend("info string %s stays 1\n", name);
   } else {
     ProtocolSend("info string unknown option %s\n", name);
   }
@@ -164,7 +191,8 @@ static void SetOption(const char* text) {
 // ---------------------------------------------------------------------------
 // Positions.
 
-// "position startpos|fen <fen> [moves m1 m2 ...]": all of it or nothing.
+// "position startpos|fen <fen> [moves m1 m2 ...]".  A bad FEN leaves the
+// position as it was; the moves are played up to the first illegal one.
 static void Position(const char* text) {
   char word[TOKEN_SIZE];
   const char* rest = ProtocolSplit(text, word, sizeof word);
@@ -198,16 +226,22 @@ static void Position(const char* text) {
     ProtocolSend("info string error: unexpected %s in position\n", word);
     return;
   }
-  GameSave();
   GameFrom(fen);
   while (*moves) {
     moves = ProtocolSplit(moves, word, sizeof word);
     if (!word[0]) break;
     Move move = ProtocolParseMove(word);
     if (!move) {
-      ProtocolSend("info string error: illegal move %s; the position is unchanged\n", word);
-      GameRestore();
-      return;
+      // The front end's game went where the program cannot follow: the
+      // position it can follow is the one up to the last legal move.
+      int played = GameMovesPlayed();
+      if (played > 0)
+        ProtocolSend(
+            "info string error: illegal move %s; the position is the one after the %d moves before it\n",
+            word, played);
+      else
+        ProtocolSend("info string error: illegal move %s; the position is the one before it\n", word);
+      break;
     }
     GamePlay(move);
   }
@@ -247,17 +281,6 @@ static void AwaitStop() {
   }
 }
 
-static long Number(const char*& text) {
-  char word[TOKEN_SIZE];
-  text = ProtocolSplit(text, word, sizeof word);
-  char* end;
-  long long value = std::strtoll(word, &end, 10);
-  if (end == word) return 0;
-  if (value < 0) return 0;
-  if (value > 1000000000000LL) value = 1000000000000LL;
-  return static_cast<long>(value);
-}
-
 static bool GoKeyword(const char* word) {
   static const char* const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
                                          "nodes", "mate", "infinite", "ponder", "searchmoves"};
@@ -274,28 +297,68 @@ struct GoLimits {
   long movetime = -1;
   int movestogo = 0;
   int depth = 0;
+  int mate = 0;  // a mate in this many moves is looked for
   long long nodes = 0;
   bool infinite = false;
   bool ponder = false;
+  bool errors = false;             // a word or number that was not understood
   Move only[ROOT_LIST_SIZE] = {};  // "searchmoves": the legal ones, each once
   int only_count = 0;
 };
 
+// The number after a keyword of "go", within [low, high].  One out of range
+// is held there, one that is no number (or missing) gives `fallback`; both
+// are said, as errors.
+static long long GoNumber(const char*& text, const char* name, long long low, long long high,
+                          long long fallback, GoLimits& go) {
+  char word[TOKEN_SIZE];
+  const char* after = ProtocolSplit(text, word, sizeof word);
+  char* end = nullptr;
+  errno = 0;
+  long long value = std::strtoll(word, &end, 10);
+  if (!word[0] || end == word || *end) {
+    // A missing number leaves the next keyword where it is.
+    if (word[0] && !GoKeyword(word)) text = after;
+    ProtocolSend("info string error: go %s needs a number, not \"%s\"; using %lld\n", name, word, fallback);
+    go.errors = true;
+    return fallback;
+  }
+  text = after;
+  if (errno == ERANGE || value < low || value > high) {
+    long long held = errno == ERANGE ? (word[0] == '-' ? low : high) : std::clamp(value, low, high);
+    ProtocolSend("info string error: go %s %s is out of range %lld to %lld; using %lld\n", name, word, low,
+                 high, held);
+    go.errors = true;
+    return held;
+  }
+  return value;
+}
+
 static void ParseGo(const char* text, GoLimits& go) {
   go = GoLimits{};
+  constexpr long long longest = 1000000000000LL;  // milliseconds, or nodes: more than anyone waits
   char word[TOKEN_SIZE];
   const char* p = text;
   while (*p) {
     p = ProtocolSplit(p, word, sizeof word);
-    if (!std::strcmp(word, "wtime")) go.times[1] = Number(p);
-    else if (!std::strcmp(word, "btime")) go.times[0] = Number(p);
-    else if (!std::strcmp(word, "winc")) go.increments[1] = Number(p);
-    else if (!std::strcmp(word, "binc")) go.increments[0] = Number(p);
-    else if (!std::strcmp(word, "movestogo")) go.movestogo = static_cast<int>(std::min(Number(p), 1000L));
-    else if (!std::strcmp(word, "movetime")) go.movetime = Number(p);
-    else if (!std::strcmp(word, "depth")) go.depth = static_cast<int>(std::min(Number(p), 1000L));
-    else if (!std::strcmp(word, "nodes")) go.nodes = Number(p);
-    else if (!std::strcmp(word, "mate")) Number(p);
+    if (!std::strcmp(word, "wtime"))
+      go.times[1] = static_cast<long>(GoNumber(p, "wtime", 0, longest, 0, go));
+    else if (!std::strcmp(word, "btime"))
+      go.times[0] = static_cast<long>(GoNumber(p, "btime", 0, longest, 0, go));
+    else if (!std::strcmp(word, "winc"))
+      go.increments[1] = static_cast<long>(GoNumber(p, "winc", 0, longest, 0, go));
+    else if (!std::strcmp(word, "binc"))
+      go.increments[0] = static_cast<long>(GoNumber(p, "binc", 0, longest, 0, go));
+    else if (!std::strcmp(word, "movestogo"))
+      go.movestogo = static_cast<int>(GoNumber(p, "movestogo", 1, 1000, 0, go));
+    else if (!std::strcmp(word, "movetime"))
+      go.movetime = static_cast<long>(GoNumber(p, "movetime", 1, longest, 1000, go));
+    else if (!std::strcmp(word, "depth"))
+      go.depth = static_cast<int>(GoNumber(p, "depth", 1, MAX_ITERATION_DEPTH, 1, go));
+    else if (!std::strcmp(word, "nodes"))
+      go.nodes = GoNumber(p, "nodes", 1, longest, 1, go);
+    else if (!std::strcmp(word, "mate"))
+      go.mate = static_cast<int>(GoNumber(p, "mate", 1, MAX_ITERATION_DEPTH / 2, 1, go));
     else if (!std::strcmp(word, "infinite")) go.infinite = true;
     else if (!std::strcmp(word, "ponder")) go.ponder = true;
     else if (!std::strcmp(word, "searchmoves")) {
@@ -306,11 +369,27 @@ static void ParseGo(const char* text, GoLimits& go) {
         if (GoKeyword(move_text)) break;
         p = after;
         Move move = ProtocolParseMove(move_text);
+        if (!move) {
+          ProtocolSend("info string error: searchmoves %s is not a legal move here; passed over\n",
+                       move_text);
+          go.errors = true;
+          continue;
+        }
         bool seen = false;
         for (int i = 0; i < go.only_count; i++) seen = seen || go.only[i] == move;
-        if (move && !seen && go.only_count < ROOT_LIST_SIZE) go.only[go.only_count++] = move;
+        if (!seen && go.only_count < ROOT_LIST_SIZE) go.only[go.only_count++] = move;
       }
+    } else if (word[0]) {
+      ProtocolSend("info string error: unknown go argument %s\n", word);
+      go.errors = true;
     }
+  }
+  // Words not understood never leave a search without end that nobody
+  // asked for: without a limit it thinks for a second.
+  bool limited = go.times[0] >= 0 || go.times[1] >= 0 || go.movetime >= 0 || go.depth || go.nodes || go.mate;
+  if (go.errors && !limited && !go.infinite && !go.ponder) {
+    ProtocolSend("info string no limit understood; thinking for 1000 ms\n");
+    go.movetime = 1000;
   }
 }
 
@@ -329,9 +408,51 @@ static bool SetGoClock(const GoLimits& go) {
   return own >= 0 || go.movetime >= 0;
 }
 
+// The depth a search keeps to: the depth asked for, a mate in N moves
+// looked for to 2N plies, and the short search of a clock all but gone;
+// the least of those given, 0 for none.
+static int DepthLimit(const GoLimits& go, int panic_depth) {
+  int depth = 0;
+  for (int d : {go.depth, 2 * go.mate, panic_depth})
+    if (d > 0 && (depth == 0 || d < depth)) depth = d;
+  return depth;
+}
+
+// The hash table's use in permille, as UCI reports it.
+static int HashFull() {
+  long long size = 2LL * hash_table_size;
+  if (size <= 0) return 0;
+  long long used = (trans_ref_w ? trans_used_w : 0) + (trans_ref_b ? trans_used_b : 0);
+  return static_cast<int>(std::min(1000LL, used * 1000 / size));
+}
+
+// When the "go" in progress began, and when it last reported its progress.
+static long progress_at = 0;
+// Whether nodes_searched counts the whole "go": not when it deepens one
+// search per iteration.
+static bool progress_counts_nodes = false;
+
+// Once a second while a search runs: its depth, nodes, speed and the
+// table's use.
+static void Progress() {
+  long now = ProtocolClockNow();
+  if (now - progress_at < 1000 || puzzling) return;
+  progress_at = now;
+  long elapsed = now - live_start;
+  if (elapsed < 1) elapsed = 1;
+  if (progress_counts_nodes) {
+    auto nodes = static_cast<long long>(nodes_searched);
+    ProtocolSend("info nodes %lld nps %lld hashfull %d time %ld\n", nodes, nodes * 1000 / elapsed, HashFull(),
+                 elapsed);
+  } else {
+    ProtocolSend("info hashfull %d time %ld\n", HashFull(), elapsed);
+  }
+}
+
 // Step 2: the position holds the move the front end expects; think on it
-// until "ponderhit" puts the search on the clock, or "stop".
-static void GoPonder(long start, SearchReport& report) {
+// until "ponderhit" puts the search on the clock, or "stop".  A depth or a
+// node limit holds while it ponders and after the ponderhit.
+static void GoPonder(const GoLimits& go, int panic_depth, long start, SearchReport& report) {
   position[1] = position[0];
   pv[0].path_length = pv[0].path_depth = 0;
   pv[1].path_length = pv[1].path_depth = 0;
@@ -339,7 +460,11 @@ static void GoPonder(long start, SearchReport& report) {
   thinking = 0;
   live_start = start;
   search_report = LiveInfo;
+  search_depth = DepthLimit(go, panic_depth);
+  node_limit = go.nodes;
   int value = Iterate(wtm, 1);
+  node_limit = 0;
+  search_depth = 0;
   search_report = nullptr;
   pondering = 0;
   thinking = 0;
@@ -352,8 +477,9 @@ static void GoPonder(long start, SearchReport& report) {
 // the last iteration was reported.
 static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchReport& report) {
   DeepenLimits limits;
-  limits.max_depth = panic_depth && (go.depth == 0 || panic_depth < go.depth) ? panic_depth : go.depth;
+  limits.max_depth = DepthLimit(go, panic_depth);
   limits.max_nodes = go.nodes;
+  limits.mate_moves = go.mate;
   limits.allow_book = !go.infinite && !analyse_mode_option && use_book;
   limits.moves = go.only_count > 1 ? go.only : nullptr;
   limits.move_count = go.only_count > 1 ? go.only_count : 0;
@@ -361,8 +487,9 @@ static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchRepo
   limits.own_move = !go.infinite;
   if (clock && !go.infinite) {
     long own = go.times[wtm];
-    long usable = go.movetime >= 0 ? go.movetime - move_overhead
-                                   : (own - move_overhead - own / 20) / (go.movestogo > 0 ? go.movestogo + 1 : 30);
+    long usable = go.movetime >= 0
+                      ? go.movetime - std::min(move_overhead, go.movetime / 10)
+                      : (own - move_overhead - own / 20) / (go.movestogo > 0 ? go.movestogo + 1 : 30);
     limits.soft_time = usable > 1 ? usable : 1;
   }
   ProtocolDeepen(report, limits);
@@ -383,6 +510,19 @@ static void GoOnClock(long start, SearchReport& report) {
 static void Go(const char* text) {
   static GoLimits go;
   ParseGo(text, go);
+  // Mate or stalemate on the board: nothing to search.
+  if (int outcome = GameOutcome(); outcome == game_checkmate || outcome == game_stalemate) {
+    ProtocolSend("info depth 0 score %s\n", outcome == game_checkmate ? "mate 0" : "cp 0");
+    // "go infinite" and "go ponder" still wait for the word that asks for
+    // the move.
+    if (go.infinite || go.ponder) {
+      go_ponder = go.ponder;
+      AwaitStop();
+      go_ponder = false;
+    }
+    ProtocolSend("bestmove 0000\n");
+    return;
+  }
   const bool clock = SetGoClock(go);
   const int panic_depth = search_depth;
   search_depth = 0;
@@ -395,12 +535,18 @@ static void Go(const char* text) {
   int saved_use_book = use_book;
   // A book move is no analysis, and the book knows nothing of a list of moves.
   if (analyse_mode_option || go.infinite || go.only_count > 0) use_book = 0;
+  live_start = progress_at = start;
+  search_progress = Progress;
+  const bool deepen = go.infinite || !clock || go.depth > 0 || go.nodes > 0 || go.mate > 0 ||
+                      go.only_count > 1 || panic_depth;
+  progress_counts_nodes = go.ponder || !deepen;
   if (go.ponder)
-    GoPonder(start, report);
-  else if (go.infinite || !clock || go.depth > 0 || go.nodes > 0 || go.only_count > 1 || panic_depth)
+    GoPonder(go, panic_depth, start, report);
+  else if (deepen)
     reported = GoDeepen(go, clock, panic_depth, report);
   else
     GoOnClock(start, report);
+  search_progress = nullptr;
   use_book = saved_use_book;
   search_move = 0;
   search_depth = 0;

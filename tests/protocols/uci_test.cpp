@@ -379,6 +379,165 @@ TEST_F(UciTest, NodeLimitsAndRootMoveLists) {
   EXPECT_TRUE(move == "g1f3" || move == "b1c3") << best;
 }
 
+// A node limit holds to within a few thousand nodes: the nodes of the last
+// report of the search.
+TEST_F(UciTest, NodeLimitsHold) {
+  Engine engine;
+  Handshake(engine);
+  engine.WriteLine("position startpos moves e2e4 e7e5 g1f3 b8c6");
+  for (long long limit : {3000LL, 20000LL, 150000LL}) {
+    engine.WriteLine("go nodes " + std::to_string(limit));
+    std::vector<std::string> seen;
+    std::string best = BestMove(engine, &seen);
+    ASSERT_FALSE(best.empty());
+    long long nodes = -1;
+    for (const std::string& l : seen)
+      if (StartsWith(l, "info depth ") && !Word(l, "nodes").empty()) nodes = std::stoll(Word(l, "nodes"));
+    EXPECT_GE(nodes, limit) << "stopped short of " << limit;
+    EXPECT_LE(nodes, limit + 3000) << "went past " << limit;
+  }
+}
+
+// Numbers out of range and words not understood are answered, and the
+// search that follows ends by itself with a legal move.
+TEST_F(UciTest, BadGoArgumentsAreAnsweredAndTheSearchEnds) {
+  const char* lines[] = {"go depth 0",
+                         "go depth -1",
+                         "go nodes -1",
+                         "go mate -3",
+                         "go banana",
+                         "go depth abc",
+                         "go movetime -5",
+                         "go wtime -100 btime 5000",
+                         "go movestogo 0 wtime 2000 btime 2000",
+                         "go nodes"};
+  Engine engine;
+  Handshake(engine);
+  engine.WriteLine("position startpos moves d2d4");
+  for (const char* line : lines) {
+    engine.WriteLine(line);
+    std::vector<std::string> seen;
+    std::string best = BestMove(engine, &seen, 10);
+    ASSERT_FALSE(best.empty()) << line << ": no move without stop";
+    bool said = std::any_of(seen.begin(), seen.end(),
+                            [](const std::string& l) { return StartsWith(l, "info string error"); });
+    EXPECT_TRUE(said) << line;
+    RefereeStart();
+    RefereePlay("d2d4");
+    ExpectLegal(best);
+  }
+}
+
+TEST_F(UciTest, BadOptionValuesAreAnswered) {
+  const char* lines[] = {
+      "setoption name Hash value 99999999", "setoption name Hash value -5",
+      "setoption name Hash value abc",      "setoption name Hash",
+      "setoption name Ponder value maybe",  "setoption name Move Overhead value 9x",
+      "setoption name OwnBook value 2",
+  };
+  Engine engine;
+  Handshake(engine);
+  for (const char* line : lines) {
+    engine.WriteLine(line);
+    std::string said;
+    ASSERT_TRUE(engine.ReadUntilPrefix("info string error", &said, 20)) << line;
+  }
+  engine.WriteLine("isready");
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 30));
+  engine.WriteLine("position startpos");
+  engine.WriteLine("go depth 3");
+  ExpectLegal(BestMove(engine));
+}
+
+// An illegal move in a position: the program follows the game up to it and
+// says so, instead of searching a board the front end never had.
+TEST_F(UciTest, AnIllegalMoveEndsThePositionBeforeIt) {
+  Engine engine;
+  Handshake(engine);
+  engine.WriteLine("position startpos moves d2d4");
+  engine.WriteLine("position startpos moves e2e4 e7e5 e1e3 d7d5");
+  std::string said;
+  ASSERT_TRUE(engine.ReadUntilPrefix("info string error", &said, 10));
+  EXPECT_NE(std::string::npos, said.find("e1e3")) << said;
+  engine.WriteLine("go depth 3");
+  std::string best = BestMove(engine);
+  // White is to move after 1. e4 e5.
+  RefereePlay("e2e4");
+  RefereePlay("e7e5");
+  ExpectLegal(best);
+}
+
+// A mated or stalemated side is told so, with the null move.
+TEST_F(UciTest, MateOrStalemateOnTheBoardIsReported) {
+  struct Case {
+    const char* position;
+    const char* go;
+    const char* score;
+  };
+  const Case cases[] = {
+      {"fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "info depth 0 score mate 0"},
+      {"startpos moves f2f3 e7e5 g2g4 d8h4", "go wtime 1000 btime 1000", "info depth 0 score mate 0"},
+      {"fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go movetime 500", "info depth 0 score cp 0"},
+  };
+  Engine engine;
+  Handshake(engine);
+  for (const Case& c : cases) {
+    engine.WriteLine(std::string("position ") + c.position);
+    engine.WriteLine(c.go);
+    std::vector<std::string> seen;
+    EXPECT_EQ("bestmove 0000", BestMove(engine, &seen)) << c.position;
+    ASSERT_GE(seen.size(), 2u) << c.position;
+    EXPECT_EQ(c.score, seen[seen.size() - 2]) << c.position;
+  }
+  // "go infinite" still waits for "stop".
+  engine.WriteLine("go infinite");
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.5));
+  engine.WriteLine("stop");
+  EXPECT_EQ("bestmove 0000", BestMove(engine));
+}
+
+// "go ponder" with a depth: the search keeps to it, and after "ponderhit"
+// the move follows without a "stop".
+TEST_F(UciTest, PonderKeepsToItsDepth) {
+  Engine engine;
+  Handshake(engine);
+  engine.WriteLine("position startpos moves e2e4 c7c5");
+  engine.WriteLine("go ponder depth 3");
+  std::vector<std::string> seen;
+  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 1.0, &seen));
+  engine.WriteLine("ponderhit");
+  std::string best = BestMove(engine, &seen, 10);
+  ASSERT_FALSE(best.empty());
+  for (const std::string& l : seen)
+    if (StartsWith(l, "info depth ")) {
+      EXPECT_LE(std::stoi(Word(l, "depth")), 3) << l;
+    }
+  RefereePlay("e2e4");
+  RefereePlay("c7c5");
+  ExpectLegal(best);
+}
+
+// A search of a few seconds reports the table's use once a second.
+TEST_F(UciTest, TheTablesUseIsReported) {
+  Engine engine;
+  Handshake(engine);
+  engine.WriteLine("position startpos moves e2e4");
+  engine.WriteLine("go movetime 2600");
+  std::vector<std::string> seen;
+  std::string best = BestMove(engine, &seen, 30);
+  RefereePlay("e2e4");
+  ExpectLegal(best);
+  int reports = 0;
+  for (const std::string& l : seen)
+    if (!Word(l, "hashfull").empty()) {
+      reports++;
+      int permille = std::stoi(Word(l, "hashfull"));
+      EXPECT_TRUE(permille >= 0 && permille <= 1000) << l;
+    }
+  EXPECT_GE(reports, 1);
+  EXPECT_LE(reports, 3);
+}
+
 // The last moves before a time control: never more than the clock holds.
 TEST_F(UciTest, MovesToGoOnTheClock) {
   Engine engine;
