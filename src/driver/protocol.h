@@ -73,7 +73,7 @@ int GameOutcome();
 // a few tenths of a second left the program plays a short fixed-depth search.
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead);
 // A fixed time for this move, a hard limit; `overhead`, but never more than
-// a tenth of the time, is kept back for the front end.
+// a fifth of the time, is kept back for the front end.
 void ProtocolMoveTime(long time, long overhead);
 // The fixed depth used when the clock is all but gone.
 inline constexpr int PANIC_DEPTH = 3;

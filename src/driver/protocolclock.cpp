@@ -66,9 +66,9 @@ void ProtocolMoveTime(long time, long overhead) {
   search_time_limit = 0;
   search_time_limit_ms = -1;
   // A fixed time for the move, a hard limit: the front end's delays are
-  // kept back from it, but never more than a tenth of it.
+  // kept back from it, but never more than a fifth of it.
   long long asked = std::max(static_cast<long long>(time), 0LL);
-  long long usable = asked - std::min(static_cast<long long>(overhead), asked / 10);
+  long long usable = asked - std::min(static_cast<long long>(overhead), asked / 5);
   if (usable < 20) {
     search_depth = PANIC_DEPTH;
     return;

@@ -488,7 +488,7 @@ static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchRepo
   if (clock && !go.infinite) {
     long own = go.times[wtm];
     long usable = go.movetime >= 0
-                      ? go.movetime - std::min(move_overhead, go.movetime / 10)
+                      ? go.movetime - std::min(move_overhead, go.movetime / 5)
                       : (own - move_overhead - own / 20) / (go.movestogo > 0 ? go.movestogo + 1 : 30);
     limits.soft_time = usable > 1 ? usable : 1;
   }
@@ -661,5 +661,7 @@ int OptionUci(OptionValues&) {
   // command line it only chooses the protocol, and the front end's own
   // "uci" follows, to be answered once.
   if (!reading_arguments) Identify();
+  // "." is a console word; the front end never sees the console's answer.
+  progress_request = [] { ProtocolSend("info string unknown command .\n"); };
   UciLoop();
 }

@@ -8,6 +8,9 @@
 // "analyze".  It answers with "move e7e5", thinking lines when "post" is on,
 // "pong N", "Illegal move: X" and "Error (unknown command): X", and claims
 // the result when its move ends the game.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,6 +58,8 @@ static int moves_per_control = 0;
 static long fixed_move_time = 0;
 // "sd": the depth limit, 0 for none.
 static int depth_limit = 0;
+// The transposition tables' size ("memory", or the Hash option).
+static int hash_megabytes = 16;
 // Time kept back for the front end's own delays, in milliseconds.
 static constexpr long move_overhead = 100;
 
@@ -243,10 +248,30 @@ static void PonderReply() {
   }
 }
 
+// When the analysis began, in milliseconds.
+static long analysis_start = 0;
+
+// "." during the analysis: its time in centiseconds, nodes, depth, the root
+// moves still to search in this iteration, all of them, and the one being
+// searched.  Outside an analysis a front end has no use for it.
+static void Stat01() {
+  if (!analyzing) return;
+  int total = static_cast<int>(last[1] - first[1]);
+  if (total > ROOT_LIST_SIZE) total = ROOT_LIST_SIZE;
+  int searched = 0;
+  for (int i = 0; i < total; i++) searched += searched_this_root_move[i] != 0;
+  int left = total - searched;
+  Move current = current_move[1];
+  const char* name = current && total > 0 ? ProtocolMoveText(current) : "(none)";
+  ProtocolSend("stat01: %ld %d %d %d %d %s\n", (ProtocolClockNow() - analysis_start) / 10, nodes_searched,
+               iteration_depth, left > 0 ? left : 0, total, name);
+}
+
 static void Analyse() {
   SearchReport report;
   DeepenLimits limits;
   limits.each = PostEach;
+  analysis_start = ProtocolClockNow();
   ProtocolDeepen(report, limits);
   // Ended by itself (the deepest iteration, or no move): wait for news.
   analysis_done = !abort_search;
@@ -255,12 +280,70 @@ static void Analyse() {
 // ---------------------------------------------------------------------------
 // Commands.
 
+// The transposition tables for a number of megabytes: two tables of 16-byte
+// entries, each a power of two, as large as fit.
+static void SetHash(int megabytes) {
+  int log_size = 0;
+  while (log_size < 30 && (std::int64_t{32} << (log_size + 1)) <= std::int64_t{megabytes} << 20) log_size++;
+  if (AllocateTranspositionTables(log_size) == 1)
+    hash_megabytes = megabytes;
+  else
+    ProtocolSend("Error (not enough memory): %d MB\n", megabytes);
+}
+
+// A whole number in [low, high] that is all of `text`; false when it is not.
+static bool WholeNumber(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text, &end, 10);
+  while (end && (*end == ' ' || *end == '\t')) end++;
+  return text[0] && end != text && !*end && errno != ERANGE && value >= low && value <= high;
+}
+
+// "memory N": all the tables together in N megabytes.
+static void Memory(const char* text) {
+  long megabytes;
+  if (!WholeNumber(text, 1, 1000000, megabytes)) {
+    ProtocolSend("Error (bad memory size): memory %s\n", text);
+    return;
+  }
+  SetHash(static_cast<int>(std::min(megabytes, 1024L)));
+}
+
+// "option NAME=VALUE" for the options the features offer.
+static void EngineOption(const char* text) {
+  const char* equals = std::strchr(text, '=');
+  char name[64];
+  std::snprintf(name, sizeof name, "%.*s", equals ? static_cast<int>(equals - text) : 63, text);
+  const char* value = equals ? equals + 1 : "";
+  long number;
+  if (!std::strcmp(name, "Hash")) {
+    if (WholeNumber(value, 1, 1024, number))
+      SetHash(static_cast<int>(number));
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Ponder") || !std::strcmp(name, "OwnBook")) {
+    if (!WholeNumber(value, 0, 1, number)) {
+      ProtocolSend("Error (bad option value): option %s\n", text);
+    } else if (name[0] == 'P') {
+      ponder_on = number != 0;
+    } else {
+      use_book = static_cast<int>(number);
+    }
+  } else {
+    ProtocolSend("Error (unknown option): option %s\n", text);
+  }
+}
+
 static void Features() {
   ProtocolSend(
       "feature ping=1 setboard=1 playother=1 san=0 usermove=1 time=1 draw=1 sigint=0 sigterm=0 reuse=1 "
-      "analyze=1 colors=0 ics=0 name=0 pause=0 nps=0 debug=0 memory=0 smp=0 exclude=0 setscore=0 "
+      "analyze=1 colors=0 ics=0 name=0 pause=0 nps=0 debug=0 memory=1 smp=0 exclude=0 setscore=0 "
       "variants=\"normal\" myname=\"Pellik %s\"\n",
       version);
+  ProtocolSend("feature option=\"Hash -spin %d 1 1024\"\n", hash_megabytes);
+  ProtocolSend("feature option=\"Ponder -check %d\"\n", ponder_on ? 1 : 0);
+  ProtocolSend("feature option=\"OwnBook -check %d\"\n", use_book ? 1 : 0);
   ProtocolSend("feature done=1\n");
 }
 
@@ -311,11 +394,16 @@ static void Level(const char* text) {
   fixed_move_time = 0;
 }
 
-// A clock report in centiseconds.
-static void ClockReport(const char* text, long& clock) {
+// A clock report in centiseconds; one that is no number is refused.
+static void ClockReport(const char* word, const char* text, long& clock) {
   char* end;
   long centiseconds = std::strtol(text, &end, 10);
-  if (end == text) return;
+  while (*end == ' ' || *end == '\t') end++;
+  if (end == text || *end) {
+    ProtocolSend("Error (bad time): %s %s\n", word, text);
+    return;
+  }
+  // A clock run out (a front end may report it below zero) is empty.
   if (centiseconds < 0) centiseconds = 0;
   if (centiseconds > 2000000000L / 10) centiseconds = 2000000000L / 10;
   clock = centiseconds * 10;
@@ -343,9 +431,9 @@ static void Draw() {
 // on; they are obeyed at once, also during a search.
 static bool Harmless(const char* word, const char* rest) {
   if (!std::strcmp(word, "time")) {
-    ClockReport(rest, own_clock);
+    ClockReport(word, rest, own_clock);
   } else if (!std::strcmp(word, "otim")) {
-    ClockReport(rest, opponent_clock);
+    ClockReport(word, rest, opponent_clock);
   } else if (!std::strcmp(word, "post")) {
     post = true;
   } else if (!std::strcmp(word, "nopost")) {
@@ -408,11 +496,24 @@ static void Command(const char* line) {
   } else if (!std::strcmp(word, "level")) {
     Level(rest);
   } else if (!std::strcmp(word, "st")) {
-    double seconds = std::atof(rest);
-    fixed_move_time = seconds > 0 && seconds < 864000 ? static_cast<long>(seconds * 1000) : 0;
+    // Seconds a move, with a fraction; anything else leaves the control.
+    char* end;
+    double seconds = std::strtod(rest, &end);
+    while (*end == ' ' || *end == '\t') end++;
+    if (end == rest || *end || !(seconds >= 0.001 && seconds < 864000))
+      ProtocolSend("Error (bad time): st %s\n", rest);
+    else
+      fixed_move_time = static_cast<long>(seconds * 1000 + 0.5);
   } else if (!std::strcmp(word, "sd")) {
-    int depth = std::atoi(rest);
-    depth_limit = depth > 0 ? (depth < MAX_ITERATION_DEPTH ? depth : MAX_ITERATION_DEPTH) : 0;
+    long depth;
+    if (WholeNumber(rest, 1, MAX_ITERATION_DEPTH, depth))
+      depth_limit = static_cast<int>(depth);
+    else
+      ProtocolSend("Error (bad depth): sd %s\n", rest);
+  } else if (!std::strcmp(word, "memory")) {
+    Memory(rest);
+  } else if (!std::strcmp(word, "option")) {
+    EngineOption(rest);
   } else if (!std::strcmp(word, "easy")) {
     ponder_on = false;
   } else if (!std::strcmp(word, "setboard")) {
@@ -537,8 +638,9 @@ int OptionXboard(OptionValues&) {
   ProtocolBegin(protocol_xboard);
   // A console prompt may stand unfinished on the line.
   ProtocolSend("\n");
-  // Tables of a size for play: 2^19 entries each, 16 MB in all.
-  AllocateTranspositionTables(19);
+  // Tables of a size for play: 16 MB in all, until "memory" says otherwise.
+  SetHash(hash_megabytes);
+  progress_request = Stat01;
   ProtocolNewGame();
   XboardLoop();
 }

@@ -89,7 +89,10 @@ static void BatchInput(int ply) {
     ReadToken(stdin, word, sizeof word);
     Print(1, "ok.\n");
     if (word[0] == '.') {
-      ShowProgress(ply);
+      if (progress_request)
+        progress_request();
+      else
+        ShowProgress(ply);
     } else {
       time_abort = 1;
       abort_search = 1;
@@ -106,7 +109,10 @@ static void ConsoleInput(int ply) {
     Print(1, "ok.\n");
     if (!std::strcmp(input, ".")) {
       // Step 2.2: the progress of the search.
-      ShowProgress(ply);
+      if (progress_request)
+        progress_request();
+      else
+        ShowProgress(ply);
     } else if (!std::strcmp(input, "?")) {
       // Step 2.3: move now.
       if (thinking) {

@@ -162,6 +162,9 @@ extern long long node_limit;
 // nodes_between_time_checks nodes), to report progress.  It must change
 // nothing the search reads.
 extern void (*search_progress)();
+// Called, when set, for a "." read during a search, in place of the
+// console's account of the search (a front end has its own form of it).
+extern void (*progress_request)();
 extern int time_abort;
 extern int burp;
 extern int tc_operator_time, tc_safety_margin;

@@ -97,7 +97,7 @@ TEST_F(ClockTest, PlentifulTimeIsUsed) {
 }
 
 // A fixed time is kept to the millisecond: the search stops at it, less the
-// front end's delay of 100 ms but never less than nine tenths of it.
+// front end's delay of 100 ms but never less than four fifths of it.
 TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
   const long times[] = {60000, 5000, 1500, 1000, 900, 500, 300, 250, 150, 100, 50, 20, 0};
   for (long t : times) {
@@ -108,8 +108,8 @@ TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
       continue;
     }
     TimeSet(1);
-    EXPECT_LE(Longest(), t - std::min(100L, t / 10)) << t;
-    EXPECT_GE(time_limit_ms, t * 9 / 10) << t;
+    EXPECT_LE(Longest(), t - std::min(100L, t / 5)) << t;
+    EXPECT_GE(time_limit_ms, t * 4 / 5) << t;
   }
 }
 

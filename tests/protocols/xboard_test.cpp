@@ -175,6 +175,60 @@ TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
   EXPECT_LE(used, 0.5);
 }
 
+// The tables' size and the options the features offer are taken from the
+// front end; "." in an analysis is answered in the front end's form.
+TEST_F(XboardTest, MemoryOptionsAndAnalysisProgress) {
+  Engine engine;
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
+  std::string features;
+  for (const std::string& l : lines)
+    if (StartsWith(l, "feature ")) features += l.substr(7) + " ";
+  for (const char* f :
+       {" memory=1 ", " option=\"Hash -spin ", " option=\"Ponder -check ", " option=\"OwnBook -check "})
+    EXPECT_NE(std::string::npos, features.find(f)) << f;
+  for (const char* line :
+       {"memory 8", "option Hash=4", "option Ponder=0", "option OwnBook=0", "new", "force"})
+    engine.WriteLine(line);
+  std::vector<std::string> after;
+  Sync(engine, 1, &after);
+  for (const std::string& l : after) EXPECT_FALSE(StartsWith(l, "Error")) << l;
+  engine.WriteLine("analyze");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.WriteLine(".");
+  std::string stat;
+  ASSERT_TRUE(engine.ReadUntilPrefix("stat01: ", &stat, 10));
+  std::istringstream in(stat.substr(8));
+  long time = -1, nodes = -1, depth = -1, left = -1, total = -1;
+  std::string move;
+  ASSERT_TRUE(static_cast<bool>(in >> time >> nodes >> depth >> left >> total >> move)) << stat;
+  EXPECT_EQ(20, total) << stat;
+  EXPECT_TRUE(left >= 0 && left <= total) << stat;
+  EXPECT_GE(depth, 1) << stat;
+  engine.WriteLine("exit");
+  engine.WriteLine("quit");
+  EXPECT_EQ(0, engine.Finish(10));
+}
+
+// Started as "pellik xboard" the program waits for the front end's own
+// greeting and offers its features once.
+TEST_F(XboardTest, TheModeCanBeChosenOnTheCommandLine) {
+  Engine engine({"xboard"});
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
+  Sync(engine, 1, &lines);
+  int done = 0;
+  for (const std::string& l : lines) {
+    done += l == "feature done=1";
+    EXPECT_FALSE(StartsWith(l, "White(")) << "a console prompt";
+  }
+  EXPECT_EQ(1, done);
+}
+
 TEST_F(XboardTest, APositionGivenByFenAndMoves) {
   const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
   Engine engine;
@@ -208,11 +262,22 @@ TEST_F(XboardTest, BadInputIsAnsweredAndChangesNothing) {
       {"setboard 8/8/8/8/8/8/8/K7 w - - 0 1", "tellusererror Illegal position: no black king"},
       {"setboard k7/8/8/8/8/8/8/KK6 w - - 0 1", "tellusererror Illegal position: more than one white king"},
       {"setboard 4k3/8/8/8/8/8/8/4K2p b - - 0 1", "tellusererror Illegal position: a pawn on the first"},
-      {"setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "tellusererror Illegal position: the side not to move is in check"},
+      {"setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",
+       "tellusererror Illegal position: the side not to move is in check"},
       {"setboard 4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", "tellusererror Illegal position: castling right K"},
       {"setboard rnbqkbnr/pppppppp", "tellusererror Illegal position: the position ends too soon"},
       {"setboard", "tellusererror Illegal position"},
       {"level x", "Error (bad level)"},
+      {"st 0", "Error (bad time): st 0"},
+      {"st -5", "Error (bad time): st -5"},
+      {"st abc", "Error (bad time): st abc"},
+      {"time abc", "Error (bad time): time abc"},
+      {"otim 12x", "Error (bad time): otim 12x"},
+      {"sd 0", "Error (bad depth): sd 0"},
+      {"sd -1", "Error (bad depth): sd -1"},
+      {"memory abc", "Error (bad memory size): memory abc"},
+      {"option Hash=abc", "Error (bad option value): option Hash=abc"},
+      {"option Nonsense=1", "Error (unknown option): option Nonsense=1"},
       {"variant suicide", "Error (unsupported variant): suicide"},
       {"undo", ""},
       {"undo", "Error (no move to take back): undo"},
