@@ -1,9 +1,10 @@
 // The one reader of command input: tokens, lines and the blank test on
 // command files, and standard input read so that a poller sees every
 // character waiting, whether the system or the program holds it.
+#include "common/input.h"
+
 #include <string>
 
-#include "common/input.h"
 #include "driver/support.h"
 
 namespace {
@@ -119,14 +120,14 @@ TEST(InputPending, NoticesTheEndOfStandardInput) {
 TEST(InputPending, MoreThanTheBufferHoldsIsReadInTurns) {
   StdinPipe keyboard;
   std::string many;
-  for (int i = 0; i < 3000; i++) many += "m" + std::to_string(i) + "\n";
+  for (int i = 0; i < 3000; i++) many.append("m").append(std::to_string(i)).append("\n");
   keyboard.Write(many);
   keyboard.Close();
   char token[TOKEN_SIZE];
   for (int i = 0; i < 3000; i++) {
     ASSERT_GT(InputPending(), 0) << i;
     ASSERT_GT(ReadToken(stdin, token, sizeof token), 0) << i;
-    ASSERT_EQ(std::string(token), "m" + std::to_string(i));
+    ASSERT_EQ(std::string(token), std::string("m").append(std::to_string(i)));
   }
   EXPECT_EQ(InputPending(), 0);
   EXPECT_EQ(InputAtEnd(), 1);

@@ -140,7 +140,7 @@ class Generator {
       int arguments = Number(4);
       for (int i = 0; i < arguments; i++) {
         if (i == 0 && Chance(15))
-          line += (Chance(50) ? "=" : "/") + Argument();
+          line.append(Chance(50) ? "=" : "/").append(Argument());
         else
           line += Gap() + Argument();
       }
