@@ -1,8 +1,8 @@
 // Speed of the EPD toolkit: move-tree enumeration, flexible SAN reading and
 // record decoding.
-#include <benchmark/benchmark.h>
-
 #include "epd/epd.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -31,8 +31,14 @@ void BM_RepairRecord(benchmark::State& state, const char* operand) {
 }
 // A square that some moves reach, every file and rank, and a real move.
 BENCHMARK_CAPTURE(BM_RepairRecord, near_miss, "h8")->Arg(1)->Arg(250)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RepairRecord, every_letter, "abcdefgh1234567")->Arg(1)->Arg(250)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RepairRecord, variant_spelling, "g7:h8q")->Arg(1)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepairRecord, every_letter, "abcdefgh1234567")
+    ->Arg(1)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RepairRecord, variant_spelling, "g7:h8q")
+    ->Arg(1)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

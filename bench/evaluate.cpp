@@ -2,6 +2,8 @@
 // end game), reported as evaluations per second.  The per-ply cached score
 // is cleared before every call, so each one is a full evaluation; the pawn
 // and king hash tables work as in a search (warm), or are absent (cold).
+#include "evaluate/evaluate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,7 +11,6 @@
 #include "board/board.h"
 #include "common/game.h"
 #include "common/output.h"
-#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 namespace {

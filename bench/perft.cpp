@@ -19,9 +19,9 @@ struct Tree {
 };
 
 constexpr Tree INITIAL = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", 5,
-                           20 + 400 + 8902 + 197281 + 4865609};
+                          20 + 400 + 8902 + 197281 + 4865609};
 constexpr Tree KIWIPETE = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq", 4,
-                            48 + 2039 + 97862 + 4085603};
+                           48 + 2039 + 97862 + 4085603};
 
 void Perft(benchmark::State& state, const Tree& tree) {
   InitializeBoardTables();

@@ -1,5 +1,7 @@
 // Search speed: nodes per second on a middle game and an ending at fixed
 // depth, and the built-in bench.
+#include "search/search.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "common/game.h"
 #include "common/output.h"
 #include "evaluate/evaluate.h"
-#include "search/search.h"
 
 namespace {
 

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (BookFileCheck(book_file, "book.bin")) {
     static BookEntry entries[600];
     int clusters = 0;
-    for (int i = 0; i < BOOK_INDEX_SLOTS && 4 * static_cast<std::size_t>(i) + 4 <= size && clusters < 64; i++) {
+    for (int i = 0; i < BOOK_INDEX_SLOTS && 4 * static_cast<std::size_t>(i) + 4 <= size && clusters < 64;
+         i++) {
       std::int32_t offset = static_cast<std::int32_t>(BookWordDecode(data + 4 * i));
       if (offset < 1) continue;
       clusters++;

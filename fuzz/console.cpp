@@ -186,7 +186,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
   bool ok = out >= 0;
   static char buffer[1 << 16];
   ssize_t n;
-  while (ok && (n = read(in, buffer, sizeof buffer)) > 0) ok = write(out, buffer, static_cast<std::size_t>(n)) == n;
+  while (ok && (n = read(in, buffer, sizeof buffer)) > 0)
+    ok = write(out, buffer, static_cast<std::size_t>(n)) == n;
   close(in);
   if (out >= 0) ok = close(out) == 0 && ok;
   return ok;
@@ -195,10 +196,11 @@ bool CopyFile(const std::string& from, const std::string& to) {
 void PrepareRunFolder(bool with_books) {
   fuzz::EmptyFolder(run_folder, true);
   if (mkdir(run_folder.c_str(), 0700) != 0) fuzz::Fail("cannot create the run folder");
-  for (const char* name : {"game.001", "log.001", "games.pgn", "suite.epd", "suite.txt", "moves.txt",
-                           "book.bin", "books.bin"}) {
+  for (const char* name :
+       {"game.001", "log.001", "games.pgn", "suite.epd", "suite.txt", "moves.txt", "book.bin", "books.bin"}) {
     if (!with_books && (!std::strcmp(name, "book.bin") || !std::strcmp(name, "books.bin"))) continue;
-    if (!CopyFile(template_folder + "/" + name, run_folder + "/" + name)) fuzz::Fail("cannot copy a template file");
+    if (!CopyFile(template_folder + "/" + name, run_folder + "/" + name))
+      fuzz::Fail("cannot copy a template file");
   }
 }
 
@@ -318,7 +320,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // A child forked while another thread holds a lock (the fuzzer's memory
   // watch runs in one) can wait for it for ever.
   bool single_thread = false;
-  for (int i = 1; i < *argc; i++) single_thread = single_thread || !std::strcmp((*argv)[i], "-rss_limit_mb=0");
+  for (int i = 1; i < *argc; i++)
+    single_thread = single_thread || !std::strcmp((*argv)[i], "-rss_limit_mb=0");
   if (!single_thread) fprintf(stderr, "pellik fuzz: run the console target with -rss_limit_mb=0\n");
   fuzz::SilenceOutput();
   InitializeBoardTables();

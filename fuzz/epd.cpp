@@ -15,6 +15,8 @@
 // are also counted two plies deep by the toolkit's generator and by the
 // engine's, both with a plain legality test and with the "perft" command's
 // shortcuts: the three independent counts must agree.
+#include "epd/epd.h"
+
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -23,7 +25,6 @@
 #include "board/board.h"
 #include "common/game.h"
 #include "driver/diagnostics.h"
-#include "epd/epd.h"
 #include "moves/moves.h"
 #include "support.h"
 
@@ -61,7 +62,8 @@ void ReadMoves(const EpdRecord* epd, const std::string& moves) {
     EpdMove* move = EPDSANDecodeFlex(word.c_str());
     // The strict reader takes canonical SAN only, which the flexible one
     // tries first.
-    if (EpdMove* strict = EPDSANDecodeAux(word.c_str(), 1)) fuzz::Check(strict == move, "the readers disagree");
+    if (EpdMove* strict = EPDSANDecodeAux(word.c_str(), 1))
+      fuzz::Check(strict == move, "the readers disagree");
     if (!move) continue;
     fuzz::Check(InList(move), "the flexible reader returned a move not in the list");
     char san[epd::san_size];

@@ -36,8 +36,7 @@ void CheckMove(Move move, int ply, int side, const BoardState& before) {
   std::string text = OutputMove(&move, ply, side);
   fuzz::Check(InputMove(text.c_str(), ply, side, 1) == move, "a move's own text reads as another move");
   std::string ics = OutputMoveICS(&move);
-  fuzz::Check(InputMoveICS(ics.c_str(), ply, side, 1) == move,
-              "a move's coordinates read as another move");
+  fuzz::Check(InputMoveICS(ics.c_str(), ply, side, 1) == move, "a move's coordinates read as another move");
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ static pid_t scratch_owner = 0;
 static void RemoveScratch() {
   // A child process that ends through exit() must not remove its parent's
   // folder.
-  if (!scratch.empty() && getpid() == scratch_owner) nftw(scratch.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+  if (!scratch.empty() && getpid() == scratch_owner)
+    nftw(scratch.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
 }
 
 // The fuzzer often ends its processes without running their exit handlers

@@ -27,7 +27,7 @@ for word in "$@"; do
   case "$word" in
     play) needs+=(g++ cmake make); wants+=(pgn-extract) ;;
     test) needs+=(g++ cmake make libgtest-dev); wants+=(pgn-extract parallel) ;;
-    ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract parallel clang libclang-rt-14-dev) ;;
+    ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract parallel clang clang-format libclang-rt-14-dev) ;;
     compare) needs+=(python3); wants+=(stockfish glaurung toga2) ;;
     -*) echo "install-deps.sh: unknown option $word" >&2; exit 2 ;;
     *) needs+=("$word") ;;

@@ -20,15 +20,7 @@ inline constexpr int MOVE_LIST_SIZE = 10000;
 
 // Piece codes.  White positive, Black negative in board[].  Bit value 4 marks
 // a slider; among sliders bit 1 is a diagonal mover and bit 2 an orthogonal one.
-enum PieceCode : std::int8_t {
-  empty = 0,
-  pawn = 1,
-  knight = 2,
-  king = 3,
-  bishop = 5,
-  rook = 6,
-  queen = 7
-};
+enum PieceCode : std::int8_t { empty = 0, pawn = 1, knight = 2, king = 3, bishop = 5, rook = 6, queen = 7 };
 
 inline constexpr int piece_values[8] = {0, 1000, 3500, 100000, 0, 3500, 5500, 11000};
 
@@ -54,6 +46,7 @@ constexpr int PieceFromLetter(char c) {
 static_assert(PieceFromLetter('Q') == queen && PieceFromLetter('n') == -knight && PieceFromLetter('x') == 0);
 
 // Squares by name, for readable tables and tests.
+// clang-format off
 enum Square : int {
   A1, B1, C1, D1, E1, F1, G1, H1,
   A2, B2, C2, D2, E2, F2, G2, H2,
@@ -64,6 +57,7 @@ enum Square : int {
   A7, B7, C7, D7, E7, F7, G7, H7,
   A8, B8, C8, D8, E8, F8, G8, H8
 };
+// clang-format on
 
 constexpr int Rank(int square) { return square >> 3; }
 constexpr int File(int square) { return square & 7; }
@@ -154,8 +148,8 @@ extern int population_count[65536];
 
 // Fixed masks.
 extern BitBoard mask_1, mask_2, mask_3, mask_4, mask_8, mask_16, mask_32;
-extern BitBoard mask_72, mask_80, mask_96, mask_107, mask_108, mask_112, mask_118,
-    mask_120, mask_121, mask_127;
+extern BitBoard mask_72, mask_80, mask_96, mask_107, mask_108, mask_112, mask_118, mask_120, mask_121,
+    mask_127;
 extern BitBoard mask_clear_entry;
 extern BitBoard set_mask[65];
 extern BitBoard clear_mask[65];
@@ -344,7 +338,9 @@ inline BitBoard AttacksDiagh1(int s, const BoardState& p) {
   return bishop_attacks_rr45[s][(p.occupied_rr45 >> bishop_shift_rr45[s]) & 255];
 }
 inline BitBoard AttacksRook(int s, const BoardState& p) { return AttacksRank(s, p) | AttacksFile(s, p); }
-inline BitBoard AttacksBishop(int s, const BoardState& p) { return AttacksDiaga1(s, p) | AttacksDiagh1(s, p); }
+inline BitBoard AttacksBishop(int s, const BoardState& p) {
+  return AttacksDiaga1(s, p) | AttacksDiagh1(s, p);
+}
 inline BitBoard AttacksQueen(int s, const BoardState& p) { return AttacksRook(s, p) | AttacksBishop(s, p); }
 inline int MobilityRook(int s, const BoardState& p) {
   return rook_mobility_r0[s][((p.w_occupied | p.b_occupied) >> (56 - 8 * Rank(s))) & 255] +

@@ -60,7 +60,6 @@ void Display_64bit_Word(BitBoard set) {
 }
 
 void DisplayChessMove(const char* title, Move move) {
-  printf("%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", title, Piece(move), From(move),
-         To(move), Captured(move), Promote(move));
+  printf("%s  piece=%d, from=%d, to=%d, captured=%d, promote=%d\n", title, Piece(move), From(move), To(move),
+         Captured(move), Promote(move));
 }
-

@@ -19,8 +19,7 @@ int last_ones_8bit[256];
 int population_count[65536];
 
 BitBoard mask_1, mask_2, mask_3, mask_4, mask_8, mask_16, mask_32;
-BitBoard mask_72, mask_80, mask_96, mask_107, mask_108, mask_112, mask_118, mask_120, mask_121,
-    mask_127;
+BitBoard mask_72, mask_80, mask_96, mask_107, mask_108, mask_112, mask_118, mask_120, mask_121, mask_127;
 BitBoard mask_clear_entry;
 BitBoard set_mask[65];
 BitBoard clear_mask[65];

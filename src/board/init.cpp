@@ -121,7 +121,7 @@ static void BuildSliderTables() {
 }
 
 static void BuildStepTables() {
-  static constexpr int knight_steps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2},
+  static constexpr int knight_steps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                              {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
   for (int s = 0; s < 64; s++) {
     int r = Rank(s), f = File(s);
@@ -155,9 +155,8 @@ static void BuildRayTables() {
     int delta, dr, df;
     BitBoard* mask;
   };
-  const Ray rays[8] = {{1, 0, 1, mask_plus1dir},    {7, 1, -1, mask_plus7dir},
-                       {8, 1, 0, mask_plus8dir},    {9, 1, 1, mask_plus9dir},
-                       {-1, 0, -1, mask_minus1dir}, {-7, -1, 1, mask_minus7dir},
+  const Ray rays[8] = {{1, 0, 1, mask_plus1dir},    {7, 1, -1, mask_plus7dir},   {8, 1, 0, mask_plus8dir},
+                       {9, 1, 1, mask_plus9dir},    {-1, 0, -1, mask_minus1dir}, {-7, -1, 1, mask_minus7dir},
                        {-8, -1, 0, mask_minus8dir}, {-9, -1, -1, mask_minus9dir}};
   for (int a = 0; a < 64; a++)
     for (int b = 0; b < 64; b++) {

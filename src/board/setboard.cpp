@@ -65,10 +65,10 @@ static BitBoard* PieceSet(BoardState* record, int code) {
 
 void SetChessBitBoards(BoardState* record) {
   // Step 1: clear the sets, keys and counters.
-  record->w_pawn = record->w_knight = record->w_bishop = record->w_rook = record->w_queen =
-      record->w_king = 0;
-  record->b_pawn = record->b_knight = record->b_bishop = record->b_rook = record->b_queen =
-      record->b_king = 0;
+  record->w_pawn = record->w_knight = record->w_bishop = record->w_rook = record->w_queen = record->w_king =
+      0;
+  record->b_pawn = record->b_knight = record->b_bishop = record->b_rook = record->b_queen = record->b_king =
+      0;
   record->hash_key = record->pawn_hash_key = 0;
   record->white_king = record->black_king = 0;
   // Step 2: the pieces, their keys and the king squares.

@@ -1,7 +1,7 @@
 // The consistency check: every redundant field of a position recomputed from
 // scratch and compared with what the incremental updates left there.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/board.h"
 #include "common/output.h"

@@ -6,13 +6,14 @@
 // filtered by their flags and by the results of the games they came from,
 // and one is chosen at random with weights from the game counts, or, with
 // "book random 0" in the large book, by a short search over the book moves.
+#include "book/book.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "book/book.h"
 #include "common/game.h"
 #include "common/output.h"
 #include "evaluate/evaluate.h"
@@ -229,8 +230,7 @@ static int SelectCandidates(int side, int found, std::int64_t total) {
   }
   // Step 8: the candidates: the first non-empty of these sets.
   int n = 0;
-  if (book_accept_mask & BOOK_ALWAYS)
-    n = Select(found, [](int i) { return book_status[i] & BOOK_ALWAYS; });
+  if (book_accept_mask & BOOK_ALWAYS) n = Select(found, [](int i) { return book_status[i] & BOOK_ALWAYS; });
   if (!n && (book_accept_mask & BOOK_GOOD))
     n = Select(found, [](int i) { return book_status[i] & BOOK_GOOD; });
   if (!n && (book_accept_mask & BOOK_DRAWISH))
@@ -260,7 +260,8 @@ static int SelectCandidates(int side, int found, std::int64_t total) {
     for (int i = 0; i < n && used < WHISPER_TEXT_SIZE; i++)
       used += snprintf(whisper_text + used, static_cast<size_t>(WHISPER_TEXT_SIZE - used), "%s%s",
                        i ? ", " : "", OutputMove(&selected[i], 1, side));
-    if (used < WHISPER_TEXT_SIZE) snprintf(whisper_text + used, static_cast<size_t>(WHISPER_TEXT_SIZE - used), ")\n");
+    if (used < WHISPER_TEXT_SIZE)
+      snprintf(whisper_text + used, static_cast<size_t>(WHISPER_TEXT_SIZE - used), ")\n");
     printf(kibitz < 3 ? "whisper %s\n" : "kibitz %s\n", whisper_text);
   }
   return n;
@@ -294,7 +295,8 @@ enum BookPick : int { pick_move, pick_nothing, pick_other_book };
 static BookPick DrawCandidate(int side, int n, std::int64_t total) {
   // Step 12.1: a move without flags must have been played often enough.
   if (selected_status[0] == 0 &&
-      static_cast<double>(selected_order[0]) < static_cast<double>(total) * static_cast<double>(book_min_percent_played))
+      static_cast<double>(selected_order[0]) <
+          static_cast<double>(total) * static_cast<double>(book_min_percent_played))
     return pick_other_book;
   // Step 12.2: drop the rarely played moves.
   std::int64_t best = selected_order[0];
@@ -315,9 +317,7 @@ static BookPick DrawCandidate(int side, int n, std::int64_t total) {
       for (int i = 1; i < n; i++)
         if (selected_order[i] * 4 < selected_order[0]) selected_order[i] = 0;
       [[fallthrough]];
-    case 2:
-      tvar = variance[move_number >= 0 && move_number <= 9 ? move_number : 9];
-      break;
+    case 2: tvar = variance[move_number >= 0 && move_number <= 9 ? move_number : 9]; break;
     case 3:
       for (int i = 0; i < n; i++)
         selected_order[i] = static_cast<std::int64_t>(std::sqrt(static_cast<double>(selected_order[i])) + 1);
@@ -327,8 +327,7 @@ static BookPick DrawCandidate(int side, int n, std::int64_t total) {
       for (int i = 0; i < n; i++) selected_order[i] = 100;
       tvar = 1.0f;
       break;
-    default:
-      break;
+    default: break;
   }
   // Step 12.5: the weighted choice.
   std::int64_t sum = 0;

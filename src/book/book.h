@@ -34,11 +34,11 @@ inline constexpr long BOOK_CLUSTERS_START = 0x20000;  // 32768 slots of 4 bytes
 constexpr int BookCluster(std::uint64_t key) { return static_cast<int>(key >> 49); }
 
 // Status bits.
-inline constexpr int BOOK_NEVER = 0x01;       // "??"
-inline constexpr int BOOK_RARELY = 0x02;      // "?"
-inline constexpr int BOOK_DRAWISH = 0x04;     // "="
-inline constexpr int BOOK_GOOD = 0x08;        // "!"
-inline constexpr int BOOK_ALWAYS = 0x10;      // "!!"
+inline constexpr int BOOK_NEVER = 0x01;    // "??"
+inline constexpr int BOOK_RARELY = 0x02;   // "?"
+inline constexpr int BOOK_DRAWISH = 0x04;  // "="
+inline constexpr int BOOK_GOOD = 0x08;     // "!"
+inline constexpr int BOOK_ALWAYS = 0x10;   // "!!"
 inline constexpr int BOOK_WHITE_WON = 0x20;
 inline constexpr int BOOK_BLACK_WON = 0x40;
 inline constexpr int BOOK_DRAWN = 0x80;

@@ -58,8 +58,9 @@ int BookFileCheck(FILE*& file, const char* name) {
     book_index.slot[i] = offset;
     if (offset < 1) continue;  // no cluster
     if (offset <= previous) {
-      BookDamaged(file, name, offset < BOOK_CLUSTERS_START ? "index entry inside the index"
-                                                           : "index entries out of order");
+      BookDamaged(
+          file, name,
+          offset < BOOK_CLUSTERS_START ? "index entry inside the index" : "index entries out of order");
       return 0;
     }
     if (static_cast<long>(offset) + 4 > size) {
@@ -72,7 +73,8 @@ int BookFileCheck(FILE*& file, const char* name) {
   // The builder writes the index last: one that lists no cluster is a book
   // whose build never finished (or that holds nothing), not an empty book.
   if (clusters == 0) {
-    BookDamaged(file, name, size > BOOK_CLUSTERS_START ? "no index: its build did not finish" : "no positions");
+    BookDamaged(file, name,
+                size > BOOK_CLUSTERS_START ? "no index: its build did not finish" : "no positions");
     return 0;
   }
   // The last cluster ends the file: a file cut short is found whichever

@@ -82,8 +82,8 @@ struct Build {
 }  // namespace
 
 static void FlushRecords(Build& b) {
-  if (b.buffered &&
-      fwrite(b.records, BOOK_ENTRY_BYTES, static_cast<size_t>(b.buffered), b.out) != static_cast<size_t>(b.buffered))
+  if (b.buffered && fwrite(b.records, BOOK_ENTRY_BYTES, static_cast<size_t>(b.buffered), b.out) !=
+                        static_cast<size_t>(b.buffered))
     b.write_failed = 1;
   b.written += b.buffered;
   b.buffered = 0;

@@ -1,7 +1,7 @@
 // Book keys, flag texts and the record order.
-#include "book/book.h"
-
 #include <cstdio>
+
+#include "book/book.h"
 
 static std::uint64_t CancelTopBits(BitBoard pieces, const std::uint64_t* random, std::uint64_t key) {
   while (pieces) {
@@ -103,7 +103,8 @@ void BookEntryEncode(const BookEntry& entry, unsigned char* bytes) {
 
 BookEntry BookEntryDecode(const unsigned char* bytes) {
   BookEntry entry;
-  entry.key = static_cast<std::uint64_t>(BookWordDecode(bytes)) | static_cast<std::uint64_t>(BookWordDecode(bytes + 4)) << 32;
+  entry.key = static_cast<std::uint64_t>(BookWordDecode(bytes)) |
+              static_cast<std::uint64_t>(BookWordDecode(bytes + 4)) << 32;
   entry.count = static_cast<std::int32_t>(BookWordDecode(bytes + 8));
   entry.status = static_cast<std::int32_t>(BookWordDecode(bytes + 12));
   return entry;

@@ -6,8 +6,8 @@
 
 #include "book/book.h"
 
-inline constexpr int MERGE_FILES = 100;      // sort.1 to sort.99
-inline constexpr int MERGE_BUFFER = 1000;    // records held per file
+inline constexpr int MERGE_FILES = 100;    // sort.1 to sort.99
+inline constexpr int MERGE_BUFFER = 1000;  // records held per file
 
 // The state of one merge: open files, their buffers and read positions.
 static FILE* input_file[MERGE_FILES];

@@ -52,7 +52,8 @@ static void FolderPath(char* path, int size, const char* file, int number) {
   if (number > 0) {
     char digits[12];
     int n = 0;
-    for (int value = number; value > 0 && n < 11; value /= 10) digits[n++] = static_cast<char>('0' + value % 10);
+    for (int value = number; value > 0 && n < 11; value /= 10)
+      digits[n++] = static_cast<char>('0' + value % 10);
     while (n > 0 && length < size - 1) path[length++] = digits[--n];
     path[length] = 0;
   }

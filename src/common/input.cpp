@@ -13,6 +13,8 @@
 //
 // Command files (any stream other than stdin) are read through stdio; nobody
 // polls them.
+#include "common/input.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -20,7 +22,6 @@
 #include <cerrno>
 
 #include "common/game.h"
-#include "common/input.h"
 
 char input[INPUT_SIZE];
 FILE* input_stream = stdin;

@@ -32,7 +32,8 @@ void* ClaimLarge(std::size_t bytes) {
   if (free_block < 0) return nullptr;
   const std::size_t length = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
   // Room to slide the block onto a 2 MB boundary; the slack is given back.
-  void* mapped = mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (base + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
@@ -44,7 +45,8 @@ void* ClaimLarge(std::size_t bytes) {
   madvise(table, length, MADV_HUGEPAGE);  // only advice: without huge pages the table works the same
 #endif
   const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
-  for (std::size_t i = 0; i < length; i += static_cast<std::size_t>(page)) static_cast<volatile char*>(table)[i] = 0;
+  for (std::size_t i = 0; i < length; i += static_cast<std::size_t>(page))
+    static_cast<volatile char*>(table)[i] = 0;
   blocks[free_block] = {table, length};
   return table;
 }

@@ -1,5 +1,7 @@
 // Output to the screen and the log, the formatting of times and scores, and
 // the clock.
+#include "common/output.h"
+
 #include <sys/time.h>
 #include <sys/times.h>
 #include <time.h>
@@ -8,8 +10,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
-
-#include "common/output.h"
 
 int verbosity_level = 9;
 FILE* log_file = nullptr;
@@ -95,4 +95,3 @@ int OutputIsTerminal() { return isatty(fileno(stdout)); }
 
 const char* Reverse() { return ansi ? "\033[7m" : ""; }
 const char* Normal() { return ansi ? "\033[0m" : ""; }
-

@@ -22,15 +22,11 @@ namespace {
 int HalfMovesPlayed() { return 2 * move_number - wtm - 1; }
 
 // Writes a move into its 10-character slot of the game file.
-void WriteGameSlot(int half_move, const char* text) {
-  WriteGameMove(half_move, text, 0);
-}
+void WriteGameSlot(int half_move, const char* text) { WriteGameMove(half_move, text, 0); }
 
 // Reads the move recorded in a slot of the game file; 0 when the file holds
 // nothing there.
-int ReadGameSlot(int half_move, char* text, int size) {
-  return ReadGameMove(half_move, text, size);
-}
+int ReadGameSlot(int half_move, char* text, int size) { return ReadGameMove(half_move, text, size); }
 
 // "back [n]" in analysis mode: takes n half-moves back (1 without a count)
 // and replays the game up to there.  The count follows on the same line of

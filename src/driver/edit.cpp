@@ -15,13 +15,20 @@ namespace {
 // matter; the editor's current colour decides).  -1 when it names none.
 int EditPieceCode(char letter) {
   switch (letter) {
-    case 'x': case 'X': return empty;
-    case 'p': case 'P': return pawn;
-    case 'n': case 'N': return knight;
-    case 'k': case 'K': return king;
-    case 'b': case 'B': return bishop;
-    case 'r': case 'R': return rook;
-    case 'q': case 'Q': return queen;
+    case 'x':
+    case 'X': return empty;
+    case 'p':
+    case 'P': return pawn;
+    case 'n':
+    case 'N': return knight;
+    case 'k':
+    case 'K': return king;
+    case 'b':
+    case 'B': return bishop;
+    case 'r':
+    case 'R': return rook;
+    case 'q':
+    case 'Q': return queen;
     default: return -1;
   }
 }

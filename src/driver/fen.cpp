@@ -8,12 +8,13 @@
 // a king too many, pawns on the last rank, the side that has just moved
 // still in check, castling rights without king and rook at home, more pieces
 // than promotions allow) is refused with a reason and changes nothing.
+#include "driver/fen.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "common/game.h"
 #include "driver/command.h"
-#include "driver/fen.h"
 
 static void Fail(char* error, int size, const char* reason) {
   if (size > 0) std::snprintf(error, static_cast<std::size_t>(size), "%s", reason);
@@ -148,8 +149,8 @@ static bool PlausiblePosition(const std::int8_t* board, char* error, int size) {
 }
 
 // Step 3: each castling right needs its king and rook on their squares.
-static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_castle, int& b_castle, char* error,
-                           int size) {
+static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_castle, int& b_castle,
+                           char* error, int size) {
   w_castle = b_castle = 0;
   if (std::strcmp(field, "-") == 0) return true;
   for (const char* p = field; *p; p++) {
@@ -171,7 +172,8 @@ static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_c
     int sign = white ? 1 : -1;
     if (board[home] != sign * king || board[corner] != sign * rook) {
       char reason[80];
-      std::snprintf(reason, sizeof reason, "castling right %c without the king and rook on their squares", *p);
+      std::snprintf(reason, sizeof reason, "castling right %c without the king and rook on their squares",
+                    *p);
       Fail(error, size, reason);
       return false;
     }
@@ -180,8 +182,8 @@ static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_c
 }
 
 // Step 4: the square a pawn just skipped, with that pawn in front of it.
-static bool EnPassantSquare(const std::int8_t* board, const char* field, int white_to_move, int& square, char* error,
-                            int size) {
+static bool EnPassantSquare(const std::int8_t* board, const char* field, int white_to_move, int& square,
+                            char* error, int size) {
   square = -1;
   if (std::strcmp(field, "-") == 0) return true;
   if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') {
@@ -259,7 +261,8 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
     int pawn_square = white_to_move ? enpassant - 8 : enpassant + 8;
     int takers = 0;
     for (int s = 0; s < 64; s++)
-      if (record.board[s] == (white_to_move ? pawn : -pawn) && (mask_enpassant_test[pawn_square] & set_mask[s]))
+      if (record.board[s] == (white_to_move ? pawn : -pawn) &&
+          (mask_enpassant_test[pawn_square] & set_mask[s]))
         takers++;
     if (!takers) enpassant = -1;
   }

@@ -381,7 +381,8 @@ void WriteGameMove(int half_move, const char* text, int trailing_blank) {
     if (half_move == later_from && std::strcmp(text, later_moves[0]) == 0) {
       later_count--;
       later_from++;
-      std::memmove(later_moves, later_moves + 1, sizeof later_moves[0] * static_cast<std::size_t>(later_count));
+      std::memmove(later_moves, later_moves + 1,
+                   sizeof later_moves[0] * static_cast<std::size_t>(later_count));
     } else {
       later_count = 0;
     }

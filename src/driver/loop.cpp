@@ -2,6 +2,8 @@
 // command), play it, then search and play the program's reply.  Each pass of
 // the loop in PlayGame() is one cycle; the loop ends only through a command
 // that ends the program ("quit", "end", or the end of standard input).
+#include "driver/loop.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +11,6 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "driver/command.h"
-#include "driver/loop.h"
 #include "driver/records.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -15,8 +15,8 @@ static constexpr int max_handles = 100;
 static constexpr int max_handle_length = 19;
 
 static constexpr const char* computer_list[] = {
-    "deepnoodle",  "brassrook",   "cogwobble",   "pawnmangle", "checkmatica",
-    "knightlamp",  "bitboardbob", "siliconsnail", "rookwhirl",  "tempohog",
+    "deepnoodle", "brassrook",   "cogwobble",    "pawnmangle", "checkmatica",
+    "knightlamp", "bitboardbob", "siliconsnail", "rookwhirl",  "tempohog",
 };
 static constexpr const char* GM_list[] = {
     "grandpatzer", "endgamewizard", "sicilianfox", "kingstroller", "queensgambit",

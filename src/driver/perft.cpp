@@ -41,7 +41,8 @@ int PerSecond(long total, long microseconds) {
 BitBoard Shields(const BoardState& p, int side, int king) {
   const BitBoard own = side ? p.w_occupied : p.b_occupied;
   const BitBoard enemy = side ? p.b_occupied : p.w_occupied;
-  BitBoard sliders = ((rook_attacks[king] & p.rooks_queens) | (bishop_attacks[king] & p.bishops_queens)) & enemy;
+  BitBoard sliders =
+      ((rook_attacks[king] & p.rooks_queens) | (bishop_attacks[king] & p.bishops_queens)) & enemy;
   BitBoard shields = 0;
   while (sliders) {
     const int s = FirstOne(sliders);

@@ -3,6 +3,8 @@
 // the front end, and "quit".  The lines from the front end are read in
 // protocolinput.cpp, the game is kept in protocolgame.cpp, the clocks in
 // protocolclock.cpp and the searches run in protocolsearch.cpp.
+#include "driver/protocol.h"
+
 #include <signal.h>
 
 #include <cstdarg>
@@ -13,7 +15,6 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "driver/command.h"
-#include "driver/protocol.h"
 #include "driver/records.h"
 #include "search/search.h"
 

@@ -47,10 +47,10 @@ int ProtocolCommand(const char* word);
 // The game as the front end sees it: a start position and the moves played
 // since.  Taking moves back replays the game from its start.
 inline constexpr int PROTOCOL_GAME_SIZE = 4096;
-void GameReset();                          // the initial position, no moves
-void GameFrom(const FenPosition& fen);     // a set-up position, no moves
-void GamePlay(Move move);                  // plays a legal move of the side to move
-int GameTakeBack(int half_moves);          // 1 when the game had that many moves
+void GameReset();                       // the initial position, no moves
+void GameFrom(const FenPosition& fen);  // a set-up position, no moves
+void GamePlay(Move move);               // plays a legal move of the side to move
+int GameTakeBack(int half_moves);       // 1 when the game had that many moves
 int GameMovesPlayed();
 // Saves and restores everything the game position consists of, so that a
 // command can be tried and undone when it turns out to be bad.
@@ -64,7 +64,14 @@ Move ProtocolParseMove(const char* text);
 // Coordinates in lower case, "e7e8q"; "0000" for no move.
 const char* ProtocolMoveText(Move move);
 // How the game stands for the side to move.
-enum GameEnd : int { game_on, game_checkmate, game_stalemate, game_repetition, game_fifty_moves, game_material };
+enum GameEnd : int {
+  game_on,
+  game_checkmate,
+  game_stalemate,
+  game_repetition,
+  game_fifty_moves,
+  game_material
+};
 int GameOutcome();
 
 // Clocks from the front end mapped onto the program's time control.  Times in
@@ -94,15 +101,15 @@ struct SearchReport {
 void ProtocolSearch(SearchReport& report);
 // Limits of a search that deepens one iteration at a time.
 struct DeepenLimits {
-  int max_depth = 0;             // 0: as deep as the search goes
-  long long max_nodes = 0;       // 0: no limit; held where the clock is checked
-  int mate_moves = 0;            // >0: ends once a mate in this many moves is found
+  int max_depth = 0;        // 0: as deep as the search goes
+  long long max_nodes = 0;  // 0: no limit; held where the clock is checked
+  int mate_moves = 0;       // >0: ends once a mate in this many moves is found
   int allow_book = 0;
-  long soft_time = 0;            // ms; 0: none; no iteration starts after half of it
-  const Move* moves = nullptr;   // the root moves to consider, all when none
+  long soft_time = 0;           // ms; 0: none; no iteration starts after half of it
+  const Move* moves = nullptr;  // the root moves to consider, all when none
   int move_count = 0;
   void (*each)(const SearchReport& report) = nullptr;  // after every iteration
-  int own_move = 0;              // 1: the program's own move ("?" plays at once)
+  int own_move = 0;                                    // 1: the program's own move ("?" plays at once)
 };
 // Searches the game position one iteration at a time, each a search of its
 // own to a fixed depth, and reports every iteration.  No clock stops an

@@ -74,7 +74,8 @@ void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int 
     MakeMove(i, move, side);
     const BoardState& p = position[i + 1];
     if (Attacked(side ? p.white_king : p.black_king, i + 1, !side)) break;
-    int n = std::snprintf(text + used, static_cast<std::size_t>(size - used), "%s%s", i > 1 ? " " : "", piece);
+    int n =
+        std::snprintf(text + used, static_cast<std::size_t>(size - used), "%s%s", i > 1 ? " " : "", piece);
     if (n < 0 || used + n >= size) {
       text[used] = 0;
       return;
@@ -110,8 +111,10 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   thinking = limits.own_move;
   long start = ProtocolClockNow();
   long long total = 0;
-  int deepest = limits.max_depth > 0 && limits.max_depth < MAX_ITERATION_DEPTH ? limits.max_depth : MAX_ITERATION_DEPTH;
-  int slots = limits.move_count > 0 ? (limits.move_count < ROOT_LIST_SIZE ? limits.move_count : ROOT_LIST_SIZE) : 1;
+  int deepest =
+      limits.max_depth > 0 && limits.max_depth < MAX_ITERATION_DEPTH ? limits.max_depth : MAX_ITERATION_DEPTH;
+  int slots =
+      limits.move_count > 0 ? (limits.move_count < ROOT_LIST_SIZE ? limits.move_count : ROOT_LIST_SIZE) : 1;
   // The line of every root move considered, the start of its next iteration.
   static Variation lines[ROOT_LIST_SIZE];
   for (int s = 0; s < slots; s++) lines[s].path_length = lines[s].path_depth = lines[s].path_hashed = 0;

@@ -3,6 +3,8 @@
 // writing it out as a game score.  The moves themselves live in the game
 // file (gamefile.cpp); position[0], wtm and move_number always describe the
 // half-move about to be played.
+#include "driver/records.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "common/game.h"
 #include "common/input.h"
 #include "driver/command.h"
-#include "driver/records.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -2,6 +2,8 @@
 // the log and game files (or the files of the game being continued), the
 // hash tables; then the command-line arguments, each a command; then the
 // banner and the game.
+#include "driver/start.h"
+
 #include <cstring>
 
 #include "board/board.h"
@@ -12,7 +14,6 @@
 #include "driver/command.h"
 #include "driver/loop.h"
 #include "driver/records.h"
-#include "driver/start.h"
 #include "epd/epdglue.h"
 
 // Steps 6 to 8: the files of a new game, or of the last game when it is to

@@ -74,8 +74,8 @@ static void LiveInfo(int depth, int value, int, std::uint64_t nodes, const Varia
   auto count = static_cast<unsigned long long>(nodes);
   unsigned long long nps = count * 1000 / static_cast<unsigned long long>(elapsed > 0 ? elapsed : 1);
   int selective = max_search_depth > depth ? max_search_depth : depth;
-  ProtocolSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %ld pv %s\n", depth, selective, score,
-               count, nps, elapsed, text);
+  ProtocolSend("info depth %d seldepth %d score %s nodes %llu nps %llu time %ld pv %s\n", depth, selective,
+               score, count, nps, elapsed, text);
 }
 
 static void Identify() {
@@ -105,7 +105,8 @@ static void SetHash(int megabytes, bool report) {
   if (AllocateTranspositionTables(log_size) == 1) {
     hash_megabytes = megabytes;
     if (report && trans_set_up_microseconds >= TRANS_SET_UP_NOTICEABLE)
-      ProtocolSend("info string hash %d MB set up in %lld ms\n", megabytes, (trans_set_up_microseconds + 500) / 1000);
+      ProtocolSend("info string hash %d MB set up in %lld ms\n", megabytes,
+                   (trans_set_up_microseconds + 500) / 1000);
   } else {
     ProtocolSend("info string not enough memory for %d MB of hash\n", megabytes);
   }
@@ -113,7 +114,8 @@ static void SetHash(int megabytes, bool report) {
 
 static bool SameWords(const char* a, const char* b) {
   for (; *a && *b; a++, b++)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
   return *a == *b;
 }
 
@@ -282,8 +284,8 @@ static void AwaitStop() {
 }
 
 static bool GoKeyword(const char* word) {
-  static const char* const keywords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
-                                         "nodes", "mate", "infinite", "ponder", "searchmoves"};
+  static const char* const keywords[] = {"wtime", "btime", "winc", "binc",     "movestogo", "movetime",
+                                         "depth", "nodes", "mate", "infinite", "ponder",    "searchmoves"};
   for (const char* k : keywords)
     if (!std::strcmp(word, k)) return true;
   return false;
@@ -359,8 +361,10 @@ static void ParseGo(const char* text, GoLimits& go) {
       go.nodes = GoNumber(p, "nodes", 1, longest, 1, go);
     else if (!std::strcmp(word, "mate"))
       go.mate = static_cast<int>(GoNumber(p, "mate", 1, MAX_ITERATION_DEPTH / 2, 1, go));
-    else if (!std::strcmp(word, "infinite")) go.infinite = true;
-    else if (!std::strcmp(word, "ponder")) go.ponder = true;
+    else if (!std::strcmp(word, "infinite"))
+      go.infinite = true;
+    else if (!std::strcmp(word, "ponder"))
+      go.ponder = true;
     else if (!std::strcmp(word, "searchmoves")) {
       // Moves up to the next keyword; those that are not legal are passed over.
       while (*p) {

@@ -96,8 +96,8 @@ static void LivePost(int depth, int value, int, std::uint64_t nodes, const Varia
   long start = made_predicted_move ? ponder_hit_at : live_start;
   long elapsed = ProtocolClockNow() - start;
   if (elapsed < 0) elapsed = 0;
-  ProtocolSend("%d %d %ld %llu %s\n", depth, XboardScore(value), elapsed / 10, static_cast<unsigned long long>(nodes),
-               text);
+  ProtocolSend("%d %d %ld %llu %s\n", depth, XboardScore(value), elapsed / 10,
+               static_cast<unsigned long long>(nodes), text);
 }
 
 static void PostEach(const SearchReport& report) {
@@ -444,10 +444,10 @@ static bool Harmless(const char* word, const char* rest) {
     if (ponder_move) ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
   } else if (!std::strcmp(word, "draw")) {
     Draw();
-  } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") ||
-             !std::strcmp(word, "computer") || !std::strcmp(word, "name") || !std::strcmp(word, "rating") ||
-             !std::strcmp(word, "ics") || !std::strcmp(word, "random") || !std::strcmp(word, "bk") ||
-             !std::strcmp(word, ".") || !std::strcmp(word, "?") || !word[0]) {
+  } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") ||
+             !std::strcmp(word, "rejected") || !std::strcmp(word, "computer") || !std::strcmp(word, "name") ||
+             !std::strcmp(word, "rating") || !std::strcmp(word, "ics") || !std::strcmp(word, "random") ||
+             !std::strcmp(word, "bk") || !std::strcmp(word, ".") || !std::strcmp(word, "?") || !word[0]) {
     // Nothing to do: a name, a rating, a status request.
   } else {
     return false;

@@ -58,10 +58,22 @@ static bool DecodeCastling(const char*& p, EpdRecord* epd) {
   if (*p == '-') {
     p++;
   } else {
-    if (*p == 'K') { cast |= cf_wk; p++; }
-    if (*p == 'Q') { cast |= cf_wq; p++; }
-    if (*p == 'k') { cast |= cf_bk; p++; }
-    if (*p == 'q') { cast |= cf_bq; p++; }
+    if (*p == 'K') {
+      cast |= cf_wk;
+      p++;
+    }
+    if (*p == 'Q') {
+      cast |= cf_wq;
+      p++;
+    }
+    if (*p == 'k') {
+      cast |= cf_bk;
+      p++;
+    }
+    if (*p == 'q') {
+      cast |= cf_bq;
+      p++;
+    }
   }
   epd->cast = cast;
   return IsBlank(*p);

@@ -66,11 +66,8 @@ std::string EPDEncode(EpdRecord* epd) {
           text += operand;
           text += '"';
           break;
-        case eov_sym:
-          text += operand;
-          break;
-        default:
-          EPDSwitchFault("EPDEncode");
+        case eov_sym: text += operand; break;
+        default: EPDSwitchFault("EPDEncode");
       }
     }
     text += ';';
@@ -82,8 +79,7 @@ std::string EPDEncode(EpdRecord* epd) {
 // taken as a vacant square.
 static std::int16_t SoundCP(std::int16_t cp) { return (cp >= cp_wp && cp <= cp_bk) ? cp : cp_v0; }
 
-EpdRecord* EPDSet(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                  std::int16_t epsq) {
+EpdRecord* EPDSet(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq) {
   EpdRecord* epd = EPDNewEPD();
   for (int sq = 0; sq < 64; sq++) EPDPutCP(epd, sq, SoundCP(rbp[sq]));
   epd->actc = actc;
@@ -92,8 +88,7 @@ EpdRecord* EPDSet(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
   return epd;
 }
 
-std::string EPDGenBasic(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                        std::int16_t epsq) {
+std::string EPDGenBasic(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq) {
   EpdRecord* epd = EPDSet(rbp, actc, cast, epsq);
   std::string text = EPDEncode(epd);
   EPDReleaseEPD(epd);
@@ -125,8 +120,7 @@ void EPDRealize(const EpdRecord* epd) {
   SetCurrent(rb, epd->actc, epd->cast, epd->epsq);
 }
 
-void EPDSetCurrentPosition(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                           std::int16_t epsq) {
+void EPDSetCurrentPosition(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq) {
   std::int16_t rb[64];
   for (int sq = 0; sq < 64; sq++) rb[sq] = rbp[sq];
   SetCurrent(rb, actc, cast, epsq);

@@ -96,8 +96,7 @@ namespace epd {
 // colours
 inline constexpr std::int16_t c_w = 0, c_b = 1, c_v = 2, c_x = 3;
 // pieces
-inline constexpr std::int16_t p_p = 0, p_n = 1, p_b = 2, p_r = 3, p_q = 4, p_k = 5, p_v = 6,
-                              p_x = 7;
+inline constexpr std::int16_t p_p = 0, p_n = 1, p_b = 2, p_r = 3, p_q = 4, p_k = 5, p_v = 6, p_x = 7;
 // colour-pieces
 inline constexpr std::int16_t cp_wp = 0, cp_wn = 1, cp_wb = 2, cp_wr = 3, cp_wq = 4, cp_wk = 5;
 inline constexpr std::int16_t cp_bp = 6, cp_bn = 7, cp_bb = 8, cp_br = 9, cp_bq = 10, cp_bk = 11;
@@ -111,30 +110,30 @@ inline constexpr std::int16_t scmv_ppn = 4, scmv_ppb = 5, scmv_ppr = 6, scmv_ppq
 inline constexpr std::int16_t eov_none = -1, eov_str = 0, eov_sym = 1;
 // squares the castling code needs
 inline constexpr std::int16_t sq_nil = -1;
-inline constexpr std::int16_t sq_a1 = 0, sq_b1 = 1, sq_c1 = 2, sq_d1 = 3, sq_e1 = 4, sq_f1 = 5,
-                              sq_g1 = 6, sq_h1 = 7;
-inline constexpr std::int16_t sq_a8 = 56, sq_b8 = 57, sq_c8 = 58, sq_d8 = 59, sq_e8 = 60,
-                              sq_f8 = 61, sq_g8 = 62, sq_h8 = 63;
+inline constexpr std::int16_t sq_a1 = 0, sq_b1 = 1, sq_c1 = 2, sq_d1 = 3, sq_e1 = 4, sq_f1 = 5, sq_g1 = 6,
+                              sq_h1 = 7;
+inline constexpr std::int16_t sq_a8 = 56, sq_b8 = 57, sq_c8 = 58, sq_d8 = 59, sq_e8 = 60, sq_f8 = 61,
+                              sq_g8 = 62, sq_h8 = 63;
 
 // move flags
-inline constexpr std::uint16_t mf_ill = 0x01;   // leaves the mover's king attacked
-inline constexpr std::uint16_t mf_chk = 0x02;   // gives check
-inline constexpr std::uint16_t mf_chmt = 0x04;  // checkmate
-inline constexpr std::uint16_t mf_draw = 0x08;  // draw
-inline constexpr std::uint16_t mf_exec = 0x10;  // has been executed
-inline constexpr std::uint16_t mf_sanf = 0x40;  // SAN needs the origin file
-inline constexpr std::uint16_t mf_sanr = 0x80;  // SAN needs the origin rank
-inline constexpr std::uint16_t mf_stmt = 0x100; // stalemate (always with mf_draw)
+inline constexpr std::uint16_t mf_ill = 0x01;    // leaves the mover's king attacked
+inline constexpr std::uint16_t mf_chk = 0x02;    // gives check
+inline constexpr std::uint16_t mf_chmt = 0x04;   // checkmate
+inline constexpr std::uint16_t mf_draw = 0x08;   // draw
+inline constexpr std::uint16_t mf_exec = 0x10;   // has been executed
+inline constexpr std::uint16_t mf_sanf = 0x40;   // SAN needs the origin file
+inline constexpr std::uint16_t mf_sanr = 0x80;   // SAN needs the origin rank
+inline constexpr std::uint16_t mf_stmt = 0x100;  // stalemate (always with mf_draw)
 
 // ---------------------------------------------------------------------------
 // Capacities.
 
-inline constexpr int tree_block = 8192;    // moves in one block of the move tree
-inline constexpr int list_bound = 64 * 27; // no position has more pseudo-legal moves
-inline constexpr int stack_size = 512;     // saved tree and environment entries
-inline constexpr int ply_limit = 511;      // most moves executed from the root
-inline constexpr int line_limit = 4095;    // longest input line, line end included
-inline constexpr int san_size = 16;        // SAN text, terminator included
+inline constexpr int tree_block = 8192;     // moves in one block of the move tree
+inline constexpr int list_bound = 64 * 27;  // no position has more pseudo-legal moves
+inline constexpr int stack_size = 512;      // saved tree and environment entries
+inline constexpr int ply_limit = 511;       // most moves executed from the root
+inline constexpr int line_limit = 4095;     // longest input line, line end included
+inline constexpr int san_size = 16;         // SAN text, terminator included
 inline constexpr int style_slots = 12;
 inline constexpr int sostr_count = 50;
 
@@ -155,10 +154,9 @@ inline constexpr std::int16_t cv_p_scmvv[8] = {-1, -1, -1, -1, 1, 2, 3, 4};
 // Direction offsets: east, north, west, south, the four diagonals (north-east,
 // north-west, south-west, south-east), then the eight knight jumps; dvv on the
 // 64-square board and xdvv on the 16 x 16 extended board.
-inline constexpr std::int16_t dvv[16] = {1, 8, -1, -8, 9, 7, -9, -7,
-                                         10, 17, 15, 6, -10, -17, -15, -6};
-inline constexpr std::int16_t xdvv[16] = {1, 16, -1, -16, 17, 15, -17, -15,
-                                          18, 33, 31, 14, -18, -33, -31, -14};
+inline constexpr std::int16_t dvv[16] = {1, 8, -1, -8, 9, 7, -9, -7, 10, 17, 15, 6, -10, -17, -15, -6};
+inline constexpr std::int16_t xdvv[16] = {1,  16, -1, -16, 17,  15,  -17, -15,
+                                          18, 33, 31, 14,  -18, -33, -31, -14};
 
 // Index of a square on the extended board.
 constexpr int XIndex(int sq) { return ((sq >> 3) + 4) * 16 + (sq & 7) + 4; }
@@ -174,6 +172,7 @@ constexpr std::array<std::int16_t, 256> MakeExtendedBoard() {
 inline constexpr std::array<std::int16_t, 256> xb = MakeExtendedBoard();
 
 // The standard opcodes; the indices are fixed.
+// clang-format off
 inline constexpr const char* epdsostrv[sostr_count] = {
     "acn",         "acs",        "am",         "bm",          "c0",     "c1",     "c2",
     "c3",          "c4",         "c5",         "c6",          "c7",     "c8",     "c9",
@@ -183,13 +182,14 @@ inline constexpr const char* epdsostrv[sostr_count] = {
     "sm",          "sv",         "tcgs",       "tcri",        "tcsi",   "ts",     "v0",
     "v1",          "v2",         "v3",         "v4",          "v5",     "v6",     "v7",
     "v8",          "v9"};
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // State (defined in globals.cpp).
 
-extern std::int16_t board[64];  // the current position: cp per square
-extern EpdEnvironment ese;      // and its environment
-extern std::int16_t ret_rb[64]; // the copy handed out by EPDFetchBoard
+extern std::int16_t board[64];   // the current position: cp per square
+extern EpdEnvironment ese;       // and its environment
+extern std::int16_t ret_rb[64];  // the copy handed out by EPDFetchBoard
 
 // The move tree: blocks of tree_block moves; the moves of each ply follow the
 // moves of the ply below in the same block, or start a fresh block when the
@@ -279,14 +279,11 @@ void EPDPutCP(EpdRecord* epd, int sq, std::int16_t cp);
 
 EpdRecord* EPDDecode(const char* text);
 std::string EPDEncode(EpdRecord* epd);
-EpdRecord* EPDSet(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                  std::int16_t epsq);
-std::string EPDGenBasic(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                        std::int16_t epsq);
+EpdRecord* EPDSet(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq);
+std::string EPDGenBasic(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq);
 std::string EPDGenBasicCurrent();
 void EPDRealize(const EpdRecord* epd);
-void EPDSetCurrentPosition(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast,
-                           std::int16_t epsq);
+void EPDSetCurrentPosition(const std::int16_t* rbp, std::int16_t actc, std::int16_t cast, std::int16_t epsq);
 void EPDInitArray();
 std::int16_t EPDFetchACTC();
 std::int16_t EPDFetchCAST();

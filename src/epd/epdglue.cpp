@@ -2,6 +2,8 @@
 // normalise, filter and score EPD files through the toolkit, and "epdpfga"
 // runs the engine's search on every record of a file and writes the record
 // back with the results as operations.
+#include "epd/epdglue.h"
+
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
@@ -10,12 +12,10 @@
 #include "board/board.h"
 #include "common/game.h"
 #include "epd/epd.h"
-#include "epd/epdglue.h"
 
 namespace {
 
-enum EgCommand { eg_bfix, eg_help, eg_noop, eg_pfdn, eg_pfdr, eg_pfga, eg_pfop, eg_scor, eg_show,
-                 eg_test };
+enum EgCommand { eg_bfix, eg_help, eg_noop, eg_pfdn, eg_pfdr, eg_pfga, eg_pfop, eg_scor, eg_show, eg_test };
 
 struct EgEntry {
   const char* name;
@@ -37,8 +37,8 @@ constexpr EgEntry eg_table[eg_command_count] = {
 };
 
 // Engine piece codes by toolkit colour-piece (0-11, then vacant).
-constexpr int eg_engine_code[13] = {pawn,  knight,  bishop,  rook,  queen,  king, -pawn,
-                                    -knight, -bishop, -rook, -queen, -king, empty};
+constexpr int eg_engine_code[13] = {pawn,    knight,  bishop, rook,   queen, king, -pawn,
+                                    -knight, -bishop, -rook,  -queen, -king, empty};
 
 // Every message is formatted into one buffer and printed from it.
 char tbufv[1024];
@@ -68,8 +68,14 @@ bool EGWritesOverInput(EgCommand command, const std::string (&parm)[4]) {
     case eg_bfix:
     case eg_pfdn:
     case eg_pfdr:
-    case eg_pfga: in = &parm[1]; out = &parm[2]; break;
-    case eg_pfop: in = &parm[2]; out = &parm[3]; break;
+    case eg_pfga:
+      in = &parm[1];
+      out = &parm[2];
+      break;
+    case eg_pfop:
+      in = &parm[2];
+      out = &parm[3];
+      break;
     default: return false;
   }
   if (!EPDSameFile(in->c_str(), out->c_str())) return false;
@@ -78,8 +84,7 @@ bool EGWritesOverInput(EgCommand command, const std::string (&parm)[4]) {
 }
 
 // Opens the two files of a command that reports them itself.
-bool EGOpenFiles(const std::string& file1, const std::string& file2, std::FILE*& in,
-                 std::FILE*& out) {
+bool EGOpenFiles(const std::string& file1, const std::string& file2, std::FILE*& in, std::FILE*& out) {
   in = std::fopen(file1.c_str(), "r");
   if (in == nullptr) {
     EGPrint("Can't open %s for reading\n", file1.c_str());
@@ -126,8 +131,7 @@ int EGProcessHELP() {
 }
 
 // One group of the score report: the acn and acs sums and their means.
-void EGPrintScoreGroup(const char* name, const EpdScoreStats& stats, long count, long acn,
-                       long acs) {
+void EGPrintScoreGroup(const char* name, const EpdScoreStats& stats, long count, long acn, long acs) {
   if (stats.acn_valid) EGPrint("%s acn: %ld   mean %s acn: %ld\n", name, acn, name, acn / count);
   if (stats.acs_valid) EGPrint("%s acs: %ld   mean %s acs: %ld\n", name, acs, name, acs / count);
   if (stats.acn_valid && stats.acs_valid && acs != 0)
@@ -159,8 +163,8 @@ int EGProcessSHOW() {
       if (eg_engine_code[cp] == p.board[sq]) rb[sq] = cp;
   }
   const std::int16_t actc = wtm ? epd::c_w : epd::c_b;
-  const auto cast = static_cast<std::int16_t>((p.w_castle & 1) | (p.w_castle & 2) |
-                                              4 * (p.b_castle & 1) | 4 * (p.b_castle & 2));
+  const auto cast = static_cast<std::int16_t>((p.w_castle & 1) | (p.w_castle & 2) | 4 * (p.b_castle & 1) |
+                                              4 * (p.b_castle & 2));
   std::int16_t epsq = epd::sq_nil;
   if (p.enpassant_target != 0)
     for (int sq = 0; sq < 64; sq++)
@@ -229,9 +233,7 @@ int EGCommand(const char* line) {
       case eg_pfdn: result = EPDNormalizeFile(parm[1].c_str(), parm[2].c_str()); break;
       case eg_pfdr: result = EPDRepairFile(parm[1].c_str(), parm[2].c_str()); break;
       case eg_pfga: result = EGProcessPFGA(parm[1], parm[2]); break;
-      case eg_pfop:
-        result = EPDPurgeOpFile(parm[1].c_str(), parm[2].c_str(), parm[3].c_str());
-        break;
+      case eg_pfop: result = EPDPurgeOpFile(parm[1].c_str(), parm[2].c_str(), parm[3].c_str()); break;
       case eg_scor: result = EGProcessSCOR(parm[1]); break;
       case eg_show: result = EGProcessSHOW(); break;
       default:

@@ -17,8 +17,8 @@
 namespace {
 
 // Engine piece codes by toolkit colour-piece (0-11, then vacant).
-constexpr int eg_engine_code[13] = {pawn,  knight,  bishop,  rook,  queen,  king, -pawn,
-                                    -knight, -bishop, -rook, -queen, -king, empty};
+constexpr int eg_engine_code[13] = {pawn,    knight,  bishop, rook,   queen, king, -pawn,
+                                    -knight, -bishop, -rook,  -queen, -king, empty};
 
 // Why the engine cannot search the toolkit's current position, or nullptr:
 // it needs one king a side, no pawn on a first or last rank, and the side

@@ -43,8 +43,8 @@ static int PassedSquare(std::int16_t mover, int tosq) { return mover == c_w ? to
 void EPDExecute(EpdMove* move) {
   // Step 1: room for one more move.
   if (ply >= ply_limit) EPDFatal("EPDExecute: overflow");
-  if ((ese.actc != c_w && ese.actc != c_b) || move->frsq < 0 || move->frsq > 63 ||
-      move->tosq < 0 || move->tosq > 63)
+  if ((ese.actc != c_w && ese.actc != c_b) || move->frsq < 0 || move->frsq > 63 || move->tosq < 0 ||
+      move->tosq > 63)
     EPDSwitchFault("EPDExecute");
   // Step 2: save the environment and the list.
   tse.curr = move;
@@ -84,8 +84,7 @@ void EPDExecute(EpdMove* move) {
       board[frsq] = cp_v0;
       board[tosq] = cv_cp_c_pv[mover][cv_p_scmvv[move->scmv]];
       break;
-    default:
-      EPDSwitchFault("EPDExecute");
+    default: EPDSwitchFault("EPDExecute");
   }
   // Step 4: the other side moves next.
   ese.actc = enemy;
@@ -148,8 +147,7 @@ void EPDRetractAll() {
 }
 
 static bool SameMove(const EpdMove& a, const EpdMove& b) {
-  return a.tosq == b.tosq && a.frsq == b.frsq && a.frcp == b.frcp && a.tocp == b.tocp &&
-         a.scmv == b.scmv;
+  return a.tosq == b.tosq && a.frsq == b.frsq && a.frcp == b.frcp && a.tocp == b.tocp && a.scmv == b.scmv;
 }
 
 EpdMove* EPDFindMove(const EpdMove* move) {

@@ -112,8 +112,7 @@ int EPDScoreFile(const char* file, EpdScoreStats* stats) {
     if (result == nullptr) result = FirstOperand(EPDLocateEOP(epd, "sm"));
     if ((am != nullptr || bm != nullptr) && result != nullptr) {
       // Step 4: solved means the result avoids every am and hits a bm.
-      const bool avoided = am == nullptr || am->head_eov == nullptr ||
-                           EPDLocateEOV(am, result) == nullptr;
+      const bool avoided = am == nullptr || am->head_eov == nullptr || EPDLocateEOV(am, result) == nullptr;
       const bool hit = bm == nullptr || EPDLocateEOV(bm, result) != nullptr;
       const bool solved = avoided && hit;
       // Step 5: the sums stay valid only while every record has them.

@@ -48,8 +48,7 @@ static void Append(int frsq, int tosq, std::int16_t tocp, std::int16_t scmv) {
 // A pawn arriving on its last rank promotes, knight first.
 static void AppendPawn(int frsq, int tosq, bool last_rank) {
   if (last_rank) {
-    for (std::int16_t scmv = scmv_ppn; scmv <= scmv_ppq; scmv++)
-      Append(frsq, tosq, board[tosq], scmv);
+    for (std::int16_t scmv = scmv_ppn; scmv <= scmv_ppq; scmv++) Append(frsq, tosq, board[tosq], scmv);
   } else {
     Append(frsq, tosq, board[tosq], scmv_reg);
   }
@@ -131,13 +130,12 @@ static void GenCastling(int sq) {
   const std::int16_t enemy = inv_cv[ese.actc];
   const std::int16_t ks = white ? cf_wk : cf_bk;
   const std::int16_t qs = white ? cf_wq : cf_bq;
-  if ((ese.cast & ks) && board[home + 3] == rook && board[home + 1] == cp_v0 &&
-      board[home + 2] == cp_v0 && !EPDAttack(enemy, home) && !EPDAttack(enemy, home + 1) &&
-      !EPDAttack(enemy, home + 2))
+  if ((ese.cast & ks) && board[home + 3] == rook && board[home + 1] == cp_v0 && board[home + 2] == cp_v0 &&
+      !EPDAttack(enemy, home) && !EPDAttack(enemy, home + 1) && !EPDAttack(enemy, home + 2))
     Append(home, home + 2, cp_v0, scmv_ccs);
-  if ((ese.cast & qs) && board[home - 4] == rook && board[home - 1] == cp_v0 &&
-      board[home - 2] == cp_v0 && board[home - 3] == cp_v0 && !EPDAttack(enemy, home) &&
-      !EPDAttack(enemy, home - 1) && !EPDAttack(enemy, home - 2))
+  if ((ese.cast & qs) && board[home - 4] == rook && board[home - 1] == cp_v0 && board[home - 2] == cp_v0 &&
+      board[home - 3] == cp_v0 && !EPDAttack(enemy, home) && !EPDAttack(enemy, home - 1) &&
+      !EPDAttack(enemy, home - 2))
     Append(home, home - 2, cp_v0, scmv_cqs);
 }
 

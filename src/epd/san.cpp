@@ -36,9 +36,19 @@ static void PutPromotion(const EpdMove* move, std::int16_t value) {
   const char letter = ascpv[cv_p_scmvv[move->scmv]];
   switch (value) {
     case 1: PutChar(letter); break;
-    case 2: PutChar('/'); PutChar(letter); break;
-    case 3: PutChar('('); PutChar(letter); PutChar(')'); break;
-    default: PutChar('='); PutChar(letter); break;
+    case 2:
+      PutChar('/');
+      PutChar(letter);
+      break;
+    case 3:
+      PutChar('(');
+      PutChar(letter);
+      PutChar(')');
+      break;
+    default:
+      PutChar('=');
+      PutChar(letter);
+      break;
   }
 }
 
@@ -91,23 +101,18 @@ void EPDSANEncodeAux(const EpdMove* move, char (&san)[san_size], const EpdStyle&
   const bool capture = move->tocp != cp_v0 || move->scmv == scmv_epc;
   // Steps 2 to 4: the move itself.
   switch (EPDPieceFromCP(move->frcp)) {
-    case p_p:
-      PutPawnMove(move, style, capture);
-      break;
+    case p_p: PutPawnMove(move, style, capture); break;
     case p_n:
     case p_b:
     case p_r:
-    case p_q:
-      PutPieceMove(move, style, capture);
-      break;
+    case p_q: PutPieceMove(move, style, capture); break;
     case p_k:
       if (move->scmv == scmv_ccs || move->scmv == scmv_cqs)
         PutCastling(move, style);
       else
         PutPieceMove(move, style, capture);
       break;
-    default:
-      EPDSwitchFault("EPDSANEncodeAux");
+    default: EPDSwitchFault("EPDSANEncodeAux");
   }
   // Step 5: check, mate and draw marks.
   if (move->flags & mf_chmt) {

@@ -79,7 +79,8 @@ static EpdMove* DecodeByStyles(const char* text) {
   // A lower-case copy.
   char lower[san_size];
   int n = 0;
-  for (; text[n] != '\0'; n++) lower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
+  for (; text[n] != '\0'; n++)
+    lower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
   lower[n] = '\0';
   EpdMove* best = nullptr;
   EpdStyle best_style{};

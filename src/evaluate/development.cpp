@@ -5,9 +5,7 @@
 #include "evaluate/evaluate.h"
 
 // A castling move is the king moving two files.
-static int IsCastling(Move m) {
-  return Piece(m) == king && (From(m) - To(m) == 2 || To(m) - From(m) == 2);
-}
+static int IsCastling(Move m) { return Piece(m) == king && (From(m) - To(m) == 2 || To(m) - From(m) == 2); }
 
 // The penalty for the way one side lost its king-side castling right during
 // the search, or 0 with *penalised left alone.  `first_ply` is the first ply

@@ -1,9 +1,10 @@
 // The evaluation driver: material, the sub-evaluations, piece placement and
 // mobility, endgame corrections, and the per-ply cache.
+#include "evaluate/evaluate.h"
+
 #include <cstdlib>
 
 #include "common/game.h"
-#include "evaluate/evaluate.h"
 #include "moves/moves.h"
 
 namespace {
@@ -88,8 +89,7 @@ int EvaluateBishops(int ply, const BoardState& p) {
 
 // Steps 20 and 21: rooks on open and half-open files, behind passed pawns,
 // near the target square and on the seventh rank.
-int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_passed, int w_weak,
-                  int b_weak) {
+int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_passed, int w_weak, int b_weak) {
   int s = 0;
   for (BitBoard set = p.w_rook; set; set &= set - 1) {
     int q = LastOne(set), f = File(q);
@@ -135,7 +135,8 @@ int EvaluateQueens(const BoardState& p, const Targets& t) {
     s += queen_value_w[q];
     if (t.kb > t.kw + 10) s += 200;
     s += 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
-    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7) && (AttacksRank(q, p) & p.w_rook))
+    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7) &&
+        (AttacksRank(q, p) & p.w_rook))
       s += 130;
     else
       s -= 70;
@@ -146,7 +147,8 @@ int EvaluateQueens(const BoardState& p, const Targets& t) {
     s -= queen_value_b[q];
     if (t.kw > t.kb + 10) s -= 200;
     s -= 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
-    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0) && (AttacksRank(q, p) & p.b_rook))
+    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0) &&
+        (AttacksRank(q, p) & p.b_rook))
       s -= 130;
     else
       s += 70;

@@ -19,8 +19,8 @@ extern int pawn_value_w[64], pawn_value_b[64];
 // Per-ply cached score: 0 means none, otherwise a White-relative score s
 // stored as s + 1 when s >= 0 and as s when s < 0.
 extern int static_eval[MAX_PLY];
-extern int evaluations;          // full evaluations made
-extern int evaluations_hashed;   // evaluations answered from static_eval
+extern int evaluations;         // full evaluations made
+extern int evaluations_hashed;  // evaluations answered from static_eval
 // Largest |positional part| seen so far; the quiescence search's lazy margin.
 extern int largest_positional_score;
 // Whole files without a pawn of either colour, rebuilt at each full evaluation.
@@ -74,9 +74,9 @@ constexpr Table64 Rings(int edge, int inner, int ring, int centre) {
   Table64 t{};
   for (int s = 0; s < 64; s++) {
     int f = s & 7, r = s >> 3;
-    int away = f < r ? f : r;              // distance from the a-file / rank 1
+    int away = f < r ? f : r;  // distance from the a-file / rank 1
     int away2 = (7 - f) < (7 - r) ? 7 - f : 7 - r;
-    int d = away < away2 ? away : away2;   // distance to the nearest edge
+    int d = away < away2 ? away : away2;  // distance to the nearest edge
     t.v[s] = d == 0 ? edge : d == 1 ? inner : d == 2 ? ring : centre;
   }
   return t;
@@ -97,6 +97,7 @@ inline constexpr Table64 bishop_rings = Rings(-5, 0, 5, 10);
 inline constexpr Table64 queen_rings = Rings(-10, 0, 10, 20);
 
 // The white king in the end game, by rank from rank 8 down.
+// clang-format off
 inline constexpr Table64 king_w = FromDiagram({
     -80, -40, -40, -40, -40, -40, -40, -80,  //
     40,  80,  80,  80,  80,  80,  80,  40,   //
@@ -106,8 +107,10 @@ inline constexpr Table64 king_w = FromDiagram({
     -30, 0,   0,   40,  40,  0,   0,   -30,  //
     -40, -40, 0,   0,   0,   0,   -40, -40,  //
     -80, -40, -40, -40, -40, -40, -40, -80});
+// clang-format on
 inline constexpr Table64 king_b = Mirror(king_w);
 
+// clang-format off
 inline constexpr Table64 outpost_w = FromDiagram({
     0, 0, 0, 0, 0, 0, 0, 0,  //
     0, 1, 1, 1, 1, 1, 1, 0,  //
@@ -117,8 +120,10 @@ inline constexpr Table64 outpost_w = FromDiagram({
     0, 0, 0, 0, 0, 0, 0, 0,  //
     0, 0, 0, 0, 0, 0, 0, 0,  //
     0, 0, 0, 0, 0, 0, 0, 0});
+// clang-format on
 inline constexpr Table64 outpost_b = Mirror(outpost_w);
 
+// clang-format off
 inline constexpr Table64 mate_edges = FromDiagram({
     4800, 4600, 4400, 4200, 4200, 4400, 4600, 4800,  //
     4600, 3600, 3400, 3200, 3200, 3400, 3600, 4600,  //
@@ -128,9 +133,11 @@ inline constexpr Table64 mate_edges = FromDiagram({
     4400, 3400, 2400, 2200, 2200, 2400, 3400, 4400,  //
     4600, 3600, 3400, 3200, 3200, 3400, 3600, 4600,  //
     4800, 4600, 4400, 4200, 4200, 4400, 4600, 4800});
+// clang-format on
 
 // King, bishop and knight against king: the light-squared bishop mates in
 // a8 or h1.
+// clang-format off
 inline constexpr Table64 bn_light = FromDiagram({
     2000,  1500,  1000,  500,  -500, -1000, -1500, -2000,  //
     1500,  1500,  1000,  500,  -500, -1000, -1500, -1500,  //
@@ -140,6 +147,7 @@ inline constexpr Table64 bn_light = FromDiagram({
     -1000, -1000, -1000, -500, 500,  1000,  1000,  1000,   //
     -1500, -1500, -1000, -500, 500,  1000,  1500,  1500,   //
     -2000, -1500, -1000, -500, 500,  1000,  1500,  2000});
+// clang-format on
 inline constexpr Table64 bn_dark = Negate(bn_light);
 }  // namespace evaluate_detail
 
@@ -215,8 +223,7 @@ void ForgetPawnScores();
 int Evaluate(int ply, int side, int alpha, int beta);
 int EvaluateTempo(int ply);
 int EvaluateTrades(int ply);
-int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out,
-                  int* w_weak_out);
+int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out);
 int EvaluatePassedPawns(int ply, int b_passed, int w_passed);
 int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed);
 int EvaluatePassedPawnRacess(int ply, int white_to_move, int b_passed, int w_passed);

@@ -63,8 +63,7 @@ void ClearPawnHash() {
   if (pawn_hash_table)
     std::memset(pawn_hash_table, 0, sizeof(std::uint64_t) * static_cast<std::size_t>(pawn_hash_table_size));
   if (pawn_hash_table_x)
-    std::memset(pawn_hash_table_x, 0,
-                sizeof(std::uint32_t) * static_cast<std::size_t>(pawn_hash_table_size));
+    std::memset(pawn_hash_table_x, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(pawn_hash_table_size));
 }
 
 void ClearKingHash() {

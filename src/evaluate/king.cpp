@@ -7,8 +7,7 @@
 // Shelter value of one of the two files nearest the corner: an own pawn on
 // the second, third or fourth rank as seen from the king's side (`squares`,
 // nearest first), else a file without own pawns there, open or not.
-static int ShelterFile(BitBoard own, BitBoard all, const int (&squares)[3], int file, int third,
-                       int fourth) {
+static int ShelterFile(BitBoard own, BitBoard all, const int (&squares)[3], int file, int third, int fourth) {
   if (own & set_mask[squares[0]]) return 0;
   if (own & set_mask[squares[1]]) return third;
   if (own & set_mask[squares[2]]) return fourth;

@@ -36,17 +36,13 @@ int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed) {
   // Step 2: a white passed pawn further out than Black's, with pawns to
   // decoy the enemy king on the other wing and no black pawn beyond it.
   if (wf != -1 && (wf < bf - 1 || bl + 1 < wl)) {
-    if (wf <= 3 && (pawns & right_side_mask[wf]) && !(p.b_pawn & left_side_empty_mask[wf]))
-      s += white_bonus;
-    if (wl >= 4 && (pawns & left_side_mask[wl]) && !(p.b_pawn & right_side_empty_mask[wl]))
-      s += white_bonus;
+    if (wf <= 3 && (pawns & right_side_mask[wf]) && !(p.b_pawn & left_side_empty_mask[wf])) s += white_bonus;
+    if (wl >= 4 && (pawns & left_side_mask[wl]) && !(p.b_pawn & right_side_empty_mask[wl])) s += white_bonus;
   }
   // Step 3: the same for Black.
   if (bf != -1 && (bf < wf - 1 || wl + 1 < bl)) {
-    if (bf <= 3 && (pawns & right_side_mask[bf]) && !(p.w_pawn & left_side_empty_mask[bf]))
-      s -= black_bonus;
-    if (bl >= 4 && (pawns & left_side_mask[bl]) && !(p.w_pawn & right_side_empty_mask[bl]))
-      s -= black_bonus;
+    if (bf <= 3 && (pawns & right_side_mask[bf]) && !(p.w_pawn & left_side_empty_mask[bf])) s -= black_bonus;
+    if (bl >= 4 && (pawns & left_side_mask[bl]) && !(p.w_pawn & right_side_empty_mask[bl])) s -= black_bonus;
   }
   return s;
 }
@@ -94,8 +90,8 @@ static int FirstQueenWins(BoardState& p, int ply, int queen_pawn, int queen_squa
   first_side = (first_side & clear_mask[queen_pawn]) | set_mask[queen_square];
   other_side = (other_side & clear_mask[other_pawn]) | set_mask[other_square];
   int enemy_king = white_first ? p.black_king : p.white_king;
-  int wins = Attack(enemy_king, queen_square, ply) ||
-             (Attack(other_square, queen_square, ply) && !(king_attacks[other_square] & set_mask[enemy_king]));
+  int wins = Attack(enemy_king, queen_square, ply) || (Attack(other_square, queen_square, ply) &&
+                                                       !(king_attacks[other_square] & set_mask[enemy_king]));
   p.w_occupied = saved_w;
   p.b_occupied = saved_b;
   return wins;

@@ -109,8 +109,7 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
     if (b >= 0 && !(p.w_pawn & mask_pawn_passed_b[b])) {
       int r = 7 - Rank(b);
       s -= 100 * r;
-      if ((p.b_pawn & mask_pawn_isolated[b]) && (p.b_pawn & mask_pawn_connected[b]))
-        s -= connected_passer[r];
+      if ((p.b_pawn & mask_pawn_isolated[b]) && (p.b_pawn & mask_pawn_connected[b])) s -= connected_passer[r];
       b_passed |= FileBit(f);
     }
   }

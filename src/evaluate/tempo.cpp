@@ -5,9 +5,7 @@
 
 // A capture on the square where the previous move landed.  At ply 1 the
 // previous move is not known (0), so nothing there is a recapture.
-static int IsRecapture(Move m, Move previous) {
-  return Captured(m) && previous && To(m) == To(previous);
-}
+static int IsRecapture(Move m, Move previous) { return Captured(m) && previous && To(m) == To(previous); }
 
 int EvaluateTempo(int ply) {
   const int back_rank = root_wtm ? 0 : 7;

@@ -1,8 +1,8 @@
 // What does `side` win by taking whatever stands on a square, starting with
 // its least valuable attacker?  The first capture is forced, so the answer
 // may be negative; a square the side does not attack gives 0.
-#include "moves/moves.h"
 #include "moves/exchange.h"
+#include "moves/moves.h"
 
 int EnPrise(int ply, int square, int side) {
   const BoardState& p = position[ply];

@@ -8,8 +8,7 @@
 namespace {
 
 template <int W>
-Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, int king_square,
-                   Move* list) {
+Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, int king_square, Move* list) {
   const BoardState& p = position[ply];
   const BitBoard own = W ? p.w_occupied : p.b_occupied;
   const BitBoard enemy = W ? p.b_occupied : p.w_occupied;

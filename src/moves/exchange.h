@@ -49,8 +49,9 @@ inline constexpr std::int8_t direction_index[19] = {
 static_assert(direction_index[9 + 1] == 1 && direction_index[9 - 9] == 8 && direction_index[9 + 2] == 0);
 inline constexpr BitBoard no_ray[65] = {};
 // The squares beyond a square in each direction, by direction index.
-inline const BitBoard* const rays[9] = {no_ray,         mask_plus1dir,  mask_plus7dir,  mask_plus8dir, mask_plus9dir,
-                                        mask_minus1dir, mask_minus7dir, mask_minus8dir, mask_minus9dir};
+inline const BitBoard* const rays[9] = {no_ray,         mask_plus1dir,  mask_plus7dir,
+                                        mask_plus8dir,  mask_plus9dir,  mask_minus1dir,
+                                        mask_minus7dir, mask_minus8dir, mask_minus9dir};
 }  // namespace exchange_detail
 
 // The slider uncovered when the piece on `from` leaves the line from

@@ -4,8 +4,8 @@
 // a-file, captures towards the h-file).  Move ordering sorts stably from this
 // order, so it must not change.  Whether a move leaves the mover's own king
 // in check is the caller's business.
-#include "moves/moves.h"
 #include "moves/generate.h"
+#include "moves/moves.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ Move* GenerateSide(int ply, int depth, BitBoard target, int pawn_captures, Move*
   BitBoard allowed = empty & target;
   if (pawn_captures) allowed |= empty & last_rank;
   const BitBoard ahead = Forward<W>(pawns, 8);
-  const BitBoard doubles =
-      Forward<W>(ahead & empty & (W ? mask_advance_2_w : mask_advance_2_b), 8) & allowed;
+  const BitBoard doubles = Forward<W>(ahead & empty & (W ? mask_advance_2_w : mask_advance_2_b), 8) & allowed;
   list = PawnMoves<W>(doubles, 16, 0, depth > 0, list);
   list = PawnMoves<W>(ahead & allowed, 8, 0, depth > 0, list);
 

@@ -3,8 +3,8 @@
 // stop whenever going on would lose.  Nothing is made; attackers are found by
 // set intersections in value order, and a slider behind a piece that takes
 // part joins in when that piece leaves the line.
-#include "moves/moves.h"
 #include "moves/exchange.h"
+#include "moves/moves.h"
 
 BitBoard SwapXray(int ply, BitBoard attackers, int from, int target) {
   return attackers | XrayBehind(position[ply], from, target);

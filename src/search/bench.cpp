@@ -20,9 +20,21 @@ struct BenchPosition {
 constexpr int BENCH_DEPTH = 6;
 
 // The game state and the settings the bench overrides, kept and put back.
-constexpr int* bench_kept[] = {&wtm, &move_number, &repetition_head, &last_mate_score, &last_move_in_book,
-                               &search_depth, &verbosity_level, &thinking, &default_draw_score, &tc_increment,
-                               &tc_time_remaining, &tc_time_remaining_opponent, &opening, &middle_game, &end_game,
+constexpr int* bench_kept[] = {&wtm,
+                               &move_number,
+                               &repetition_head,
+                               &last_mate_score,
+                               &last_move_in_book,
+                               &search_depth,
+                               &verbosity_level,
+                               &thinking,
+                               &default_draw_score,
+                               &tc_increment,
+                               &tc_time_remaining,
+                               &tc_time_remaining_opponent,
+                               &opening,
+                               &middle_game,
+                               &end_game,
                                &last_search_value};
 constexpr int BENCH_KEPT = static_cast<int>(std::size(bench_kept));
 
@@ -120,7 +132,7 @@ std::int64_t Bench() {
   long long microseconds = elapsed > 0 ? elapsed : 1;
   long long nps = nodes * 1000000 / microseconds;
   long long ms = (elapsed + 500) / 1000;
-  Print(0, "bench: %lld nodes  time %lld.%03llds  nps %lld\n", static_cast<long long>(nodes), ms / 1000, ms % 1000,
-        nps);
+  Print(0, "bench: %lld nodes  time %lld.%03llds  nps %lld\n", static_cast<long long>(nodes), ms / 1000,
+        ms % 1000, nps);
   return nodes;
 }

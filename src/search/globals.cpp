@@ -31,7 +31,8 @@ int time_abort = 0;
 int burp = 15;
 int tc_operator_time = 0, tc_safety_margin = 0;
 
-void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv) = nullptr;
+void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes,
+                      const Variation& pv) = nullptr;
 
 int puzzling = 0;
 int analyze_move_read = 0;

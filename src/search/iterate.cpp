@@ -235,12 +235,15 @@ int Iterate(int side, int search_type) {
       bool printing = !abort_search && nodes_searched > noise_level;
       if (printing) {
         end_time = static_cast<int>(GetTime(time_type));
-        Print(3, "               %2i-> %s", iteration_depth, DisplayTime(static_cast<unsigned>(end_time - start_time)));
+        Print(3, "               %2i-> %s", iteration_depth,
+              DisplayTime(static_cast<unsigned>(end_time - start_time)));
         Print(3, "%s   ", DisplayEvaluation(value));
       }
       // Step 9.6: print the line and store it in the table.
-      if (value != -(MATE - 1)) material = StoreLine(side, printing, material);
-      else if (printing) Print(3, "  \n");
+      if (value != -(MATE - 1))
+        material = StoreLine(side, printing, material);
+      else if (printing)
+        Print(3, "  \n");
       if (search_report && !abort_search)
         search_report(iteration_depth, value, Elapsed(), static_cast<std::uint64_t>(nodes_searched), pv[1]);
       // Step 9.7: the next window.
@@ -273,13 +276,15 @@ int Iterate(int side, int search_type) {
 
     // Step 11: print the statistics.
     if (!abort_search || time_abort) {
-      Print(4, "              time:%s  cpu:%d%%  mat:%d", DisplayTime(static_cast<unsigned>(elapsed)), cpu_percent,
-            side ? material : -material);
-      Print(4, "  n:%d/%d  maxd:%d  nps:%d\n", nodes_searched, evaluations, max_search_depth, nodes_per_second);
+      Print(4, "              time:%s  cpu:%d%%  mat:%d", DisplayTime(static_cast<unsigned>(elapsed)),
+            cpu_percent, side ? material : -material);
+      Print(4, "  n:%d/%d  maxd:%d  nps:%d\n", nodes_searched, evaluations, max_search_depth,
+            nodes_per_second);
       Print(5, "              ext-> checks:%d recaps:%d pawns:%d\n", check_extensions_done,
             recapture_extensions_done, passed_pawn_extensions_done);
       Print(6, "              hashing-> trans/ref:%d%%  pawn:%d%%  king:%d%%",
-            static_cast<int>(100LL * transposition_hashes / nodes), static_cast<int>(100LL * pawn_hashes / evals),
+            static_cast<int>(100LL * transposition_hashes / nodes),
+            static_cast<int>(100LL * pawn_hashes / evals),
             static_cast<int>(100LL * king_hashes / (2LL * evals)));
       Print(6, "  evals:%d%%\n",
             static_cast<int>(100LL * evaluations_hashed / std::max(evaluations_hashed + evaluations, 1)));

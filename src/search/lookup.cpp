@@ -43,7 +43,6 @@ int Lookup(int ply, int depth, int side, int* value, int alpha, int beta) {
     case trans_lower_bound:
       transposition_hashes_cutoff++;
       return v >= beta ? trans_lower_bound : trans_no_value;
-    default:
-      return trans_no_value;
+    default: return trans_no_value;
   }
 }

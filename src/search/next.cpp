@@ -206,8 +206,8 @@ static int NextMoveStep(int depth, int ply, int side) {
         last[ply] = GenerateMoves(ply, depth, side, ~(own | status.target), 0, last[ply]);
         status.generated = generated_all;
         for (Move* slot = first[ply]; slot < last[ply]; slot++) {
-          if (*slot && (*slot == hash_move[ply] || *slot == killer_move[ply][0] ||
-                        *slot == killer_move[ply][1]))
+          if (*slot &&
+              (*slot == hash_move[ply] || *slot == killer_move[ply][0] || *slot == killer_move[ply][1]))
             *slot = 0;
         }
       }

@@ -14,7 +14,8 @@ static bool ChecksAllowed(int ply, int side, int depth) {
   if (!quiescence_checks || !in_check[ply - 1]) return false;
   int magnitude = depth < 0 ? -depth : depth;
   int count = 0;
-  for (int p = side == root_wtm ? 2 : 3; p <= ply - magnitude && p < MAX_PLY; p += 2) count += in_check[p] != 0;
+  for (int p = side == root_wtm ? 2 : 3; p <= ply - magnitude && p < MAX_PLY; p += 2)
+    count += in_check[p] != 0;
   int allowance = (magnitude + 1) / 2;
   return count > allowance && allowance <= quiescence_checks;
 }

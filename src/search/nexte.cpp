@@ -42,8 +42,8 @@ static int NextEvasionStep(int ply, int side) {
         }
         status.target =
             NextEvasionInterposeSquares(ply, side, checkers, direction, king_square, checker_square);
-        last[ply] = GenerateCheckEvasions(ply, side, status.target, checkers, direction, king_square,
-                                          first[ply]);
+        last[ply] =
+            GenerateCheckEvasions(ply, side, status.target, checkers, direction, king_square, first[ply]);
         status.generated = generated_all;
         NextSortCaptures(ply, side, -999999);
       }

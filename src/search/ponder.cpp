@@ -63,7 +63,8 @@ int Ponder(int side) {
     }
   }
   // Step 4: announce the guessed move.
-  Print(2, "%s(%d): %s [pondering]\n", side ? "White" : "Black", move_number, OutputMove(&ponder_move, 0, side));
+  Print(2, "%s(%d): %s [pondering]\n", side ? "White" : "Black", move_number,
+        OutputMove(&ponder_move, 0, side));
   // Step 5: the guessed move is made and joins the game history.
   MakeMove(0, ponder_move, side);
   RepetitionMakeRoom();

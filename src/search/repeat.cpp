@@ -16,7 +16,8 @@ void RepetitionMakeRoom() {
   int shift = repetition_head - (REPETITION_GAME_ROOM - 1);
   shift += shift & 1;
   int kept = repetition_head - shift + 1;
-  std::memmove(repetition_list, repetition_list + shift, sizeof(repetition_list[0]) * static_cast<size_t>(kept));
+  std::memmove(repetition_list, repetition_list + shift,
+               sizeof(repetition_list[0]) * static_cast<size_t>(kept));
   repetition_head -= shift;
 }
 

@@ -22,7 +22,7 @@ static int RootScore(Move move, int side) {
   int score = Evaluate(2, side, -99999, 99999);
   const BoardState& p = position[2];
   BitBoard pieces = side ? (p.w_queen | p.w_rook | p.w_bishop | p.w_knight | p.w_pawn)
-                        : (p.b_queen | p.b_rook | p.b_bishop | p.b_knight | p.b_pawn);
+                         : (p.b_queen | p.b_rook | p.b_bishop | p.b_knight | p.b_pawn);
   for (; pieces; pieces &= clear_mask[FirstOne(pieces)]) {
     int hanging = EnPrise(2, FirstOne(pieces), !side);
     if (hanging > 0) score -= hanging;
@@ -184,8 +184,8 @@ void SearchOutput(int side, int value, int bound) {
       }
       Print(2, "   \n");
       if (search_report)
-        search_report(iteration_depth, value, static_cast<int>(elapsed), static_cast<std::uint64_t>(nodes_searched),
-                      pv[1]);
+        search_report(iteration_depth, value, static_cast<int>(elapsed),
+                      static_cast<std::uint64_t>(nodes_searched), pv[1]);
     } else {
       Print(2, "               %2i   %s      ++   ", iteration_depth, DisplayTime(elapsed));
       Print(2, " %s\n", OutputMove(&current_move[1], 1, root_wtm));

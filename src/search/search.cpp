@@ -1,11 +1,12 @@
 // The full-width alpha-beta search with a null-window scheme, null move,
 // internal iterative deepening and the check and recapture extensions.
+#include "search/search.h"
+
 #include <cstdio>
 
 #include "common/game.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
-#include "search/search.h"
 
 // Step 8.3: a capture that takes back on the square of the opponent's capture
 // and restores the material balance from before it.
@@ -80,9 +81,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     }
     TransPrefetch(ply + 1, !side);
     int null_depth_left = depth <= 3 ? depth - 2 : depth - null_depth - 1;
-    int value = null_depth_left <= 0
-                    ? -Quiesce(-beta, -alpha, !side, null_depth_left, ply + 1)
-                    : -Search(-beta, -alpha, !side, null_depth_left, ply + 1, 0, node_type);
+    int value = null_depth_left <= 0 ? -Quiesce(-beta, -alpha, !side, null_depth_left, ply + 1)
+                                     : -Search(-beta, -alpha, !side, null_depth_left, ply + 1, 0, node_type);
     if (abort_search) return 0;
     int spent = nodes_searched - nodes_before;
     nodes_searched_null_move += spent;
@@ -123,7 +123,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     // Step 8.1: clear the previous move's extension bits.
     extended_reason[ply] &= extended_check;
     // Step 8.2: the trace line of the move.
-    if (ply <= trace_level) SearchTrace(ply, node_depth, side, alpha, beta, "s", current_phase[ply], node_type);
+    if (ply <= trace_level)
+      SearchTrace(ply, node_depth, side, alpha, beta, "s", current_phase[ply], node_type);
     // Step 8.3: the recapture extension.
     int move_depth = node_depth;
     if (recapture_extensions && ply + node_depth <= 2 * iteration_depth && IsRecapture(ply, move, side)) {
@@ -132,8 +133,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       move_depth++;
     }
     // Step 8.4: the passed-pawn push extension, behind its switch.
-    if (passed_pawn_extensions && ply + move_depth <= 2 * iteration_depth && end_game && Piece(move) == pawn &&
-        push_extensions[To(move)] && Swap(ply, From(move), To(move), side) >= 0) {
+    if (passed_pawn_extensions && ply + move_depth <= 2 * iteration_depth && end_game &&
+        Piece(move) == pawn && push_extensions[To(move)] && Swap(ply, From(move), To(move), side) >= 0) {
       extended_reason[ply] |= extended_pawn_push;
       passed_pawn_extensions_done++;
       move_depth++;

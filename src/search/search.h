@@ -59,7 +59,8 @@ constexpr bool NextEvasionPhase(int phase) {
 }
 static_assert(NextMovePhase(phase_killers) && !NextMovePhase(phase_checks) && !NextMovePhase(phase_done));
 static_assert(NextCapturePhase(phase_checks) && !NextCapturePhase(phase_hash_move));
-static_assert(NextEvasionPhase(phase_history) && !NextEvasionPhase(phase_killers) && !NextEvasionPhase(phase_root));
+static_assert(NextEvasionPhase(phase_history) && !NextEvasionPhase(phase_killers) &&
+              !NextEvasionPhase(phase_root));
 
 // What a picker has generated so far at its ply.
 enum Generated : int {
@@ -101,10 +102,10 @@ enum TransEntryType : int {
 // ---------------------------------------------------------------------------
 // Records.
 struct Variation {
-  int path_hashed;      // 1: the line ends in a transposition-table hit
-  int path_length;      // ply of the last move; the line is path[1..path_length]
-  int path_depth;       // iteration depth at which the line was found
-  Move path[MAX_PLY];   // path[1] is the root move
+  int path_hashed;     // 1: the line ends in a transposition-table hit
+  int path_length;     // ply of the last move; the line is path[1..path_length]
+  int path_depth;      // iteration depth at which the line was found
+  Move path[MAX_PLY];  // path[1] is the root move
 };
 
 struct NextStatus {
@@ -185,10 +186,12 @@ extern int batch_run;
 
 // Extensions.
 extern int passed_pawn_extensions;  // nonzero enables the passed-pawn push extension
+// clang-format off
 inline constexpr int push_extensions[64] = {
     0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+// clang-format on
 
 // Statistics of the current search.
 extern int max_search_depth;
@@ -308,21 +311,21 @@ extern int draw;
 extern int resign_counter, draw_counter;
 
 // Settings the commands change.
-extern int check_extensions;      // nonzero enables the check extension
-extern int recapture_extensions;  // nonzero enables the recapture extension
-extern int quiescence_checks;     // how far the quiescence search follows checks, 0 not
-extern int null_depth;            // the null-move search's extra depth reduction
-extern int search_depth;          // a fixed depth ("sd"), 0 for none
-extern Move search_move;          // the one root move to search ("search"), 0 for all
-extern int search_time_limit;     // a fixed time per move ("st"), seconds, 0 for none
+extern int check_extensions;            // nonzero enables the check extension
+extern int recapture_extensions;        // nonzero enables the recapture extension
+extern int quiescence_checks;           // how far the quiescence search follows checks, 0 not
+extern int null_depth;                  // the null-move search's extra depth reduction
+extern int search_depth;                // a fixed depth ("sd"), 0 for none
+extern Move search_move;                // the one root move to search ("search"), 0 for all
+extern int search_time_limit;           // a fixed time per move ("st"), seconds, 0 for none
 extern long long search_time_limit_ms;  // the same to the millisecond (as ClockMs), -1 for none
-extern int noise_level;           // nodes a search takes before it reports
+extern int noise_level;                 // nodes a search takes before it reports
 extern int show_extensions;
 extern int trace_level;
-extern int do_ponder;             // 1: ponder on the opponent's time
-extern int resign;                // resign below -resign pawns (0 never) ...
-extern int resign_count;          // ... for this many moves in a row
-extern int draw_count;            // offer a draw after this many moves at the draw score
+extern int do_ponder;     // 1: ponder on the opponent's time
+extern int resign;        // resign below -resign pawns (0 never) ...
+extern int resign_count;  // ... for this many moves in a row
+extern int draw_count;    // offer a draw after this many moves at the draw score
 
 // What the last search found and how fast it ran.
 extern int last_search_value;
@@ -351,7 +354,8 @@ void SearchOutput(int side, int value, int bound);
 // root, position[1].  The routine may play the line on the records from
 // ply 1 on (position[2] and beyond), as the search's own report does, and
 // must change nothing else.  nullptr (the default) reports nothing.
-extern void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes, const Variation& pv);
+extern void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t nodes,
+                             const Variation& pv);
 
 // The searches.
 int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int node_type);
@@ -392,8 +396,8 @@ void SearchTrace(int ply, int depth, int side, int alpha, int beta, const char* 
 int NextMove(int depth, int ply, int side);
 int NextCapture(int ply, int side, int depth);
 int NextEvasion(int ply, int side);
-BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direction,
-                                     int king_square, int checker_square);
+BitBoard NextEvasionInterposeSquares(int ply, int side, int checkers, int direction, int king_square,
+                                     int checker_square);
 // What Debug builds check after every step of a picker that began in phase
 // `before`: the phase only moved on within the picker's own phases (or stayed,
 // when `before` was not one of them), the ply's list lies inside move_list,

@@ -19,7 +19,9 @@ static const char* SignedTime(int tenths) {
 }
 
 // A value in tenths to the millisecond: the finer reading while it agrees.
-static long long TenthsMs(int tenths, long long ms) { return ms >= 0 && ms / 100 == tenths ? ms : 100LL * tenths; }
+static long long TenthsMs(int tenths, long long ms) {
+  return ms >= 0 && ms / 100 == tenths ? ms : 100LL * tenths;
+}
 
 // Whether the clock has a finer source than whole seconds: a clock reported
 // in hundredths or milliseconds, or an average of less than a second a move.
@@ -38,7 +40,8 @@ void TimeSet(int search_type) {
   // Everything in milliseconds, rounded as finely as the clock's source.
   const bool fine = ClockFine();
   const long long second = fine ? 1 : 1000, tenth = fine ? 1 : 100;
-  const long long remaining = fine ? ClockMs(tc_time_remaining, tc_time_remaining_ms) : 1000LL * tc_time_remaining;
+  const long long remaining =
+      fine ? ClockMs(tc_time_remaining, tc_time_remaining_ms) : 1000LL * tc_time_remaining;
   const long long increment = fine ? ClockMs(tc_increment, tc_increment_ms) : 1000LL * tc_increment;
   const long long average =
       fine ? ClockMs(tc_simple_average_time, tc_simple_average_ms) : 1000LL * tc_simple_average_time;
@@ -64,7 +67,9 @@ void TimeSet(int search_type) {
     if (surplus < 1000LL * tc_safety_margin)
       limit = std::min(t, average);
     else
-      limit = Whole(static_cast<long long>(std::min(static_cast<double>(t), 1.5 * static_cast<double>(average))), tenth);
+      limit =
+          Whole(static_cast<long long>(std::min(static_cast<double>(t), 1.5 * static_cast<double>(average))),
+                tenth);
     ceiling = std::min(5 * limit, limit + Whole(remaining / 4, second) + surplus);
   }
   // Step 3: at least a tenth of a second.
@@ -75,7 +80,8 @@ void TimeSet(int search_type) {
     ceiling = 3 * limit;
   }
   // Step 5: the first moves out of book get more time.
-  if (move_number <= last_move_in_book) limit = Whole(static_cast<long long>(static_cast<double>(limit) * 1.5), tenth);
+  if (move_number <= last_move_in_book)
+    limit = Whole(static_cast<long long>(static_cast<double>(limit) * 1.5), tenth);
   // Step 6: a fixed time per move overrides the budget.
   if (long long fixed = FixedMoveTimeMs(); fixed > 0) limit = ceiling = fixed;
   time_limit_ms = limit;

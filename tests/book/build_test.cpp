@@ -22,7 +22,9 @@ class BuildTest : public BookTest {
   }
 };
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(BuildTest, CountIsTheNumberOfGamesThatReachedThePosition) {
   const std::string text = Games(5, "[Game]", "1. e4 e5 2. Nf3 Nc6") + Games(2, "[Other]", "1. d4 d5");
@@ -34,12 +36,14 @@ TEST_F(BuildTest, CountIsTheNumberOfGamesThatReachedThePosition) {
   EXPECT_EQ(Entry("d4 d5").count, 2);
   EXPECT_EQ(Entry("c4").count, -1);
   EXPECT_EQ(Entry("e4 e5 Nf3 Nc6").status, 0);
-  EXPECT_TRUE(Contains(printed, "parsing pgn move file (1000 moves/dot)\nsorting 24 moves (200K/dot) .<done>"
-                                "merging sorted files (1) (10K/dot)\n"))
+  EXPECT_TRUE(Contains(printed,
+                       "parsing pgn move file (1000 moves/dot)\nsorting 24 moves (200K/dot) .<done>"
+                       "merging sorted files (1) (10K/dot)\n"))
       << printed;
-  EXPECT_TRUE(Contains(printed, "\n\nparsed 24 moves.\nfound 0 errors during parsing.\n"
-                                "discarded 0 moves (maxply=256).\nbook contains 6 unique positions.\n"
-                                "deepest book line was 4 plies.\n"))
+  EXPECT_TRUE(Contains(printed,
+                       "\n\nparsed 24 moves.\nfound 0 errors during parsing.\n"
+                       "discarded 0 moves (maxply=256).\nbook contains 6 unique positions.\n"
+                       "deepest book line was 4 plies.\n"))
       << printed;
   EXPECT_TRUE(Contains(printed, "0 positions were played less than 2 times.\ntime used:  ")) << printed;
   EXPECT_TRUE(Contains(printed, " cpu    ")) << printed;
@@ -128,8 +132,9 @@ TEST_F(BuildTest, AnIllegalMoveSkipsTheRestOfTheGame) {
 TEST_F(BuildTest, CommentsLongTokensAndStrayBracketsAreParsedAsText) {
   const std::string long_title = "[" + std::string(1000, 'x') + "]";
   const std::string long_move = std::string(5000, 'N');
-  const std::string text = "1. a4 ] junk\n[c]\n1. e4 {a comment} e5\n[d]\n1. c4\n" + long_title + "\n1. Nf3\n[e]\n1. " +
-                           long_move + " d4\n[f]\n1. b3 $1 b6 * 1-0\n[never closed 1. g3 g6\n";
+  const std::string text = "1. a4 ] junk\n[c]\n1. e4 {a comment} e5\n[d]\n1. c4\n" + long_title +
+                           "\n1. Nf3\n[e]\n1. " + long_move +
+                           " d4\n[f]\n1. b3 $1 b6 * 1-0\n[never closed 1. g3 g6\n";
   std::string printed = BuildBook("book.bin", text);
   ASSERT_NE(book_file, nullptr) << printed;
   EXPECT_EQ(Entry("a4").count, -1);  // before the first title
@@ -187,7 +192,8 @@ TEST_F(BuildTest, ABuildThatFailsLeavesTheOldBook) {
       printed = ::testing::internal::GetCapturedStdout();
       fclose(source);
     }
-    EXPECT_TRUE(Contains(printed, "book build stopped; books.bin left unchanged.\n")) << c.name << ": " << printed;
+    EXPECT_TRUE(Contains(printed, "book build stopped; books.bin left unchanged.\n"))
+        << c.name << ": " << printed;
     EXPECT_FALSE(Contains(printed, "book contains")) << c.name << ": " << printed;
     EXPECT_TRUE(ReadFile("books.bin") == old_book) << c.name;
     ASSERT_NE(books_file, nullptr) << c.name;
@@ -201,7 +207,8 @@ TEST_F(BuildTest, ABuildThatFailsLeavesTheOldBook) {
     const char* said;
   } const reports[] = {
       {"[a]\n[b]\n", 256, "\nno book positions: 0 moves parsed, 0 errors, 0 discarded (maxply=256).\n"},
-      {"[a]\n1. Ke2\n[b]\n1. e5\n", 256, "\nno book positions: 0 moves parsed, 2 errors, 0 discarded (maxply=256).\n"},
+      {"[a]\n1. Ke2\n[b]\n1. e5\n", 256,
+       "\nno book positions: 0 moves parsed, 2 errors, 0 discarded (maxply=256).\n"},
       {"[a]\n1. e4 e5\n", 0, "\nno book positions: 2 moves parsed, 0 errors, 2 discarded (maxply=0).\n"},
   };
   for (const Report& r : reports) {
@@ -215,9 +222,11 @@ TEST_F(BuildTest, ABuildThatFailsLeavesTheOldBook) {
 // chunks grown because the merge holds fewer files than would be needed.
 TEST_F(BuildTest, ChunkingDoesNotChangeTheBook) {
   std::string text;
-  const char* const lines[] = {"e4 e5 Nf3 Nc6 Bb5 a6", "e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6", "d4 Nf6 c4 e6 Nc3 Bb4",
-                               "d4 d5 c4 c6", "c4 e5 Nc3 Nf6", "Nf3 d5 g3"};
-  for (int i = 0; i < 12; i++) text += "[g" + std::to_string(i) + (i % 3 ? " 1-0]\n" : "]\n") + lines[i % 6] + "\n";
+  const char* const lines[] = {"e4 e5 Nf3 Nc6 Bb5 a6", "e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6",
+                               "d4 Nf6 c4 e6 Nc3 Bb4", "d4 d5 c4 c6",
+                               "c4 e5 Nc3 Nf6",        "Nf3 d5 g3"};
+  for (int i = 0; i < 12; i++)
+    text += "[g" + std::to_string(i) + (i % 3 ? " 1-0]\n" : "]\n") + lines[i % 6] + "\n";
   BuildBook("book.bin", text);
   ASSERT_NE(book_file, nullptr);
   BookTest::CloseBooks();
@@ -241,7 +250,8 @@ TEST_F(BuildTest, ThreeChunksMakeThreeSortFilesThatAreRemovedAfterwards) {
   book_sort_chunk = 8;
   // 9 games of 2 moves: 18 records, sorted as 8, 8 and 2.
   std::string printed = BuildBook("book.bin", Games(9, "[a]", "1. e4 e5"));
-  EXPECT_TRUE(Contains(printed, "sorting 18 moves (0K/dot) ...<done>merging sorted files (3) (10K/dot)\n")) << printed;
+  EXPECT_TRUE(Contains(printed, "sorting 18 moves (0K/dot) ...<done>merging sorted files (3) (10K/dot)\n"))
+      << printed;
   EXPECT_EQ(booktest::Entries(), (std::vector<std::string>{"book.bin", "games.txt"}));
   ASSERT_NE(book_file, nullptr);
   EXPECT_EQ(Entry("e4 e5").count, 9);

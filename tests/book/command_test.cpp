@@ -30,16 +30,17 @@ class CommandTest : public BookTest {
 };
 
 TEST_F(CommandTest, RandomSelectsTheWayOfChoosing) {
-  const char* const messages[] = {"play best book line after search.\n", "play best book lines.\n",
-                                  "play most popular book lines.\n",
-                                  "play most popular book lines, but vary more.\n", "play random book lines.\n"};
+  const char* const messages[] = {
+      "play best book line after search.\n", "play best book lines.\n", "play most popular book lines.\n",
+      "play most popular book lines, but vary more.\n", "play random book lines.\n"};
   for (int mode = 0; mode <= 4; mode++) {
     EXPECT_EQ(Run("book.bin", "random " + std::to_string(mode) + "\n"), messages[mode]);
     EXPECT_EQ(book_random, mode);
   }
   book_random = 2;
   // A word that is no number, or a number on the next line, is no mode.
-  for (const char* bad : {"random 5\n", "random -1\n", "random\n", "random x\n", "random 1x\n", "random\n1\n"}) {
+  for (const char* bad :
+       {"random 5\n", "random -1\n", "random\n", "random x\n", "random 1x\n", "random\n1\n"}) {
     EXPECT_EQ(Run("book.bin", bad), "valid options are 0-4.\n") << bad;
     EXPECT_EQ(book_random, 2) << bad;
   }

@@ -22,7 +22,8 @@ using booktest::ReadFile;
 // sort files and a build that takes a while.
 std::string BigGames() {
   const std::string game =
-      "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Na5 10. Bc2 c5\n";
+      "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Na5 10. "
+      "Bc2 c5\n";
   std::string text;
   text.reserve(game.size() * 50000);
   for (int i = 0; i < 50000; i++) text += game;
@@ -64,8 +65,8 @@ class Interrupted : public ::testing::Test {
 struct SignalCase {
   const char* name;
   int number;
-  bool console;       // games typed at the console; else "book" as an argument, a file of games
-  const char* when;   // the output after which the signal comes
+  bool console;      // games typed at the console; else "book" as an argument, a file of games
+  const char* when;  // the output after which the signal comes
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) {
@@ -170,8 +171,9 @@ TEST_F(Interrupted, ABookThatCannotBeWrittenLeavesTheOldOne) {
   run.input = "book create games.txt\nquit\n";
   Outcome outcome = RunProgram(folder_.path(), run);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
-  EXPECT_NE(outcome.output.find("ERROR.  unable to write book.bin\nbook build stopped; book.bin left unchanged.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      outcome.output.find("ERROR.  unable to write book.bin\nbook build stopped; book.bin left unchanged.\n"),
+      std::string::npos)
       << outcome.output;
   EXPECT_TRUE(folder_.Read("book.bin") == old_book_);
   EXPECT_EQ(Gained(before, folder_.path()), std::vector<std::string>{}) << outcome.output;

@@ -8,9 +8,11 @@ TEST(BookMask, FlagTextsGiveTheirBits) {
     const char* text;
     int mask;
   } const cases[] = {
-      {"??", 0x01}, {"?", 0x02}, {"=", 0x04}, {"!", 0x08}, {"!!", 0x10}, {"?!", 0x0A}, {"!?", 0x0A},
-      {"0F", 0x100 | 0x800000}, {"0", 0x100}, {"9", 0x100 << 9}, {"A", 0x100 << 10}, {"a", 0x100 << 10},
-      {"f", 0x800000}, {"!!=", 0x14}, {"???", 0x03}, {"", 0}, {"*", -1}, {"*!", -1}, {"!*", -1},
+      {"??", 0x01},    {"?", 0x02},       {"=", 0x04},        {"!", 0x08},
+      {"!!", 0x10},    {"?!", 0x0A},      {"!?", 0x0A},       {"0F", 0x100 | 0x800000},
+      {"0", 0x100},    {"9", 0x100 << 9}, {"A", 0x100 << 10}, {"a", 0x100 << 10},
+      {"f", 0x800000}, {"!!=", 0x14},     {"???", 0x03},      {"", 0},
+      {"*", -1},       {"*!", -1},        {"!*", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(BookMask(c.text), c.mask) << c.text;
 }
@@ -26,8 +28,14 @@ TEST(BookMask, UnknownCharactersAreReportedAndSkipped) {
 }
 
 TEST(BookUpCompare, OrdersKeysAsUnsignedHighWordFirst) {
-  const std::uint64_t ordered[] = {0, 1, 0x00000000FFFFFFFFull, 0x0000000100000000ull, 0x7FFFFFFFFFFFFFFFull,
-                                   0x8000000000000000ull, 0xFFFFFFFF00000000ull, 0xFFFFFFFFFFFFFFFFull};
+  const std::uint64_t ordered[] = {0,
+                                   1,
+                                   0x00000000FFFFFFFFull,
+                                   0x0000000100000000ull,
+                                   0x7FFFFFFFFFFFFFFFull,
+                                   0x8000000000000000ull,
+                                   0xFFFFFFFF00000000ull,
+                                   0xFFFFFFFFFFFFFFFFull};
   const int n = static_cast<int>(sizeof ordered / sizeof ordered[0]);
   for (int i = 0; i < n; i++) {
     for (int j = 0; j < n; j++) {
@@ -74,15 +82,14 @@ TEST(BookKey, QuietSuccessorsShareTheClusterOfTheirPredecessor) {
     const std::uint64_t* randoms[6] = {w_pawn_random, w_knight_random, w_bishop_random,
                                        w_rook_random, w_queen_random,  w_king_random};
     const BitBoard sets[6] = {position[20].w_pawn, position[20].w_knight, position[20].w_bishop,
-                              position[20].w_rook, position[20].w_queen, position[20].w_king};
+                              position[20].w_rook, position[20].w_queen,  position[20].w_king};
     for (int k = 0; k < 6; k++)
       if (sets[k] & set_mask[square]) high ^= (randoms[k][square] & mask_16) >> 32;
   }
   const int expected = static_cast<int>(high >> 17);
-  const char* const first_moves[] = {"a3", "a4", "b3", "b4", "c3", "c4", "d3", "d4", "e3", "e4",
+  const char* const first_moves[] = {"a3", "a4", "b3", "b4", "c3", "c4", "d3",  "d4",  "e3",  "e4",
                                      "f3", "f4", "g3", "g4", "h3", "h4", "Na3", "Nc3", "Nf3", "Nh3"};
-  for (const char* move : first_moves)
-    EXPECT_EQ(BookCluster(booktest::KeyAfter(move)), expected) << move;
+  for (const char* move : first_moves) EXPECT_EQ(BookCluster(booktest::KeyAfter(move)), expected) << move;
   // The same holds for Black's replies to one move.
   std::uint64_t after_e4 = booktest::KeyAfter("e4");
   EXPECT_NE(after_e4, booktest::KeyAfter("d4"));

@@ -31,7 +31,8 @@ Move Reply(int side, FILE*& small, FILE*& large, bool* in_book) {
     for (Move m : legal) {
       MakeMove(20, m, side);
       BookEntry entry;
-      if (*book && BookFindKey(*book, book == &small ? "books.bin" : "book.bin", BookPositionKey(21, side), &entry))
+      if (*book &&
+          BookFindKey(*book, book == &small ? "books.bin" : "book.bin", BookPositionKey(21, side), &entry))
         return m;
     }
   }
@@ -47,8 +48,9 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
   if (!booktest::Exists(program)) GTEST_SKIP() << "program not built: " << program;
   if (!booktest::Exists(eco)) GTEST_SKIP() << "no eco.pgn (apt-get install -y pgn-extract)";
   // Both books, built from the shipped sources.
-  for (const auto& [name, source] : {std::pair<const char*, std::string>{"books.bin", PELLIK_SOURCE_DIR "/books/books.txt"},
-                                     std::pair<const char*, std::string>{"book.bin", eco}}) {
+  for (const auto& [name, source] :
+       {std::pair<const char*, std::string>{"books.bin", PELLIK_SOURCE_DIR "/books/books.txt"},
+        std::pair<const char*, std::string>{"book.bin", eco}}) {
     FILE* text = fopen(source.c_str(), "r");
     ASSERT_NE(text, nullptr) << source;
     fflush(stdout);
@@ -71,8 +73,8 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
   // The program takes White; the test answers for Black.
   std::vector<std::string> line;
   struct Turn {
-    bool book;         // the program's report shows a book move
-    bool after_exit;   // the test's previous reply had left every book
+    bool book;        // the program's report shows a book move
+    bool after_exit;  // the test's previous reply had left every book
   };
   std::vector<Turn> turns;
   bool left_book = false;
@@ -91,11 +93,14 @@ TEST_F(PlayTest, PlaysFromTheBooksAndSearchesWhenTheLineEnds) {
                      left_book});
     line.push_back(played[1]);
     int mover = 0;
-    ASSERT_TRUE(booktest::PlayLine([&] {
-      std::string text;
-      for (const std::string& m : line) text += m + " ";
-      return text;
-    }(), 20, &mover)) << block;
+    ASSERT_TRUE(booktest::PlayLine(
+        [&] {
+          std::string text;
+          for (const std::string& m : line) text += m + " ";
+          return text;
+        }(),
+        20, &mover))
+        << block;
     // Enough seen: two moves of the program's own after the book ended.
     int searched_after = 0;
     for (const Turn& t : turns) searched_after += t.after_exit ? 1 : 0;

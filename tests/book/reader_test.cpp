@@ -18,7 +18,9 @@ std::string Record(std::uint64_t key, std::int32_t count, std::int32_t status) {
          Word(static_cast<std::uint32_t>(count)) + Word(static_cast<std::uint32_t>(status));
 }
 
-constexpr std::uint64_t KeyIn(int cluster, std::uint64_t low) { return static_cast<std::uint64_t>(cluster) << 49 | low; }
+constexpr std::uint64_t KeyIn(int cluster, std::uint64_t low) {
+  return static_cast<std::uint64_t>(cluster) << 49 | low;
+}
 
 struct Cluster {
   int number;
@@ -40,7 +42,9 @@ std::string BookBytes(const std::vector<Cluster>& clusters) {
   return bytes + body;
 }
 
-void PutWord(std::string& bytes, size_t offset, std::uint32_t value) { bytes.replace(offset, 4, Word(value)); }
+void PutWord(std::string& bytes, size_t offset, std::uint32_t value) {
+  bytes.replace(offset, 4, Word(value));
+}
 
 class ReaderTest : public BookTest {
  protected:

@@ -46,7 +46,8 @@ TEST_P(BuildBooksScript, ASignalLeavesNoScratchFolderAndTheOldBooks) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string game =
-      "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Na5 10. Bc2 c5\n";
+      "[g]\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 Na5 10. "
+      "Bc2 c5\n";
   std::string games;
   for (int i = 0; i < 50000; i++) games += game;
   folder.Write("games.pgn", games);
@@ -83,7 +84,8 @@ TEST_P(BuildBooksScript, ASignalLeavesNoScratchFolderAndTheOldBooks) {
   EXPECT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 128 + c.number);
   // The program has ended too: nothing of the group is left.
-  for (int i = 0; i < 1000 && kill(-pid, 0) == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 1000 && kill(-pid, 0) == 0; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_NE(kill(-pid, 0), 0);
   EXPECT_EQ(Entries(folder.File("out")), (std::vector<std::string>{"book.bin", "books.bin"}));
   EXPECT_EQ(folder.Read("out/book.bin"), "the old large book");

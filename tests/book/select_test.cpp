@@ -95,7 +95,8 @@ TEST_F(SelectTest, RandomFourReportsEveryCountAsOneHundred) {
   std::string printed;
   EXPECT_EQ(AskPrinted(&printed), "e4");
   EXPECT_NE(printed.find("              book moves(e4)\n"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("               book   0.0s    100%    e4!! [played 100 times]\n"), std::string::npos)
+  EXPECT_NE(printed.find("               book   0.0s    100%    e4!! [played 100 times]\n"),
+            std::string::npos)
       << printed;
 }
 
@@ -126,7 +127,8 @@ TEST_F(SelectTest, AcceptMaskAlwaysOnlyDropsOtherFlaggedMoves) {
 }
 
 TEST_F(SelectTest, MovesKnownOnlyFromLostGamesAreNeverPlayed) {
-  Books("", Games(10, "[lost 0-1]", "1. a3") + Games(3, "[won 1-0]", "1. e4") + Games(20, "[drawn 1/2-1/2]", "1. h3"));
+  Books("", Games(10, "[lost 0-1]", "1. a3") + Games(3, "[won 1-0]", "1. e4") +
+                Games(20, "[drawn 1/2-1/2]", "1. h3"));
   Root("", 1);
   EXPECT_EQ(Tally(60), (std::map<std::string, int>{{"e4", 60}}));
   // Black: moves from games White won are avoided.
@@ -146,8 +148,8 @@ TEST_F(SelectTest, MovesKnownOnlyFromLostGamesAreNeverPlayed) {
 // 0.05 is held in single precision, slightly above 0.05, so exactly 5 %
 // fails.
 TEST_F(SelectTest, MinimumShareOfGamesIsSlightlyAboveFivePercent) {
-  const char* const moves[] = {"e4", "d4", "c4", "Nf3", "g3", "b3", "f4", "Nc3", "e3", "d3",
-                               "c3", "b4", "g4", "h3", "h4", "a4", "Na3", "Nh3", "f3", "a3"};
+  const char* const moves[] = {"e4", "d4", "c4", "Nf3", "g3", "b3", "f4",  "Nc3", "e3", "d3",
+                               "c3", "b4", "g4", "h3",  "h4", "a4", "Na3", "Nh3", "f3", "a3"};
   std::string twenty, nineteen;
   for (int i = 0; i < 20; i++) {
     std::string game = Games(2, "[g]", std::string("1. ") + moves[i]);
@@ -233,7 +235,8 @@ TEST_F(SelectTest, ShowBookListsEveryMoveFound) {
     MakeMove(1, m, 1);
     static_eval[2] = 0;
     int score = Evaluate(2, 1, -999999, 999999) - position[2].material_evaluation;
-    std::string shown = std::string(DisplayEvaluation(score)) + " " + std::string(6 - strlen(text), ' ') + text;
+    std::string shown =
+        std::string(DisplayEvaluation(score)) + " " + std::string(6 - strlen(text), ' ') + text;
     EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
   }
 }

@@ -242,6 +242,7 @@ TEST_F(AnnotateTest, ColoursAndRanges) {
     std::vector<const char*> lines;
     std::vector<const char*> reached;
   };
+  // clang-format off
   const Case cases[] = {
       {"w", 1, 3, 3,
        {"White(1): e4", "Black(1): e5", "White(2): Nf3", "Black(2): Nc6", "White(3): Bb5"},
@@ -260,6 +261,7 @@ TEST_F(AnnotateTest, ColoursAndRanges) {
        {"White(1): e4", "Black(1): e5", "White(2): Nf3", "Black(2): Nc6", "White(3): Bb5"},
        {"e4", "e5", "Nf3", "Nc6", "Bb5"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     PlayGame(game);
     GameState expected = After(c.reached);

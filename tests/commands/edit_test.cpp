@@ -70,6 +70,7 @@ TEST_F(EditTest, EditingTheStartingArrayGivesTheStartingPosition) {
   BoardState expected{};
   InitializeChessBoard(&expected);
   const BoardState& p = position[0];
+  // clang-format off
   const BitBoard sets[][2] = {
       {p.w_pawn, expected.w_pawn},           {p.w_knight, expected.w_knight},
       {p.w_bishop, expected.w_bishop},       {p.w_rook, expected.w_rook},
@@ -83,6 +84,7 @@ TEST_F(EditTest, EditingTheStartingArrayGivesTheStartingPosition) {
       {p.pawn_hash_key, expected.pawn_hash_key}, {p.rooks_queens, expected.rooks_queens},
       {p.bishops_queens, expected.bishops_queens}, {p.enpassant_target, expected.enpassant_target},
   };
+  // clang-format on
   for (std::size_t i = 0; i < std::size(sets); i++) EXPECT_EQ(sets[i][0], sets[i][1]) << "field " << i;
   EXPECT_EQ(std::memcmp(p.board, expected.board, sizeof p.board), 0);
   EXPECT_EQ(p.material_evaluation, expected.material_evaluation);
@@ -130,12 +132,14 @@ TEST_F(EditTest, BadWordsAreReportedAndIgnored) {
     const char* word;
     const char* message;
   };
+  // clang-format off
   const Case cases[] = {
       {"Ke9", "unrecognized square Ke9\n"},  {"Ze4", "unrecognized piece Ze4\n"},
       {"K", "unrecognized square K\n"},      {"Qe", "unrecognized square Qe\n"},
       {"Kz1", "unrecognized square Kz1\n"},  {"Ke0", "unrecognized square Ke0\n"},
       {"quit", "unrecognized square quit\n"}, {"1e4", "unrecognized piece 1e4\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::string out = RunEdit(std::string(c.word) + "\n.\n");
     EXPECT_EQ(out, c.message) << c.word;

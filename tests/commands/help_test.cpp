@@ -180,13 +180,14 @@ TEST_F(HelpTest, QuotedTopicLines) {
 TEST_F(HelpTest, LongTopicsPauseWhereTheyShould) {
   std::string out = RunHelp(" book\n");
   EXPECT_EQ(Count(out, "more..."), 2);
-  EXPECT_NE(out.find("book off...................turns the book completely off.\nmore..."), std::string::npos);
+  EXPECT_NE(out.find("book off...................turns the book completely off.\nmore..."),
+            std::string::npos);
   EXPECT_NE(out.find("and is probably dangerous to use.\nmore..."), std::string::npos);
   EXPECT_NE(out.find("characters:  {?? ? = ! !! 0 1 2 3 4 5 6 7 8 9 A B C D E F}\n"), std::string::npos);
   EXPECT_NE(out.find("well-suited to Pellik's"), std::string::npos);
-  for (const char* line : {"[title information] (required)\n", "e4 e5 ... (a sequence of moves)\n",
-                           "[title information for next line] (required)\n", "e4 e6 ...\n",
-                           "end (required)\n"})
+  for (const char* line :
+       {"[title information] (required)\n", "e4 e5 ... (a sequence of moves)\n",
+        "[title information for next line] (required)\n", "e4 e6 ...\n", "end (required)\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
 
   out = RunHelp(" setboard\n");

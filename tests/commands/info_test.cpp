@@ -18,8 +18,9 @@ class InfoTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    saved_ = {tc_moves, tc_time, tc_secondary_moves, tc_secondary_time, tc_increment, tc_sudden_death,
-              tc_time_remaining, hash_table_size, king_hash_table_size, pawn_hash_table_size};
+    saved_ = {
+        tc_moves,        tc_time,           tc_secondary_moves, tc_secondary_time,    tc_increment,
+        tc_sudden_death, tc_time_remaining, hash_table_size,    king_hash_table_size, pawn_hash_table_size};
   }
   void TearDown() override {
     tc_moves = saved_[0];

@@ -71,7 +71,8 @@ TEST_F(SuiteTest, FindAndAvoidMarkers) {
       {back_rank, "Ra7 Rb1", "solution 1. Ra7 2. Rb1 \n", false},
   };
   for (const Case& c : cases) {
-    std::string out = RunSuite(std::string("setboard ") + c.position + "\nsolution " + c.solution + "\nend\n");
+    std::string out =
+        RunSuite(std::string("setboard ") + c.position + "\nsolution " + c.solution + "\nend\n");
     EXPECT_NE(out.find(c.echo), std::string::npos) << c.solution << "\n" << out;
     EXPECT_NE(out.find(c.solved ? correct : incorrect), std::string::npos) << c.solution;
     EXPECT_NE(out.find(c.solved ? Summary(1, 0) : Summary(0, 1)), std::string::npos) << c.solution;
@@ -89,9 +90,9 @@ TEST_F(SuiteTest, AnUnreadableSolutionFails) {
 }
 
 TEST_F(SuiteTest, TwoPositionsAndTheSummary) {
-  std::string out = RunSuite(std::string("title first one\n") + "setboard " + scholar +
-                             "\nsolution Qxf7\n" + "remarks between records are skipped\n" +
-                             "title second\nsetboard " + back_rank + "\nsolution Rb1!\nend\n");
+  std::string out = RunSuite(std::string("title first one\n") + "setboard " + scholar + "\nsolution Qxf7\n" +
+                             "remarks between records are skipped\n" + "title second\nsetboard " + back_rank +
+                             "\nsolution Rb1!\nend\n");
   // The heading is the rest of the title line, blank included, in a box.
   std::string rule(55, '=');
   std::string box = rule + "\n!   first one" + std::string(40, ' ') + " !\n" + rule + "\n";
@@ -112,9 +113,8 @@ TEST_F(SuiteTest, TwoPositionsAndTheSummary) {
 
 TEST_F(SuiteTest, ASuiteWithoutPositionsPrintsZeros) {
   std::string out = RunSuite("title nothing to solve\nend\n");
-  EXPECT_NE(out.find(Summary(0, 0) +
-                     "total nodes searched..............         0\n"
-                     "average search depth..............       0.0\n"),
+  EXPECT_NE(out.find(Summary(0, 0) + "total nodes searched..............         0\n"
+                                     "average search depth..............       0.0\n"),
             std::string::npos)
       << out;
 }

@@ -1,14 +1,14 @@
 // Shared fixture and helpers of the command tests.
 #include "commands/support.h"
 
+#include <unistd.h>
+
 #include "book/book.h"
+#include "common/game.h"
 #include "common/keyboard.h"
+#include "common/output.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
-#include "common/game.h"
-#include "common/output.h"
-
-#include <unistd.h>
 
 namespace {
 // Standard input is a file of empty lines in these tests: a "more..." pause

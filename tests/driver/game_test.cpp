@@ -440,8 +440,8 @@ TEST(Game, ContinuedFromASetUpPosition) {
     std::string first = RunAtConsole(folder.path(), {"sd=1", "ansi=off", "ponder=off"},
                                      std::string(c.setup) + c.moves + "d\nhistory\nquit\n", &status);
     EXPECT_EQ(status, 0) << c.name;
-    std::string again = RunAtConsole(folder.path(), {"c", "sd=1", "ansi=off", "ponder=off"},
-                                     "d\nhistory\nquit\n", &status);
+    std::string again =
+        RunAtConsole(folder.path(), {"c", "sd=1", "ansi=off", "ponder=off"}, "d\nhistory\nquit\n", &status);
     EXPECT_EQ(status, 0) << c.name;
     EXPECT_EQ(again.find("ERROR"), std::string::npos) << again;
     ASSERT_NE(LastBoard(first), "") << first;

@@ -1,7 +1,8 @@
 // Pieces of the turn cycle: the prediction kept after the program's move,
 // and the ageing of the move-ordering statistics.
-#include "common/game.h"
 #include "driver/loop.h"
+
+#include "common/game.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 #include "search/search.h"

@@ -212,8 +212,8 @@ TEST_F(OptionTest, SettingsWithoutANumberGiveTheUsageLine) {
       {"extension", " check\n0\n", "usage:  extension check|qcheck|recapture n\n", &check_extensions, "0"},
       {"extension", " qcheck x\ne4\n", "usage:  extension check|qcheck|recapture n\n", &quiescence_checks,
        "e4"},
-      {"extension/recapture=no", "e4\n", "usage:  extension check|qcheck|recapture n\n", &recapture_extensions,
-       "e4"},
+      {"extension/recapture=no", "e4\n", "usage:  extension check|qcheck|recapture n\n",
+       &recapture_extensions, "e4"},
       {"sd=", "e4\n", "usage:  sd n\n", &search_depth, "e4"},
   };
   for (const Case& c : cases) {
@@ -318,9 +318,10 @@ TEST_F(OptionTest, BusyCommandsWaitForTheSearch) {
   EXPECT_EQ(result, 2);
   EXPECT_EQ(hash_table_size, hash_size);
   // ("end" and "quit" do not wait: they end the program even now.)
-  for (const char* busy : {"hashp=10", "hashk=10", "reset=1", "setboard", "edit", "input=x", "read=x", "force=e4",
-                           "time=60/30", "perft=1", "perf", "score", "display=knight", "analyze", "annotate=w",
-                           "book", "books", "bench", "test=x", "divide=1", "pgn=x"}) {
+  for (const char* busy :
+       {"hashp=10",   "hashk=10",   "reset=1", "setboard", "edit",   "input=x",        "read=x",
+        "force=e4",   "time=60/30", "perft=1", "perf",     "score",  "display=knight", "analyze",
+        "annotate=w", "book",       "books",   "bench",    "test=x", "divide=1",       "pgn=x"}) {
     EXPECT_EQ(RunOption(busy, &result), "") << busy;
     EXPECT_EQ(result, 2) << busy;
   }
@@ -385,9 +386,10 @@ TEST_F(OptionTest, TheNamesOfRealChessProgramsAreNoHandles) {
   // The lists hold invented handles only: a real program's name is treated
   // as anybody's.
   StdinPipe keyboard;
-  for (const char* name : {"crafty", "gnuchess", "gnuchessx", "chessmaster", "fritz", "shredder", "stockfish",
-                           "fairymax", "phalanx", "sjeng", "glaurung", "toga", "ethereal", "hoichess", "tinker",
-                           "zugzwang", "rookie", "rybka", "hiarcs", "junior"}) {
+  for (const char* name :
+       {"crafty",   "gnuchess", "gnuchessx", "chessmaster", "fritz",  "shredder", "stockfish",
+        "fairymax", "phalanx",  "sjeng",     "glaurung",    "toga",   "ethereal", "hoichess",
+        "tinker",   "zugzwang", "rookie",    "rybka",       "hiarcs", "junior"}) {
     keyboard.Write(std::string(name) + "\n");
     EXPECT_EQ(RunOption("name"), std::string("Pellik 8.22 vs ") + name + "\n") << name;
   }
@@ -476,9 +478,9 @@ TEST_F(OptionTest, TimeArgumentsThatAreNoControlGiveTheUsageLine) {
       "60 moves/1800 minutes primary time control\n"
       "60 moves/1800 minutes secondary time control\n"
       "usage:  time nmoves/ntime [nmoves/ntime] increment\n";
-  for (const char* command : {"time=xyz", "time=60", "time=40/120/30", "time=0/30", "time=-5/30", "time=40/x",
-                              "time=40/30/20/10/5/1", "time=/", "time=40/99999999999", "time=off",
-                              "time=-1"}) {
+  for (const char* command :
+       {"time=xyz", "time=60", "time=40/120/30", "time=0/30", "time=-5/30", "time=40/x",
+        "time=40/30/20/10/5/1", "time=/", "time=40/99999999999", "time=off", "time=-1"}) {
     // The control is reset, and the program says why.
     std::string said = std::string("\"") + (std::strchr(command, '=') + 1) +
                        "\" is not understood; the time control is reset to the default:\n";
@@ -507,12 +509,12 @@ TEST_F(OptionTest, ClocksOfFractionsOfASecondAMove) {
     const char* time;  // the server's clock report, or none
     int tenths;        // the planned time
   } cases[] = {
-      {1, "40 0:20 0\n", "time=2000", 5},    // 20 s for 40 moves: half a second
-      {0, "40 0:20 0\n", nullptr, 5},        // typed at the console, the same
-      {1, "40 0:10 0\n", "time=950", 2},     // 9.5 s for 40 moves
-      {0, "40 5 0\n", nullptr, 70},          // 300 s for 40 moves: 7 whole seconds
-      {1, "40 5 0\n", "time=30000", 75},     // the same clock from a server: 7.5 s
-      {1, "0 5 0\n", "time=29999", 99},      // sudden death: a thirtieth of 299.99 s
+      {1, "40 0:20 0\n", "time=2000", 5},  // 20 s for 40 moves: half a second
+      {0, "40 0:20 0\n", nullptr, 5},      // typed at the console, the same
+      {1, "40 0:10 0\n", "time=950", 2},   // 9.5 s for 40 moves
+      {0, "40 5 0\n", nullptr, 70},        // 300 s for 40 moves: 7 whole seconds
+      {1, "40 5 0\n", "time=30000", 75},   // the same clock from a server: 7.5 s
+      {1, "0 5 0\n", "time=29999", 99},    // sudden death: a thirtieth of 299.99 s
   };
   for (const Case& c : cases) {
     ics = 0;

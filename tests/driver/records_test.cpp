@@ -1,6 +1,8 @@
 // The game record: the game file's slots, taking back, replacing the last
 // move, replaying moves, listing and saving the game, the command input from
 // a file, and the log numbers.
+#include "driver/records.h"
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -10,7 +12,6 @@
 #include "common/input.h"
 #include "common/output.h"
 #include "driver/command.h"
-#include "driver/records.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 
@@ -87,7 +88,8 @@ TEST_F(RecordTest, ResetTakesTheGameBackWithTheSameSideToMove) {
 }
 
 // 1. e4 e5 2. Nf3 Nf6 3. Nxe5 d6 4. Nf3 Nxe4: the Petroff's main line.
-constexpr std::initializer_list<const char*> PETROFF = {"e4", "e5", "Nf3", "Nf6", "Nxe5", "d6", "Nf3", "Nxe4"};
+constexpr std::initializer_list<const char*> PETROFF = {"e4",   "e5", "Nf3", "Nf6",
+                                                        "Nxe5", "d6", "Nf3", "Nxe4"};
 
 TEST_F(RecordTest, AResetForwardReplaysTheMovesTakenBack) {
   Play(PETROFF);
@@ -99,7 +101,8 @@ TEST_F(RecordTest, AResetForwardReplaysTheMovesTakenBack) {
   EXPECT_EQ(move_number, 5);
   EXPECT_EQ(wtm, 1);
   EXPECT_TRUE(SamePosition(position[0], After(PETROFF)));
-  EXPECT_EQ(GameFileText(), "        e4        e5       Nf3       Nf6      Nxe5        d6       Nf3      Nxe4");
+  EXPECT_EQ(GameFileText(),
+            "        e4        e5       Nf3       Nf6      Nxe5        d6       Nf3      Nxe4");
   // Back in two steps, then forward in two.
   RunOption("reset=4");
   RunOption("reset=2");
@@ -150,9 +153,13 @@ TEST_F(RecordTest, AGameFromASetUpPositionIsReplayedFromIt) {
     std::initializer_list<const char*> moves;
     const char* header;
   } cases[] = {
-      {"white", "7k/8/6K1/8/8/8/8/R7 w", {"Kf6", "Kh7", "Kf7", "Kh6"},
+      {"white",
+       "7k/8/6K1/8/8/8/8/R7 w",
+       {"Kf6", "Kh7", "Kf7", "Kh6"},
        "[FEN \"7k/8/6K1/8/8/8/8/R7 w - - 0 1\"]  \n"},
-      {"black", "r3k3/8/8/8/8/8/8/4K3 b q", {"Kd7", "Kd2", "Kc6"},
+      {"black",
+       "r3k3/8/8/8/8/8/8/4K3 b q",
+       {"Kd7", "Kd2", "Kc6"},
        "[FEN \"r3k3/8/8/8/8/8/8/4K3 b q - 0 1\"] \n          "},
   };
   for (const Case& c : cases) {
@@ -190,7 +197,8 @@ TEST_F(RecordTest, AGameFromASetUpPositionIsReplayedFromIt) {
 
 TEST_F(RecordTest, AGameScoreFromASetUpPositionIsReadFromIt) {
   ScratchFolder folder;
-  folder.Create("game.pgn", "[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"7k/8/6K1/8/8/8/8/R7 w - - 0 1\"]\n\n1. Kf6 Kh7 *\n");
+  folder.Create("game.pgn",
+                "[Event \"x\"]\n[SetUp \"1\"]\n[FEN \"7k/8/6K1/8/8/8/8/R7 w - - 0 1\"]\n\n1. Kf6 Kh7 *\n");
   EXPECT_EQ(RunOption("read=game.pgn"), "Kf6 Kh7 \n");
   EXPECT_EQ(move_number, 2);
   EXPECT_EQ(wtm, 1);

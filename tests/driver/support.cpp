@@ -10,15 +10,15 @@
 #include <sstream>
 
 #include "book/book.h"
-#include "common/keyboard.h"
-#include "epd/epdglue.h"
-#include "moves/moves.h"
-#include "search/search.h"
 #include "common/game.h"
 #include "common/input.h"
+#include "common/keyboard.h"
 #include "common/output.h"
 #include "driver/command.h"
 #include "driver/records.h"
+#include "epd/epdglue.h"
+#include "moves/moves.h"
+#include "search/search.h"
 
 CommandInput::CommandInput(const std::string& text) : saved_(input_stream) {
   file_ = std::tmpfile();

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(EpdDecode, DecodedFieldsAndOperands) {
-  EpdRecord* epd = EPDDecode(
-      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 id \"my id\"; pv e5 Nf3;");
+  EpdRecord* epd =
+      EPDDecode("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 id \"my id\"; pv e5 Nf3;");
   ASSERT_NE(epd, nullptr);
   EXPECT_EQ(epd->actc, epd::c_b);
   EXPECT_EQ(epd->cast, epd::cf_wk | epd::cf_bq);

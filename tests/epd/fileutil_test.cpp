@@ -51,7 +51,7 @@ TEST_F(FileTest, RepairRewritesMovesCanonically) {
       {m + " bm Qxf7;", m + " bm Qxf7#;"},
       {m + " bm Qh5xf7++; id \"mate\";", m + " bm Qxf7#; id \"mate\";"},
       {m + " c0 \"e2e4\"; id e2e4;", m + " c0 \"e2e4\"; id e2e4;"},  // other opcodes stay
-      {m + " bm \"Qh5f7\";", m + " bm \"Qxf7#\";"},  // a string operand stays a string
+      {m + " bm \"Qh5f7\";", m + " bm \"Qxf7#\";"},                  // a string operand stays a string
   };
   for (const Case& c : cases) EXPECT_EQ(RepairLine(in_, out_, c.line), c.repaired + "\n");
   EXPECT_EQ(epd::ply, 0);
@@ -159,9 +159,9 @@ TEST_F(FileTest, ScoringCountsSolvedAndUnsolvedRecords) {
                      k + "acn 9; acs 9; pv e4;\n" +          // neither am nor bm: not scored
                      k + "acn 9; acs 9; bm e4;\n" +          // no result: not scored
                      k + "acn 1000; acs 10; am d4; bm c4; sv c4 d5; sm d4;\n" +  // solved by sv
-                     k + "acn 1; acs 1; am d4; sm d4;\n" +   // unsolved by sm
-                     k + "acn 2; acs 2; bm; pv e4;\n" +      // bm without moves: unsolved
-                     k + "acn 3; acs 3; am; pv e4;\n");      // am without moves: solved
+                     k + "acn 1; acs 1; am d4; sm d4;\n" +                       // unsolved by sm
+                     k + "acn 2; acs 2; bm; pv e4;\n" +                          // bm without moves: unsolved
+                     k + "acn 3; acs 3; am; pv e4;\n");                          // am without moves: solved
   EpdScoreStats stats;
   ASSERT_EQ(EPDScoreFile(in_.c_str(), &stats), 1);
   EXPECT_EQ(stats.total_count, 7);

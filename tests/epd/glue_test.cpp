@@ -7,13 +7,13 @@
 
 #include "board/board.h"
 #include "book/book.h"
+#include "common/game.h"
+#include "common/output.h"
 #include "epd/epdglue.h"
 #include "epd_support.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
-#include "common/game.h"
-#include "common/output.h"
 
 namespace {
 
@@ -64,10 +64,12 @@ TEST_F(GlueTest, CommandNamesAndCounts) {
   EXPECT_EQ(EGCommandCheck("EPDHELP"), 0);
   EXPECT_EQ(EGCommandCheck("help"), 0);
   EXPECT_EQ(EGCommandCheck(""), 0);
+  // clang-format off
   const std::pair<const char*, int> counts[] = {
       {"epdbfix", 3}, {"epdhelp", 1}, {"epdnoop", 1}, {"epdpfdn", 3}, {"epdpfdr", 3},
       {"epdpfga", 3}, {"epdpfop", 4}, {"epdscor", 2}, {"epdshow", 1}, {"epdtest", 1},
       {"epdfoo", 0},  {"", 0}};
+  // clang-format on
   for (auto [name, count] : counts) EXPECT_EQ(EGCommandParmCount(name), count) << name;
 }
 
@@ -99,20 +101,15 @@ TEST_F(GlueTest, FaultsAndUsageMessages) {
       {"epdfoo a b", "EG fault: can't locate valid EG command\n", 0},
       {"", "EG fault: can't locate valid EG command\n", 0},
       {"epdhelp x",
-       "This command takes no parameters\nEG fault: a problem occurred during epdhelp processing\n",
-       0},
+       "This command takes no parameters\nEG fault: a problem occurred during epdhelp processing\n", 0},
       {"epdshow x y",
-       "This command takes no parameters\nEG fault: a problem occurred during epdshow processing\n",
-       0},
+       "This command takes no parameters\nEG fault: a problem occurred during epdshow processing\n", 0},
       {"epdscor",
-       "This command takes one parameter\nEG fault: a problem occurred during epdscor processing\n",
-       0},
+       "This command takes one parameter\nEG fault: a problem occurred during epdscor processing\n", 0},
       {"epdpfdn a",
-       "This command takes two parameters\nEG fault: a problem occurred during epdpfdn processing\n",
-       0},
+       "This command takes two parameters\nEG fault: a problem occurred during epdpfdn processing\n", 0},
       {"epdpfga a b c",
-       "This command takes two parameters\nEG fault: a problem occurred during epdpfga processing\n",
-       0},
+       "This command takes two parameters\nEG fault: a problem occurred during epdpfga processing\n", 0},
       {"epdpfop a b",
        "This command takes three parameters\n"
        "EG fault: a problem occurred during epdpfop processing\n",
@@ -145,22 +142,17 @@ TEST_F(GlueTest, FileCommandsReportUnopenableFiles) {
     std::string output;
   };
   const Case cases[] = {
-      {"epdbfix " + missing + " " + nowhere,
-       "Can't open " + missing + " for reading\n" +
-           "EG fault: a problem occurred during epdbfix processing\n"},
-      {"epdbfix " + in + " " + nowhere,
-       "Can't open " + nowhere + " for writing\n" +
-           "EG fault: a problem occurred during epdbfix processing\n"},
-      {"epdpfga " + missing + " " + nowhere,
-       "Can't open " + missing + " for reading\n" +
-           "EG fault: a problem occurred during epdpfga processing\n"},
-      {"epdpfga " + in + " " + nowhere,
-       "Can't open " + nowhere + " for writing\n" +
-           "EG fault: a problem occurred during epdpfga processing\n"},
+      {"epdbfix " + missing + " " + nowhere, "Can't open " + missing + " for reading\n" +
+                                                 "EG fault: a problem occurred during epdbfix processing\n"},
+      {"epdbfix " + in + " " + nowhere, "Can't open " + nowhere + " for writing\n" +
+                                            "EG fault: a problem occurred during epdbfix processing\n"},
+      {"epdpfga " + missing + " " + nowhere, "Can't open " + missing + " for reading\n" +
+                                                 "EG fault: a problem occurred during epdpfga processing\n"},
+      {"epdpfga " + in + " " + nowhere, "Can't open " + nowhere + " for writing\n" +
+                                            "EG fault: a problem occurred during epdpfga processing\n"},
       {"epdpfdn " + missing + " " + File("o"), "EG fault: a problem occurred during epdpfdn processing\n"},
       {"epdpfdr " + in + " " + nowhere, "EG fault: a problem occurred during epdpfdr processing\n"},
-      {"epdpfop id " + missing + " " + File("o"),
-       "EG fault: a problem occurred during epdpfop processing\n"},
+      {"epdpfop id " + missing + " " + File("o"), "EG fault: a problem occurred during epdpfop processing\n"},
       {"epdscor " + missing, "EG fault: a problem occurred during epdscor processing\n"},
   };
   for (const Case& c : cases) {
@@ -247,8 +239,8 @@ TEST_F(GlueTest, BookupFixKeepsOnlyEvaluationAndVariation) {
 TEST_F(GlueTest, ScoreReport) {
   const std::string in = File("in.epd");
   const std::string k = "8/8/8/8/8/8/8/K6k w - - ";
-  WriteFile(in, k + "acn 1000; acs 2; bm e4; pv e4 e5;\n" + k + "acn 600; acs 3; am e4; pv e4;\n" +
-                    k + "acn 200; acs 5; bm e4 d4; pm d4;\n" + k + "bm e4;\n");
+  WriteFile(in, k + "acn 1000; acs 2; bm e4; pv e4 e5;\n" + k + "acn 600; acs 3; am e4; pv e4;\n" + k +
+                    "acn 200; acs 5; bm e4 d4; pm d4;\n" + k + "bm e4;\n");
   int result = 0;
   EXPECT_EQ(RunCommand("epdscor " + in, &result),
             "total: 3\n"
@@ -299,12 +291,14 @@ TEST_F(GlueTest, ShowPrintsTheGamePosition) {
 }
 
 TEST(GlueEvaluation, CentipawnsAndMates) {
+  // clang-format off
   const std::pair<int, long> cases[] = {
       {1234, 123},      {-1234, -123},    {9, 0},          {-9, 0},        {0, 0},
       {64000, 6400},    {-64000, -6400},  {65534, 32766},  {65533, 32766}, {65532, 32764},
       {65531, 32764},   {64001, 31234},   {-65535, -32767}, {-65534, -32765}, {-65533, -32765},
       {-65532, -32763},
   };
+  // clang-format on
   for (auto [value, ce] : cases) EXPECT_EQ(EGEvaluationToCE(value), ce) << value;
 }
 
@@ -397,8 +391,7 @@ TEST_F(GlueTest, EngineMovesAreSpelledInSan) {
        {MakeMoveWord(E2, E4, pawn), MakeMoveWord(D4, E3, pawn, pawn), MakeMoveWord(E1, E2, king)},
        "e4 dxe3 Ke2"},
       {"3r2k1/4P3/8/8/8/8/8/4K3 w - -",
-       {MakeMoveWord(E7, D8, pawn, rook, knight), MakeMoveWord(G8, F8, king),
-        MakeMoveWord(D8, B7, knight)},
+       {MakeMoveWord(E7, D8, pawn, rook, knight), MakeMoveWord(G8, F8, king), MakeMoveWord(D8, B7, knight)},
        "exd8=N Kf8 Nb7"},
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", {MakeMoveWord(A1, A8, rook)}, "Ra8+"},
       {"6k1/5ppp/8/8/8/8/1Q6/6K1 w - -", {MakeMoveWord(B2, B8, queen)}, "Qb8#"},
@@ -459,7 +452,8 @@ TEST_F(AnalysisTest, UnsearchableRecordsSayWhy) {
     // The first record's search prints its own lines before.
     const std::string said = "\nCan't analyze line 2 of " + in + ": " + c.reason + "\n" +
                              "EG fault: a problem occurred during epdpfga processing\n";
-    EXPECT_TRUE(printed.size() > said.size() && printed.compare(printed.size() - said.size(), said.size(), said) == 0)
+    EXPECT_TRUE(printed.size() > said.size() &&
+                printed.compare(printed.size() - said.size(), said.size(), said) == 0)
         << c.position << ": " << printed;
     EXPECT_EQ(result, 0) << c.position;
     const std::string written = ReadFile(out);
@@ -479,8 +473,8 @@ TEST_F(AnalysisTest, ASingleLegalMoveIsAnalysedLikeAnyOther) {
   // Black, a queen and two pawns for a rook up, has only Kg8.
   const std::string winning = "q6k/1p4p1/8/8/8/8/8/2K4R b - -";
   const std::string checkmated = "7k/6Q1/6K1/8/8/8/8/8 b - -";
-  WriteFile(in, mate_in_two + "\n" + mated_in_one + "\n" + winning + "\n" + mated_in_one + "\n" +
-                    checkmated + "\n" + winning + "\n");
+  WriteFile(in, mate_in_two + "\n" + mated_in_one + "\n" + winning + "\n" + mated_in_one + "\n" + checkmated +
+                    "\n" + winning + "\n");
   int result = 0;
   RunCommand("epdpfga " + in + " " + out, &result);
   EXPECT_EQ(result, 1);

@@ -12,8 +12,7 @@ using epdtest::EpdTest;
 using epdtest::SetPosition;
 
 constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-constexpr const char* KIWIPETE =
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 constexpr const char* POSITION3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -";
 constexpr const char* POSITION4 = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -";
 constexpr const char* POSITION5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -";
@@ -29,6 +28,7 @@ void PrintTo(const PerftCase& c, std::ostream* os) {
 }
 
 // Published leaf counts (Chess Programming Wiki, "Perft Results").
+// clang-format off
 const PerftCase PERFT[] = {
     {"initial", INITIAL, 1, 20},       {"initial", INITIAL, 2, 400},
     {"initial", INITIAL, 3, 8902},     {"initial", INITIAL, 4, 197281},
@@ -41,6 +41,7 @@ const PerftCase PERFT[] = {
     {"position5", POSITION5, 1, 44},   {"position5", POSITION5, 2, 1486},
     {"position5", POSITION5, 3, 62379}, {"position5", POSITION5, 4, 2103487},
 };
+// clang-format on
 
 // Counts above this many leaves take seconds in a debug build; they run
 // when PELLIK_SLOW_TESTS is set.
@@ -60,8 +61,7 @@ TEST_P(Perft, EnumerateMatchesThePublishedCount) {
 
 INSTANTIATE_TEST_SUITE_P(Published, Perft, ::testing::ValuesIn(PERFT),
                          [](const ::testing::TestParamInfo<PerftCase>& p) {
-                           return std::string(p.param.name) + "_depth" +
-                                  std::to_string(p.param.depth);
+                           return std::string(p.param.name) + "_depth" + std::to_string(p.param.depth);
                          });
 
 // Leaf statistics of a walk: what the moves of the last ply are.
@@ -150,12 +150,9 @@ TEST_F(EpdTest, ExecutionUpdatesCastlingRights) {
     const char* after;
   };
   const Case cases[] = {
-      {"O-O", "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},
-      {"O-O-O", "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
-      {"Kf1", "r3k2r/8/8/8/8/8/8/R4K1R b kq -"},
-      {"Rb1", "r3k2r/8/8/8/8/8/8/1R2K2R b Kkq -"},
-      {"Rxh8+", "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"},
-      {"Rxa8+", "R3k2r/8/8/8/8/8/8/4K2R b Kk -"},
+      {"O-O", "r3k2r/8/8/8/8/8/8/R4RK1 b kq -"},  {"O-O-O", "r3k2r/8/8/8/8/8/8/2KR3R b kq -"},
+      {"Kf1", "r3k2r/8/8/8/8/8/8/R4K1R b kq -"},  {"Rb1", "r3k2r/8/8/8/8/8/8/1R2K2R b Kkq -"},
+      {"Rxh8+", "r3k2R/8/8/8/8/8/8/R3K3 b Qq -"}, {"Rxa8+", "R3k2r/8/8/8/8/8/8/4K2R b Kk -"},
   };
   const char* start = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -";
   for (const Case& c : cases) {
@@ -175,6 +172,7 @@ TEST_F(EpdTest, CastlingNeedsSafeSquaresAndRightsThatTheBoardBacks) {
     bool king_side;
     bool queen_side;
   };
+  // clang-format off
   const Case cases[] = {
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", true, true},
       {"r3k2r/8/8/8/8/8/8/R3K2R w kq -", false, false},     // no rights
@@ -189,6 +187,7 @@ TEST_F(EpdTest, CastlingNeedsSafeSquaresAndRightsThatTheBoardBacks) {
       {"4k3/8/8/8/8/8/8/R4K1R w KQ -", false, false},       // king not on e1
       {"4k3/8/8/8/8/8/8/4K3 w KQ -", false, false},         // no rooks
   };
+  // clang-format on
   for (const Case& c : cases) {
     ASSERT_TRUE(SetPosition(c.position));
     EXPECT_EQ(Canonical("O-O") != nullptr, c.king_side) << c.position;
@@ -206,11 +205,10 @@ TEST_F(EpdTest, EnPassantNeedsThePawnThatJustPassed) {
   EXPECT_EQ(EPDGenBasicCurrent(), "4k3/8/3P4/8/8/8/8/4K3 b - -");
   EPDRetractAll();
   EXPECT_EQ(EPDGenBasicCurrent(), "4k3/8/8/3pP3/8/8/8/4K3 w - d6");
-  for (const char* position : {"4k3/8/8/4P3/8/8/8/4K3 w - d6", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6",
-                               "4k3/8/8/3NP3/8/8/8/4K3 w - d6"}) {
+  for (const char* position :
+       {"4k3/8/8/4P3/8/8/8/4K3 w - d6", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6", "4k3/8/8/3NP3/8/8/8/4K3 w - d6"}) {
     ASSERT_TRUE(SetPosition(position));
-    for (int i = 0; i < EPDFetchMoveCount(); i++)
-      EXPECT_NE(EPDFetchMove(i)->scmv, epd::scmv_epc) << position;
+    for (int i = 0; i < EPDFetchMoveCount(); i++) EXPECT_NE(EPDFetchMove(i)->scmv, epd::scmv_epc) << position;
   }
 }
 

@@ -16,8 +16,7 @@ TEST(EpdHostileText, OverlongLines) {
   EXPECT_EQ(EPDDecode(std::string(100000, 'x').c_str()), nullptr);
   EXPECT_EQ(EPDDecode(std::string(100000, '/').c_str()), nullptr);
   EXPECT_EQ(EPDDecode(std::string(100000, ' ').c_str()), nullptr);
-  EXPECT_EQ(EPDDecode((std::string(START) + " c0 \"" + std::string(100000, 'x')).c_str()),
-            nullptr);
+  EXPECT_EQ(EPDDecode((std::string(START) + " c0 \"" + std::string(100000, 'x')).c_str()), nullptr);
   const std::string long_comment = std::string(START) + " c0 \"" + std::string(100000, 'x') + "\";";
   EXPECT_EQ(RoundTrip(long_comment), long_comment);
   std::string many_operations = START;
@@ -98,8 +97,10 @@ TEST_F(EpdTest, RepairOfAVariationStopsBeforeTheMoveLimit) {
   int repaired = 0, kept = 0;
   int i = 0;
   for (const EovRecord* eov = eop->head_eov; eov != nullptr; eov = eov->next, i++) {
-    if (eov->eov_text == std::string(SHUFFLE[i % 4]) && kept == 0) repaired++;
-    else if (eov->eov_text == std::string(coordinates[i % 4])) kept++;
+    if (eov->eov_text == std::string(SHUFFLE[i % 4]) && kept == 0)
+      repaired++;
+    else if (eov->eov_text == std::string(coordinates[i % 4]))
+      kept++;
   }
   EXPECT_EQ(repaired + kept, 600);
   EXPECT_GT(repaired, 500);
@@ -138,8 +139,7 @@ TEST_F(EpdDeathTest, AnOperandOfNoKnownTypeIsASwitchFault) {
     EPDAppendEOP(epd, eop);
     EPDEncode(epd);
   };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-              "^Switch fault detected\nFatal error: EPDEncode\n$");
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "^Switch fault detected\nFatal error: EPDEncode\n$");
 }
 
 }  // namespace

@@ -43,9 +43,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Counts up to this many leaves are checked in the regular run.
-std::int64_t LeafLimit(std::int64_t quick) {
-  return std::getenv("PELLIK_SLOW_TESTS") ? 5000000 : quick;
-}
+std::int64_t LeafLimit(std::int64_t quick) { return std::getenv("PELLIK_SLOW_TESTS") ? 5000000 : quick; }
 
 TEST_F(EpdTest, PerftTableOfTheWiki) {
   const std::string dir = DataDir();

@@ -54,6 +54,7 @@ TEST(EpdCharacters, TableLookups) {
     char c;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {EPDEvaluatePiece, EPDCheckPiece, 'P', 0}, {EPDEvaluatePiece, EPDCheckPiece, 'n', 1},
       {EPDEvaluatePiece, EPDCheckPiece, 'B', 2}, {EPDEvaluatePiece, EPDCheckPiece, 'r', 3},
@@ -65,6 +66,7 @@ TEST(EpdCharacters, TableLookups) {
       {EPDEvaluateRank, EPDCheckRank, '9', -1},  {EPDEvaluateFile, EPDCheckFile, 'a', 0},
       {EPDEvaluateFile, EPDCheckFile, 'H', 7},   {EPDEvaluateFile, EPDCheckFile, 'i', -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(c.evaluate(c.c), c.expected) << c.c;
     EXPECT_EQ(c.check(c.c), c.expected >= 0 ? 1 : 0) << c.c;

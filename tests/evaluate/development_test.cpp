@@ -72,9 +72,10 @@ TEST_F(EvaluationTest, CastlingToTheWeakerWing) {
   // No white pawn on f, g or h: g1 scores 12 + 12 + 5 = 29, c1 scores 3.
   // With F = 31 / 2 + 15 = 30: a = -870, c = -90, so 3 x 780 and the
   // side counts as not castled (-200).
-  EXPECT_EQ(CastlingTerm("r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP4/RNBQK2R w KQkq",
-                         "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP4/RNBQ1RK1 b kq", MakeMoveWord(E1, G1, king)),
-            -3 * 780 - 200);
+  EXPECT_EQ(
+      CastlingTerm("r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP4/RNBQK2R w KQkq",
+                   "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP4/RNBQ1RK1 b kq", MakeMoveWord(E1, G1, king)),
+      -3 * 780 - 200);
 }
 
 TEST_F(EvaluationTest, BlackLosesTheRightsByARookMove) {

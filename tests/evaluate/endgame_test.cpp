@@ -21,29 +21,27 @@ TEST_P(MateTermTest, Term) {
   EXPECT_EQ(EvaluateMate(1), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MateTermTest,
-    ::testing::Values(
-        MateCase{"rook_king_on_d4", "8/8/8/8/3k4/8/8/R3K3 w", 1200},
-        MateCase{"rook_king_on_e5", "8/8/8/4k3/8/8/8/R3K3 w", 1200},
-        MateCase{"rook_king_in_corner", "8/8/8/8/8/8/8/k3K2R w", 4800},
-        MateCase{"rook_king_on_b7", "8/1k6/8/8/8/8/8/4K2R w", 3600},
-        MateCase{"two_knights", "8/8/8/8/3k4/8/8/1N2K1N1 w", 1200},
-        MateCase{"queen_against_rook", "7k/8/8/8/8/8/8/r2QK3 w", 4800},
-        MateCase{"rook_against_bishop", "7k/8/8/8/8/8/8/b2RK3 w", 0},
-        MateCase{"black_rook", "8/8/8/8/8/8/8/K5kr b", -4800},
-        // Bishop and knight: light-squared bishop (f1) mates in a8 or h1.
-        MateCase{"bn_light_a8", "k7/8/8/8/8/8/8/1N2KB2 w", 2000},
-        MateCase{"bn_light_h1", "8/8/8/8/8/8/8/1N2KB1k w", 2000},
-        MateCase{"bn_light_a1", "8/8/8/8/8/8/8/k1N1KB2 w", -2000},
-        MateCase{"bn_light_h8", "7k/8/8/8/8/8/8/1N2KB2 w", -2000},
-        // Dark-squared bishop (c1): the signs swap.
-        MateCase{"bn_dark_a8", "k7/8/8/8/8/8/8/1NB1K3 w", -2000},
-        MateCase{"bn_dark_h8", "7k/8/8/8/8/8/8/1NB1K3 w", 2000},
-        MateCase{"bn_dark_centre", "8/8/8/3k4/8/8/8/1NB1K3 w", -500},
-        // Black with bishop and knight, dark bishop (f8), white king a1.
-        MateCase{"bn_black_dark", "5bn1/8/8/8/8/8/8/K3k3 b", -2000}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MateTermTest,
+                         ::testing::Values(MateCase{"rook_king_on_d4", "8/8/8/8/3k4/8/8/R3K3 w", 1200},
+                                           MateCase{"rook_king_on_e5", "8/8/8/4k3/8/8/8/R3K3 w", 1200},
+                                           MateCase{"rook_king_in_corner", "8/8/8/8/8/8/8/k3K2R w", 4800},
+                                           MateCase{"rook_king_on_b7", "8/1k6/8/8/8/8/8/4K2R w", 3600},
+                                           MateCase{"two_knights", "8/8/8/8/3k4/8/8/1N2K1N1 w", 1200},
+                                           MateCase{"queen_against_rook", "7k/8/8/8/8/8/8/r2QK3 w", 4800},
+                                           MateCase{"rook_against_bishop", "7k/8/8/8/8/8/8/b2RK3 w", 0},
+                                           MateCase{"black_rook", "8/8/8/8/8/8/8/K5kr b", -4800},
+                                           // Bishop and knight: light-squared bishop (f1) mates in a8 or h1.
+                                           MateCase{"bn_light_a8", "k7/8/8/8/8/8/8/1N2KB2 w", 2000},
+                                           MateCase{"bn_light_h1", "8/8/8/8/8/8/8/1N2KB1k w", 2000},
+                                           MateCase{"bn_light_a1", "8/8/8/8/8/8/8/k1N1KB2 w", -2000},
+                                           MateCase{"bn_light_h8", "7k/8/8/8/8/8/8/1N2KB2 w", -2000},
+                                           // Dark-squared bishop (c1): the signs swap.
+                                           MateCase{"bn_dark_a8", "k7/8/8/8/8/8/8/1NB1K3 w", -2000},
+                                           MateCase{"bn_dark_h8", "7k/8/8/8/8/8/8/1NB1K3 w", 2000},
+                                           MateCase{"bn_dark_centre", "8/8/8/3k4/8/8/8/1NB1K3 w", -500},
+                                           // Black with bishop and knight, dark bishop (f8), white king a1.
+                                           MateCase{"bn_black_dark", "5bn1/8/8/8/8/8/8/K3k3 b", -2000}),
+                         CaseName());
 
 TEST_F(EvaluationTest, BishopAndKnightTableFollowsTheRoot) {
   // Below a bishop-and-knight root, a pawnless position keeps the corner
@@ -79,21 +77,21 @@ TEST_P(DrawStepTest, Adjusts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawStepTest,
-    ::testing::Values(
-        DrawCase{"pawns_on_both_sides", "4k3/p7/8/8/8/8/P7/4K3 w", 1234, 1234},
-        DrawCase{"rook_against_bare_king", "8/8/8/8/3k4/8/8/R3K3 w", 5000, 5000},
-        DrawCase{"two_knights", "8/8/8/8/3k4/8/8/1N2K1N1 w", 5000, 99999},
-        DrawCase{"two_knights_black_root", "8/8/8/8/3k4/8/8/1N2K1N1 b", 5000, 99999},
-        DrawCase{"bishop_and_knight", "8/8/8/8/3k4/8/8/1N2KB2 w", 5000, 5000},
-        DrawCase{"rook_against_rook", "r3k3/8/8/8/8/8/8/R3K3 w", 300, 99999},
-        DrawCase{"minor_against_minor", "n3k3/8/8/8/8/8/8/B3K3 w", -300, 99999},
-        DrawCase{"rook_against_minor", "n3k3/8/8/8/8/8/8/R3K3 w", 2500, 2500},
-        // Bishop against two pawns: a winning-looking score falls back to
-        // the material (1500) it exceeds; a losing one stays.
-        DrawCase{"bishop_against_pawns_ahead", "8/8/8/4k3/8/p6p/8/2B1K3 w", 1800, 1800 - 1500},
-        DrawCase{"bishop_against_pawns_behind", "8/8/8/4k3/8/p6p/8/2B1K3 w", -200, -200},
-        DrawCase{"pawns_against_knight", "2n1k3/8/8/8/8/8/PP6/4K3 w", -1700, -1700 - (2000 - 3500)},
-        DrawCase{"pawns_against_rook", "2r1k3/8/8/8/8/8/PP6/4K3 w", -1700, -1700}),
+    ::testing::Values(DrawCase{"pawns_on_both_sides", "4k3/p7/8/8/8/8/P7/4K3 w", 1234, 1234},
+                      DrawCase{"rook_against_bare_king", "8/8/8/8/3k4/8/8/R3K3 w", 5000, 5000},
+                      DrawCase{"two_knights", "8/8/8/8/3k4/8/8/1N2K1N1 w", 5000, 99999},
+                      DrawCase{"two_knights_black_root", "8/8/8/8/3k4/8/8/1N2K1N1 b", 5000, 99999},
+                      DrawCase{"bishop_and_knight", "8/8/8/8/3k4/8/8/1N2KB2 w", 5000, 5000},
+                      DrawCase{"rook_against_rook", "r3k3/8/8/8/8/8/8/R3K3 w", 300, 99999},
+                      DrawCase{"minor_against_minor", "n3k3/8/8/8/8/8/8/B3K3 w", -300, 99999},
+                      DrawCase{"rook_against_minor", "n3k3/8/8/8/8/8/8/R3K3 w", 2500, 2500},
+                      // Bishop against two pawns: a winning-looking score falls back to
+                      // the material (1500) it exceeds; a losing one stays.
+                      DrawCase{"bishop_against_pawns_ahead", "8/8/8/4k3/8/p6p/8/2B1K3 w", 1800, 1800 - 1500},
+                      DrawCase{"bishop_against_pawns_behind", "8/8/8/4k3/8/p6p/8/2B1K3 w", -200, -200},
+                      DrawCase{"pawns_against_knight", "2n1k3/8/8/8/8/8/PP6/4K3 w", -1700,
+                               -1700 - (2000 - 3500)},
+                      DrawCase{"pawns_against_rook", "2r1k3/8/8/8/8/8/PP6/4K3 w", -1700, -1700}),
     CaseName());
 
 class OppositeBishopsTest : public EvaluationTest {

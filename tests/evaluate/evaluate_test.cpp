@@ -37,7 +37,7 @@ std::string Mirrored(const std::string& text) {
       r++;
     else
       ranks[r] += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
-                                                               : static_cast<char>(std::toupper(c));
+                                                              : static_cast<char>(std::toupper(c));
   }
   std::string out = ranks[7];
   for (int i = 6; i >= 0; i--) out += "/" + ranks[i];
@@ -77,28 +77,25 @@ TEST_P(WholeEvaluationTest, ColoursExchanged) {
   EXPECT_EQ(Evaluate(1, 1, -99999, 99999), -c.white_value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WholeEvaluationTest,
-    ::testing::Values(
-        WholeCase{"rooks_on_open_file", ROOKS, ROOKS_VALUE},
-        WholeCase{"rooks_on_half_open_file", ROOKS_BLOCKED, ROOKS_BLOCKED_VALUE},
-        // Knight on the outpost e6 (multiplier 2, defended by d5, no black
-        // pawn on d or f can ever attack it): 200; knight_value 20;
-        // distance 2 to e8: +8.  Pawns: d5 passed 400 (isolated -100);
-        // h-pawns isolated on both sides.  Kings: e1 -40, e8 -(-40).
-        // White king on rank 1 without pawns beside it: no penalty.
-        WholeCase{"knight_outpost", "4k3/7p/4N3/3P4/8/8/7P/4K3 w",
-                  1000 + 3500 + 400 - 100 + 200 + 20 + 8 - 40 + 40}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, WholeEvaluationTest,
+                         ::testing::Values(WholeCase{"rooks_on_open_file", ROOKS, ROOKS_VALUE},
+                                           WholeCase{"rooks_on_half_open_file", ROOKS_BLOCKED,
+                                                     ROOKS_BLOCKED_VALUE},
+                                           // Knight on the outpost e6 (multiplier 2, defended by d5, no black
+                                           // pawn on d or f can ever attack it): 200; knight_value 20;
+                                           // distance 2 to e8: +8.  Pawns: d5 passed 400 (isolated -100);
+                                           // h-pawns isolated on both sides.  Kings: e1 -40, e8 -(-40).
+                                           // White king on rank 1 without pawns beside it: no penalty.
+                                           WholeCase{"knight_outpost", "4k3/7p/4N3/3P4/8/8/7P/4K3 w",
+                                                     1000 + 3500 + 400 - 100 + 200 + 20 + 8 - 40 + 40}),
+                         CaseName());
 
 TEST_F(EvaluationTest, CachedScoreCarriesOnlyTheTempoTerm) {
   SetRoot("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
   ASSERT_EQ(opening, 1);
   current_move[1] = MakeMoveWord(F3, G5, knight);  // a wasted move: -75
   position[3] = position[1];
-  const struct {
-    int stored, white_result;
-  } cases[] = {{1, 0 - 75}, {41, 40 - 75}, {-40, -40 - 75}};
+  const struct { int stored, white_result; } cases[] = {{1, 0 - 75}, {41, 40 - 75}, {-40, -40 - 75}};
   for (const auto& c : cases) {
     static_eval[3] = c.stored;
     int full = evaluations, hashed = evaluations_hashed;

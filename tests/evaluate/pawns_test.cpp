@@ -58,11 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         PawnCase{"lone_a7", "4k3/P7/8/8/8/8/8/4K3 w", 600 - 100, 0x80, 0, 0x80, 0},
         // d3 is backward (c5 controls d4, nothing defends it); without a
         // black rook that costs 100 and the file is not weak.
-        PawnCase{"backward_no_rook", "4k3/8/8/2p5/4P3/3P4/8/4K3 w", -100 + 300 + 100 + 100, 0x08, 0,
-                 0, 0x20},
+        PawnCase{"backward_no_rook", "4k3/8/8/2p5/4P3/3P4/8/4K3 w", -100 + 300 + 100 + 100, 0x08, 0, 0, 0x20},
         // With a black rook and no black pawn ahead of it: 300, weak file.
-        PawnCase{"backward_rook", "r3k3/8/8/2p5/4P3/3P4/8/4K3 w", -300 + 300 + 100 + 100, 0x08, 0,
-                 0x10, 0x20},
+        PawnCase{"backward_rook", "r3k3/8/8/2p5/4P3/3P4/8/4K3 w", -300 + 300 + 100 + 100, 0x08, 0, 0x10,
+                 0x20},
         // A pawn on its second rank whose next square is quiet but whose
         // double step runs into an enemy pawn's attack.
         PawnCase{"backward_double_step", "r3k3/8/8/2p5/4P3/8/3P4/4K3 w", -300 + 300 + 100, 0x08, 0, 0x10,

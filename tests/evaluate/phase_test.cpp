@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"move_21_with_castling_rights", INITIAL, 21, 0, 1, 0},
         PhaseCase{"move_20_still_opening", INITIAL, 20, 1, 0, 0},
         // White has castled and developed all four minor pieces.
-        PhaseCase{"developed_and_castled", "rnbqkbnr/pppppppp/8/8/2B5/2NB1N2/PPPP1PPP/R2Q1RK1 w kq", 10, 0,
-                  1, 0},
+        PhaseCase{"developed_and_castled", "rnbqkbnr/pppppppp/8/8/2B5/2NB1N2/PPPP1PPP/R2Q1RK1 w kq", 10, 0, 1,
+                  0},
         // Only the side to move at the root counts: Black is undeveloped.
         PhaseCase{"other_side_undeveloped", "rnbqkbnr/pppppppp/8/8/2B5/2NB1N2/PPPP1PPP/R2Q1RK1 b kq", 10, 1,
                   0, 0},
@@ -62,10 +62,10 @@ TEST_F(EvaluationTest, PawnTablesFollowThePhase) {
   const int opening_advance[8] = {-20, -20, 10, 10, 10, -20, -50, -50};
   for (int f = 0; f < 8; f++) {
     EXPECT_EQ(pawn_advance[f], opening_advance[f]);
-    EXPECT_EQ(pawn_value_w[8 + f], 0);        // start rank
+    EXPECT_EQ(pawn_value_w[8 + f], 0);  // start rank
     EXPECT_EQ(pawn_value_w[16 + f], opening_advance[f]);
     EXPECT_EQ(pawn_value_w[48 + f], 5 * opening_advance[f]);
-    EXPECT_EQ(pawn_value_b[48 + f], 0);       // start rank
+    EXPECT_EQ(pawn_value_b[48 + f], 0);  // start rank
     EXPECT_EQ(pawn_value_b[40 + f], opening_advance[f]);
     EXPECT_EQ(pawn_value_b[8 + f], 5 * opening_advance[f]);
   }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
-
 #include "driver/diagnostics.h"
+#include "support.h"
 
 namespace {
 using evaltest::EvaluationTest;
@@ -83,11 +82,11 @@ TEST_F(EvaluationTest, ScoreWithoutPawnsHasNoPawnTerms) {
   // Without pawns there is no pawn structure: the pawn lines are zero, and
   // what the evaluation adds for mating goes to the pieces.
   const char* const boards[] = {
-      "7k/5Q2/6K1/8/8/8/8/8 b",      // queen against king
-      "8/8/3k4/8/8/2BN4/8/4K3 w",    // bishop and knight
-      "4k3/8/8/8/8/8/8/3QK2q w",     // a queen each
-      "8/8/8/4k3/8/8/8/R3K3 w",      // a rook (it changes the pawn table's key)
-      "4k3/8/8/8/8/8/8/4K3 w",       // bare kings
+      "7k/5Q2/6K1/8/8/8/8/8 b",    // queen against king
+      "8/8/3k4/8/8/2BN4/8/4K3 w",  // bishop and knight
+      "4k3/8/8/8/8/8/8/3QK2q w",   // a queen each
+      "8/8/8/4k3/8/8/8/R3K3 w",    // a rook (it changes the pawn table's key)
+      "4k3/8/8/8/8/8/8/4K3 w",     // bare kings
   };
   for (const char* board : boards) {
     std::vector<std::string> lines = ScoreLines(board);

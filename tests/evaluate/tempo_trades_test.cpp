@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         TempoCase{"knight_recaptures",
                   1,
                   {MakeMoveWord(C4, F7, bishop, pawn), MakeMoveWord(E8, F7, king, bishop),
-                   MakeMoveWord(D2, F3, knight), MakeMoveWord(C6, D4, knight), MakeMoveWord(F3, D4, knight, knight)},
+                   MakeMoveWord(D2, F3, knight), MakeMoveWord(C6, D4, knight),
+                   MakeMoveWord(F3, D4, knight, knight)},
                   -75 /* Bc4xf7: a piece off its back rank, not a recapture */ - 75 /* Nd2-f3 */},
         TempoCase{"queen_recaptures_from_home",
                   1,
@@ -75,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct TradeCase {
   const char* name;
   int root_white;
-  int material;  // material_evaluation at the ply
+  int material;                                                      // material_evaluation at the ply
   int d_white_pieces, d_black_pieces, d_white_pawns, d_black_pawns;  // traded since the game position
-  int expected;                                                     // White-relative
+  int expected;                                                      // White-relative
 };
 void PrintTo(const TradeCase& c, std::ostream* os) {
   *os << (c.root_white ? "White" : "Black") << " at the root, material " << c.material << ", traded pieces "

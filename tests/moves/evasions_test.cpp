@@ -63,7 +63,8 @@ int CompareAt(int ply, int side, const std::string& where) {
     EXPECT_NE(std::find(all.begin(), all.end(), m), all.end()) << where << ": not a move: " << Describe(m);
   const std::vector<Move> from_evasions = LegalAmong(evasions, ply, side);
   const std::vector<Move> legal = LegalMoves(ply, side);
-  EXPECT_EQ(std::set<Move>(from_evasions.begin(), from_evasions.end()), std::set<Move>(legal.begin(), legal.end()))
+  EXPECT_EQ(std::set<Move>(from_evasions.begin(), from_evasions.end()),
+            std::set<Move>(legal.begin(), legal.end()))
       << where;
   return 1;
 }

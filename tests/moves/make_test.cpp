@@ -51,35 +51,36 @@ BoardState Expected(const BoardState& parent, Move m, int side) {
   // En passant only after a double step next to an enemy pawn.
   if (piece == pawn && (to - from == 16 || from - to == 16)) {
     const int enemy = -sign * pawn;
-    const bool beside = (File(to) > 0 && e.board[to - 1] == enemy) || (File(to) < 7 && e.board[to + 1] == enemy);
+    const bool beside =
+        (File(to) > 0 && e.board[to - 1] == enemy) || (File(to) < 7 && e.board[to + 1] == enemy);
     if (beside) e.enpassant_target = set_mask[(from + to) / 2];
   }
   SetChessBitBoards(&e);
   const bool resets = piece == pawn || Captured(m);
-  e.rule_50_moves = static_cast<std::int8_t>(resets ? 1 : (parent.rule_50_moves < 127 ? parent.rule_50_moves + 1 : 127));
+  e.rule_50_moves =
+      static_cast<std::int8_t>(resets ? 1 : (parent.rule_50_moves < 127 ? parent.rule_50_moves + 1 : 127));
   return e;
 }
 
 // Field by field, so that a failure names what went wrong.
 void ExpectSameRecord(const BoardState& got, const BoardState& want, const std::string& where) {
-  static const char* const names[] = {"w_pawn",        "w_knight",      "w_bishop",      "w_rook",
-                                      "w_queen",       "w_king",        "w_occupied",    "b_pawn",
-                                      "b_knight",      "b_bishop",      "b_rook",        "b_queen",
-                                      "b_king",        "b_occupied",    "occupied_rl90", "occupied_rl45",
-                                      "occupied_rr45", "hash_key",      "pawn_hash_key", "rooks_queens",
-                                      "bishops_queens", "enpassant_target"};
-  const BitBoard got_sets[] = {got.w_pawn,        got.w_knight,      got.w_bishop,     got.w_rook,
-                               got.w_queen,       got.w_king,        got.w_occupied,   got.b_pawn,
-                               got.b_knight,      got.b_bishop,      got.b_rook,       got.b_queen,
-                               got.b_king,        got.b_occupied,    got.occupied_rl90, got.occupied_rl45,
-                               got.occupied_rr45, got.hash_key,      got.pawn_hash_key, got.rooks_queens,
+  static const char* const names[] = {
+      "w_pawn",        "w_knight",     "w_bishop",       "w_rook",          "w_queen",       "w_king",
+      "w_occupied",    "b_pawn",       "b_knight",       "b_bishop",        "b_rook",        "b_queen",
+      "b_king",        "b_occupied",   "occupied_rl90",  "occupied_rl45",   "occupied_rr45", "hash_key",
+      "pawn_hash_key", "rooks_queens", "bishops_queens", "enpassant_target"};
+  const BitBoard got_sets[] = {got.w_pawn,         got.w_knight,        got.w_bishop,      got.w_rook,
+                               got.w_queen,        got.w_king,          got.w_occupied,    got.b_pawn,
+                               got.b_knight,       got.b_bishop,        got.b_rook,        got.b_queen,
+                               got.b_king,         got.b_occupied,      got.occupied_rl90, got.occupied_rl45,
+                               got.occupied_rr45,  got.hash_key,        got.pawn_hash_key, got.rooks_queens,
                                got.bishops_queens, got.enpassant_target};
-  const BitBoard want_sets[] = {want.w_pawn,        want.w_knight,      want.w_bishop,     want.w_rook,
-                                want.w_queen,       want.w_king,        want.w_occupied,   want.b_pawn,
-                                want.b_knight,      want.b_bishop,      want.b_rook,       want.b_queen,
-                                want.b_king,        want.b_occupied,    want.occupied_rl90, want.occupied_rl45,
-                                want.occupied_rr45, want.hash_key,      want.pawn_hash_key, want.rooks_queens,
-                                want.bishops_queens, want.enpassant_target};
+  const BitBoard want_sets[] = {
+      want.w_pawn,         want.w_knight,        want.w_bishop, want.w_rook,        want.w_queen,
+      want.w_king,         want.w_occupied,      want.b_pawn,   want.b_knight,      want.b_bishop,
+      want.b_rook,         want.b_queen,         want.b_king,   want.b_occupied,    want.occupied_rl90,
+      want.occupied_rl45,  want.occupied_rr45,   want.hash_key, want.pawn_hash_key, want.rooks_queens,
+      want.bishops_queens, want.enpassant_target};
   for (int i = 0; i < 22; i++) EXPECT_EQ(got_sets[i], want_sets[i]) << where << ": " << names[i];
   EXPECT_EQ(got.material_evaluation, want.material_evaluation) << where;
   EXPECT_EQ(std::memcmp(got.board, want.board, sizeof got.board), 0) << where << ": board";
@@ -108,7 +109,8 @@ int CheckTree(int ply, int depth, int side, const std::string& name) {
     EXPECT_TRUE(PositionConsistent(position[ply + 1], 1)) << where;
     checked++;
     if (testing::Test::HasFailure()) return checked;
-    if (depth > 1 && !moves_test::InCheck(ply + 1, side)) checked += CheckTree(ply + 1, depth - 1, !side, name);
+    if (depth > 1 && !moves_test::InCheck(ply + 1, side))
+      checked += CheckTree(ply + 1, depth - 1, !side, name);
   }
   return checked;
 }

@@ -23,7 +23,9 @@ std::vector<Move> Generate(int side, BitBoard target, int pawn_captures, int dep
 
 BitBoard NotOwn(int side) { return ~(side ? position[0].w_occupied : position[0].b_occupied); }
 
-bool Contains(const std::vector<Move>& list, Move m) { return std::find(list.begin(), list.end(), m) != list.end(); }
+bool Contains(const std::vector<Move>& list, Move m) {
+  return std::find(list.begin(), list.end(), m) != list.end();
+}
 
 TEST(GenerateMoves, InitialPositionInDesignOrder) {
   SetUpPosition(INITIAL);
@@ -81,7 +83,8 @@ TEST(GenerateMoves, PromotionsFollowTheDepth) {
   struct Case {
     int depth;
     std::vector<int> pieces;
-  } cases[] = {{0, {queen}}, {-2, {queen}}, {1, {queen, rook, bishop, knight}}, {99, {queen, rook, bishop, knight}}};
+  } cases[] = {
+      {0, {queen}}, {-2, {queen}}, {1, {queen, rook, bishop, knight}}, {99, {queen, rook, bishop, knight}}};
   for (const Case& c : cases) {
     std::vector<Move> expected;
     for (int piece : c.pieces) expected.push_back(push | static_cast<Move>(piece) << 18);
@@ -157,8 +160,10 @@ TEST(GenerateMoves, CastlingRules) {
     SetUpPosition(c.setup);
     const std::vector<Move> list = Generate(c.side, NotOwn(c.side), 1);
     const int base = c.side ? 0 : 56;
-    EXPECT_EQ(Contains(list, MakeMoveWord(base + E1, base + G1, king)), c.king_side) << c.setup << ": " << c.why;
-    EXPECT_EQ(Contains(list, MakeMoveWord(base + E1, base + C1, king)), c.queen_side) << c.setup << ": " << c.why;
+    EXPECT_EQ(Contains(list, MakeMoveWord(base + E1, base + G1, king)), c.king_side)
+        << c.setup << ": " << c.why;
+    EXPECT_EQ(Contains(list, MakeMoveWord(base + E1, base + C1, king)), c.queen_side)
+        << c.setup << ": " << c.why;
     // Never in a captures-only call.
     for (Move m : Generate(c.side, c.side ? position[0].b_occupied : position[0].w_occupied, 1))
       EXPECT_FALSE(Piece(m) == king && (To(m) - From(m) == 2 || From(m) - To(m) == 2)) << c.setup;

@@ -53,14 +53,14 @@ TEST_F(Notation, ManySpellingsOfOneMove) {
     const char* text;
     Move move;
   } cases[] = {
-      {"e4", MakeMoveWord(E2, E4, pawn)},     {"e2e4", MakeMoveWord(E2, E4, pawn)},
-      {"e2-e4", MakeMoveWord(E2, E4, pawn)},  {"Pe4", MakeMoveWord(E2, E4, pawn)},
-      {"e4+", MakeMoveWord(E2, E4, pawn)},    {"Nf3", MakeMoveWord(G1, F3, knight)},
-      {"Ng1f3", MakeMoveWord(G1, F3, knight)}, {"N1f3", MakeMoveWord(G1, F3, knight)},
-      {"Ngf3", MakeMoveWord(G1, F3, knight)},  {"nf3", MakeMoveWord(G1, F3, knight)},
+      {"e4", MakeMoveWord(E2, E4, pawn)},       {"e2e4", MakeMoveWord(E2, E4, pawn)},
+      {"e2-e4", MakeMoveWord(E2, E4, pawn)},    {"Pe4", MakeMoveWord(E2, E4, pawn)},
+      {"e4+", MakeMoveWord(E2, E4, pawn)},      {"Nf3", MakeMoveWord(G1, F3, knight)},
+      {"Ng1f3", MakeMoveWord(G1, F3, knight)},  {"N1f3", MakeMoveWord(G1, F3, knight)},
+      {"Ngf3", MakeMoveWord(G1, F3, knight)},   {"nf3", MakeMoveWord(G1, F3, knight)},
       {"Ng1-f3", MakeMoveWord(G1, F3, knight)}, {"Nf3#", MakeMoveWord(G1, F3, knight)},
-      {"g1f3", MakeMoveWord(G1, F3, knight)},  {"Nh3", MakeMoveWord(G1, H3, knight)},
-      {"b3", MakeMoveWord(B2, B3, pawn)},      {"b4", MakeMoveWord(B2, B4, pawn)},
+      {"g1f3", MakeMoveWord(G1, F3, knight)},   {"Nh3", MakeMoveWord(G1, H3, knight)},
+      {"b3", MakeMoveWord(B2, B3, pawn)},       {"b4", MakeMoveWord(B2, B4, pawn)},
   };
   for (const Case& c : cases) {
     const Read r = ReadMove(c.text, 1);
@@ -72,8 +72,9 @@ TEST_F(Notation, ManySpellingsOfOneMove) {
 TEST_F(Notation, IllegalAndAmbiguousTexts) {
   SetUpPosition(INITIAL);
   const std::string overlong(600, 'e');
-  const char* illegal[] = {"Nd2", "e5", "Ke2", "O-O", "o-o-o", "", "+", "=", "x", "#", "=Q", "4", "Nf9",
-                           "Zf3", "N3", "e2e5", "i2i4", "Nxf3", "exd3", "E4", overlong.c_str()};
+  const char* illegal[] = {"Nd2", "e5",   "Ke2",  "O-O",  "o-o-o", "",    "+",
+                           "=",   "x",    "#",    "=Q",   "4",     "Nf9", "Zf3",
+                           "N3",  "e2e5", "i2i4", "Nxf3", "exd3",  "E4",  overlong.c_str()};
   for (const char* text : illegal) {
     const Read r = ReadMove(text, 1);
     EXPECT_EQ(r.move, 0u) << text;

@@ -18,8 +18,8 @@
 namespace {
 
 using moves_test::PerftPosition;
-using moves_test::SetUpPosition;
 using moves_test::SetupFromFen;
+using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
 
 std::int64_t SumOfLeaves(const std::vector<std::int64_t>& leaves, int depth) {
@@ -39,7 +39,10 @@ std::int64_t RunPerft(int depth) {
 
 class PerftTest : public testing::Test {
  protected:
-  void SetUp() override { saved_trace_ = trace_level; trace_level = 0; }
+  void SetUp() override {
+    saved_trace_ = trace_level;
+    trace_level = 0;
+  }
   void TearDown() override {
     trace_level = saved_trace_;
     moves_test::SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
@@ -127,14 +130,16 @@ TEST_F(PerftTest, PerfTimesTheInitialPosition) {
   for (std::string& l : line) std::getline(lines, l);
   long total = 0, microseconds = -1;
   int rate = -1;
-  EXPECT_EQ(std::sscanf(line[0].c_str(), "generated %ld moves, time=%ld microseconds", &total, &microseconds), 2)
+  EXPECT_EQ(std::sscanf(line[0].c_str(), "generated %ld moves, time=%ld microseconds", &total, &microseconds),
+            2)
       << said;
   EXPECT_EQ(total, 2000000);
   EXPECT_GE(microseconds, 0);
   EXPECT_EQ(std::sscanf(line[1].c_str(), "generated %d moves per second", &rate), 1) << said;
   EXPECT_GE(rate, 0);
-  EXPECT_EQ(std::sscanf(line[2].c_str(), "generated/made %ld moves, time=%ld microseconds", &total, &microseconds),
-            2)
+  EXPECT_EQ(
+      std::sscanf(line[2].c_str(), "generated/made %ld moves, time=%ld microseconds", &total, &microseconds),
+      2)
       << said;
   EXPECT_EQ(total, 2000000);
   EXPECT_EQ(std::sscanf(line[3].c_str(), "generated/made %d moves per second", &rate), 1) << said;
@@ -326,6 +331,7 @@ TEST_F(PerftTest, DivideWritesCastlingChecksAndMatesAsPgnReadersExpect) {
     const char* coordinates;
     const char* san;
   };
+  // clang-format off
   const Case cases[] = {
       {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "e1g1", "O-O"},
       {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ", "e1c1", "O-O-O"},
@@ -340,6 +346,7 @@ TEST_F(PerftTest, DivideWritesCastlingChecksAndMatesAsPgnReadersExpect) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w d6", "e5d6", "exd6"},
       {"4k3/8/8/8/8/8/8/1N2KN2 w", "b1d2", "Nbd2"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(SanOf(c.setup, c.coordinates), c.san) << c.setup;
 }
 

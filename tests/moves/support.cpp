@@ -1,4 +1,3 @@
-#include "common/game.h"
 #include "moves/support.h"
 
 #include <gtest/gtest.h>
@@ -7,17 +6,21 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/game.h"
+
 namespace moves_test {
 
 const std::vector<PerftPosition>& StandardPositions() {
   static const std::vector<PerftPosition> positions = {
       {"initial", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", {20, 400, 8902, 197281, 4865609}},
-      {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq",
+      {"kiwipete",
+       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq",
        {48, 2039, 97862, 4085603}},
       {"rank_pins", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w", {14, 191, 2812, 43238, 674624}},
       {"promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq", {6, 264, 9467, 422333}},
       {"bugs", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ", {44, 1486, 62379, 2103487}},
-      {"middle_game", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w",
+      {"middle_game",
+       "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w",
        {46, 2079, 89890, 3894594}},
   };
   return positions;
@@ -86,9 +89,9 @@ std::string DataDirectory() {
 
 std::string Describe(Move move) {
   std::ostringstream out;
-  out << static_cast<char>('a' + File(From(move))) << 1 + Rank(From(move)) << static_cast<char>('a' + File(To(move)))
-      << 1 + Rank(To(move)) << " piece=" << Piece(move) << " captured=" << Captured(move)
-      << " promote=" << Promote(move) << " (word " << move << ")";
+  out << static_cast<char>('a' + File(From(move))) << 1 + Rank(From(move))
+      << static_cast<char>('a' + File(To(move))) << 1 + Rank(To(move)) << " piece=" << Piece(move)
+      << " captured=" << Captured(move) << " promote=" << Promote(move) << " (word " << move << ")";
   return out.str();
 }
 

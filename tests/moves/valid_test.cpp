@@ -48,19 +48,19 @@ TEST(ValidMove, DescribedCases) {
 TEST(ValidMove, RefusesWordsNoPositionCouldProduce) {
   SetUpPosition("r3k2r/pPpp1ppp/8/3Pp3/8/8/P1PP1PPP/R3K2R w KQkq e6");
   const Move impossible[] = {
-      MakeMoveWord(A2, A3, pawn, 0, queen),   // promotes on the third rank
-      MakeMoveWord(A2, A3, pawn, pawn),       // a push that captures
-      MakeMoveWord(A2, A4, pawn, pawn),       // a double step that captures
-      MakeMoveWord(D5, D7, pawn),             // a "double step" from the fifth rank
-      MakeMoveWord(B7, B8, pawn),             // reaches the last rank without promoting
-      MakeMoveWord(B7, A8, pawn, rook, king), // promotes to a king
-      MakeMoveWord(B7, A8, pawn, rook, pawn), // promotes to a pawn
-      MakeMoveWord(A2, E6, pawn, pawn),       // en passant from afar
-      MakeMoveWord(D5, C6, pawn, pawn),       // en passant on the wrong square
-      MakeMoveWord(A1, B1, rook, 0, queen),   // a rook with a promotion
-      MakeMoveWord(E1, G1, king, rook),       // castling that captures
-      MakeMoveWord(E1, C1, king) | (1u << 25), // stray high bits
-      MakeMoveWord(E1, E2, 4),                 // piece code 4
+      MakeMoveWord(A2, A3, pawn, 0, queen),     // promotes on the third rank
+      MakeMoveWord(A2, A3, pawn, pawn),         // a push that captures
+      MakeMoveWord(A2, A4, pawn, pawn),         // a double step that captures
+      MakeMoveWord(D5, D7, pawn),               // a "double step" from the fifth rank
+      MakeMoveWord(B7, B8, pawn),               // reaches the last rank without promoting
+      MakeMoveWord(B7, A8, pawn, rook, king),   // promotes to a king
+      MakeMoveWord(B7, A8, pawn, rook, pawn),   // promotes to a pawn
+      MakeMoveWord(A2, E6, pawn, pawn),         // en passant from afar
+      MakeMoveWord(D5, C6, pawn, pawn),         // en passant on the wrong square
+      MakeMoveWord(A1, B1, rook, 0, queen),     // a rook with a promotion
+      MakeMoveWord(E1, G1, king, rook),         // castling that captures
+      MakeMoveWord(E1, C1, king) | (1u << 25),  // stray high bits
+      MakeMoveWord(E1, E2, 4),                  // piece code 4
   };
   for (Move m : impossible) EXPECT_EQ(ValidMove(0, 1, m), 0) << Describe(m);
   EXPECT_EQ(ValidMove(0, 1, MakeMoveWord(D5, E6, pawn, pawn)), 1) << "the real en passant";
@@ -116,7 +116,8 @@ TEST(GiveCheck, DescribedAndHardCases) {
       {"4k3/8/8/8/4P3/4K3/8/8 w", MakeMoveWord(E4, E5, pawn), 0, "a king behind the pawn uncovers nothing"},
       {"4k3/8/8/8/8/8/3P4/K1B5 w", MakeMoveWord(D2, D3, pawn), 0, "a bishop line far from the king"},
       {"8/4P3/8/8/8/4k3/8/7K w", MakeMoveWord(E7, E8, pawn, 0, queen), 1, "the pawn's own square opens"},
-      {"3q4/4P3/8/8/7k/8/8/7K w", MakeMoveWord(E7, D8, pawn, queen, queen), 1, "capture-promotion on the diagonal"},
+      {"3q4/4P3/8/8/7k/8/8/7K w", MakeMoveWord(E7, D8, pawn, queen, queen), 1,
+       "capture-promotion on the diagonal"},
       {"8/8/8/8/8/8/8/R3K1k1 w Q", MakeMoveWord(E1, C1, king), 1, "castling checks along the rank"},
       {"2k5/8/8/8/8/8/8/4K2R w K", MakeMoveWord(E1, G1, king), 0, "castling rook on f1, king on c8"},
       {"5k2/8/8/8/8/8/8/4K2R w K", MakeMoveWord(E1, G1, king), 1, "castling checks along the f-file"},
@@ -142,7 +143,8 @@ TEST(GiveCheck, AgreesWithMakingTheMoveInPerftTrees) {
       if (testing::Test::HasFailure()) return;
       for (Move m : PseudoLegalMoves(ply, mover, 99)) {
         const bool truth = ChecksAfterMaking(ply, mover, m);
-        EXPECT_EQ(GiveCheck(ply, mover, &m), truth ? 1 : 0) << standard.name << " ply " << ply << " " << Describe(m);
+        EXPECT_EQ(GiveCheck(ply, mover, &m), truth ? 1 : 0)
+            << standard.name << " ply " << ply << " " << Describe(m);
         moves++;
         checks += truth;
       }

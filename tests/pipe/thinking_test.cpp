@@ -219,11 +219,11 @@ TEST(Thinking, SideAndNewGameCommandsAreRefusedUntilTheSearchIsOver) {
   Child s(Arguments(LONG_THOUGHT));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();
   std::size_t sent = s.size();
-  std::string failed = s.Play({After(0, "black\n"), When("ok.\ncommand not legal now.\n", ""),
-                               After(0, "white\n"), When("ok.\ncommand not legal now.\n", ""),
-                               After(0, "new\n"), When("ok.\ncommand not legal now.\n", ""),
-                               After(0.3, "?\n")},
-                              sent);
+  std::string failed =
+      s.Play({After(0, "black\n"), When("ok.\ncommand not legal now.\n", ""), After(0, "white\n"),
+              When("ok.\ncommand not legal now.\n", ""), After(0, "new\n"),
+              When("ok.\ncommand not legal now.\n", ""), After(0.3, "?\n")},
+             sent);
   ASSERT_EQ(failed, "") << s.Since(sent);
   Found answer = s.WaitForLine(ProgramMove(0, 1), sent, 20);
   ASSERT_TRUE(answer) << s.Since(sent);

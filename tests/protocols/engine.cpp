@@ -1,8 +1,8 @@
 // Reading the engine's lines, and the referee that judges its moves.
-#include "driver/fen.h"
-#include "driver/protocol.h"
 #include "protocols/engine.h"
 
+#include "driver/fen.h"
+#include "driver/protocol.h"
 
 std::string Word(const std::string& line, const std::string& keyword) {
   std::size_t at = 0;
@@ -19,7 +19,9 @@ std::string Word(const std::string& line, const std::string& keyword) {
   }
 }
 
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
 
 void RefereeStart(const std::string& fen) {
   if (fen.empty()) {

@@ -1,6 +1,8 @@
 // Positions in Forsyth-Edwards notation: published positions read and
 // written back, their legal moves counted against the published perft
 // totals, and the positions the program refuses.
+#include "driver/fen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "board/board.h"
 #include "common/game.h"
-#include "driver/fen.h"
 #include "driver/protocol.h"
 #include "moves/moves.h"
 #include "search/search.h"
@@ -38,14 +39,16 @@ long long Leaves(int depth) {
 
 // Every field of two records (the padding between them aside).
 void ExpectSameRecord(const BoardState& p, const BoardState& q) {
-  const BitBoard sets_p[] = {p.w_pawn, p.w_knight, p.w_bishop, p.w_rook, p.w_queen, p.w_king, p.w_occupied,
-                             p.b_pawn, p.b_knight, p.b_bishop, p.b_rook, p.b_queen, p.b_king, p.b_occupied,
-                             p.occupied_rl90, p.occupied_rl45, p.occupied_rr45, p.rooks_queens,
-                             p.bishops_queens, p.enpassant_target};
-  const BitBoard sets_q[] = {q.w_pawn, q.w_knight, q.w_bishop, q.w_rook, q.w_queen, q.w_king, q.w_occupied,
-                             q.b_pawn, q.b_knight, q.b_bishop, q.b_rook, q.b_queen, q.b_king, q.b_occupied,
-                             q.occupied_rl90, q.occupied_rl45, q.occupied_rr45, q.rooks_queens,
-                             q.bishops_queens, q.enpassant_target};
+  const BitBoard sets_p[] = {p.w_pawn,        p.w_knight,     p.w_bishop,       p.w_rook,
+                             p.w_queen,       p.w_king,       p.w_occupied,     p.b_pawn,
+                             p.b_knight,      p.b_bishop,     p.b_rook,         p.b_queen,
+                             p.b_king,        p.b_occupied,   p.occupied_rl90,  p.occupied_rl45,
+                             p.occupied_rr45, p.rooks_queens, p.bishops_queens, p.enpassant_target};
+  const BitBoard sets_q[] = {q.w_pawn,        q.w_knight,     q.w_bishop,       q.w_rook,
+                             q.w_queen,       q.w_king,       q.w_occupied,     q.b_pawn,
+                             q.b_knight,      q.b_bishop,     q.b_rook,         q.b_queen,
+                             q.b_king,        q.b_occupied,   q.occupied_rl90,  q.occupied_rl45,
+                             q.occupied_rr45, q.rooks_queens, q.bishops_queens, q.enpassant_target};
   for (int i = 0; i < 20; i++) EXPECT_EQ(sets_p[i], sets_q[i]) << "set " << i;
   EXPECT_EQ(p.hash_key, q.hash_key);
   EXPECT_EQ(p.pawn_hash_key, q.pawn_hash_key);

@@ -1,11 +1,12 @@
 // The game as the front ends keep it: moves in coordinates, taking moves
 // back, and how a game ends by the rules.
+#include "common/game.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "board/board.h"
-#include "common/game.h"
 #include "driver/fen.h"
 #include "driver/protocol.h"
 #include "moves/moves.h"

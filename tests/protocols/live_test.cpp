@@ -91,7 +91,8 @@ double CheckUciSearch(Engine& engine, const std::string& fen, const std::string&
     EXPECT_GE(t, time) << info;
     EXPECT_GE(n, nodes) << info;
     EXPECT_GE(Field(info, "nps"), 0) << info;
-    EXPECT_TRUE(info.find(" score cp ") != std::string::npos || info.find(" score mate ") != std::string::npos)
+    EXPECT_TRUE(info.find(" score cp ") != std::string::npos ||
+                info.find(" score mate ") != std::string::npos)
         << info;
     if (d > deepest_seen) deeper++;
     deepest_seen = std::max(deepest_seen, d);
@@ -143,9 +144,9 @@ TEST_F(LiveReportTest, XboardPostsEveryDepthBeforeTheMove) {
   engine.WriteLine("xboard");
   engine.WriteLine("protover 2");
   ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
-  for (const std::string& line : {std::string("new"), std::string("force"), "setboard " + std::string(kiwipete),
-                                  std::string("level 0 1 0"), std::string("post"), std::string("time 6000"),
-                                  std::string("otim 6000")})
+  for (const std::string& line :
+       {std::string("new"), std::string("force"), "setboard " + std::string(kiwipete),
+        std::string("level 0 1 0"), std::string("post"), std::string("time 6000"), std::string("otim 6000")})
     engine.WriteLine(line);
   double start = Seconds();
   engine.WriteLine("go");

@@ -51,7 +51,8 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   engine.WriteLine("uci");
   std::vector<std::string> lines;
   ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60, &lines));
-  auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return StartsWith(l, "id name "); });
+  auto named = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return StartsWith(l, "id name "); });
   ASSERT_NE(lines.end(), named);
   EXPECT_EQ("id name Pellik 8.22", *named);
   // From the name on, the front end reads nothing but the handshake.
@@ -108,8 +109,10 @@ TEST_F(UciTest, ASearchReportsEachIterationAndEndsInOneLegalMove) {
   for (const std::string& l : seen) {
     if (!StartsWith(l, "info depth ")) continue;
     EXPECT_EQ(std::to_string(++depth), Word(l, "depth")) << l;
-    EXPECT_TRUE(l.find(" score cp ") != std::string::npos || l.find(" score mate ") != std::string::npos) << l;
-    for (const char* field : {"nodes", "nps", "time", "pv", "seldepth"}) EXPECT_FALSE(Word(l, field).empty()) << l;
+    EXPECT_TRUE(l.find(" score cp ") != std::string::npos || l.find(" score mate ") != std::string::npos)
+        << l;
+    for (const char* field : {"nodes", "nps", "time", "pv", "seldepth"})
+      EXPECT_FALSE(Word(l, field).empty()) << l;
   }
   EXPECT_EQ(4, depth);
   RefereePlay("e2e4");
@@ -269,8 +272,9 @@ TEST_F(UciTest, AnInfiniteSearchWaitsForStop) {
   EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 1.5, &seen));
   engine.WriteLine("stop");
   std::string best = BestMove(engine, &seen, 10);
-  bool mate_reported = std::any_of(seen.begin(), seen.end(),
-                                   [](const std::string& l) { return l.find(" score mate 1 ") != std::string::npos; });
+  bool mate_reported = std::any_of(seen.begin(), seen.end(), [](const std::string& l) {
+    return l.find(" score mate 1 ") != std::string::npos;
+  });
   EXPECT_TRUE(mate_reported);
   RefereeStart(fen);
   ExpectLegal(best);
@@ -279,13 +283,13 @@ TEST_F(UciTest, AnInfiniteSearchWaitsForStop) {
 
 TEST_F(UciTest, BadPositionsLeaveThePositionUnchanged) {
   const char* bad[] = {
-      "position fen 8/8/8/8/8/8/8/K7 w - - 0 1",                                          // no black king
-      "position fen kk6/8/8/8/8/8/8/K7 w - - 0 1",                                        // two black kings
-      "position fen 4k2P/8/8/8/8/8/8/4K3 w - - 0 1",                                      // a pawn on the last rank
-      "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",                                     // Black, not to move, in check
-      "position fen rnbqkbn1/pppppppr/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",            // castling without the rook
-      "position fen rnbqkbnr/pppppppp/8/8",                                               // cut short
-      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",                         // no side to move
+      "position fen 8/8/8/8/8/8/8/K7 w - - 0 1",       // no black king
+      "position fen kk6/8/8/8/8/8/8/K7 w - - 0 1",     // two black kings
+      "position fen 4k2P/8/8/8/8/8/8/4K3 w - - 0 1",   // a pawn on the last rank
+      "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",  // Black, not to move, in check
+      "position fen rnbqkbn1/pppppppr/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  // castling without the rook
+      "position fen rnbqkbnr/pppppppp/8/8",                                     // cut short
+      "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",               // no side to move
       "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e5",  // an illegal move
       "position startpos moves e2e4 e7e5 e1e3",
       "position startpos moves e2e4 nonsense",
@@ -331,9 +335,10 @@ TEST_F(UciTest, ExactlyOneBestMovePerGo) {
 TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"setoption name Hash value 1", "setoption name Hash value 64", "setoption name Clear Hash",
-                           "setoption name OwnBook value false", "setoption name Move Overhead value 250",
-                           "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
+  for (const char* line :
+       {"setoption name Hash value 1", "setoption name Hash value 64", "setoption name Clear Hash",
+        "setoption name OwnBook value false", "setoption name Move Overhead value 250",
+        "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
     engine.WriteLine(line);
   engine.WriteLine("setoption name Nonsense value 3");
   std::string reply;

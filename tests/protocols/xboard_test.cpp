@@ -66,7 +66,8 @@ class XboardTest : public ::testing::Test {
     ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
   }
   // The program's next move, checked and played on the referee's board.
-  static std::string ExpectMove(Engine& engine, std::vector<std::string>* seen = nullptr, double seconds = 60) {
+  static std::string ExpectMove(Engine& engine, std::vector<std::string>* seen = nullptr,
+                                double seconds = 60) {
     std::string line;
     if (!engine.ReadUntilLine(IsMove, &line, seconds, seen)) {
       ADD_FAILURE() << "no move";
@@ -93,8 +94,8 @@ TEST_F(XboardTest, TheHandshakeOffersTheFeatures) {
   std::string features;
   for (const std::string& l : lines)
     if (StartsWith(l, "feature ")) features += l.substr(7) + " ";
-  for (const char* f : {" ping=1 ", " setboard=1 ", " usermove=1 ", " sigint=0 ", " sigterm=0 ", " analyze=1 ",
-                        " colors=0 ", " time=1 ", " done=1 "})
+  for (const char* f : {" ping=1 ", " setboard=1 ", " usermove=1 ", " sigint=0 ", " sigterm=0 ",
+                        " analyze=1 ", " colors=0 ", " time=1 ", " done=1 "})
     EXPECT_NE(std::string::npos, features.find(f)) << f;
   EXPECT_NE(std::string::npos, features.find(" myname=\"Pellik 8.22\" "));
   // What the front end says back about the features is taken silently.
@@ -163,7 +164,8 @@ TEST_F(XboardTest, TheProgramCanPlayWhite) {
 TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 0.5", "usermove d2d4", "usermove d7d5"}) engine.WriteLine(line);
+  for (const char* line : {"new", "force", "st 0.5", "usermove d2d4", "usermove d7d5"})
+    engine.WriteLine(line);
   Sync(engine, 1);
   RefereePlay("d2d4");
   RefereePlay("d7d5");
@@ -359,7 +361,8 @@ TEST_F(XboardTest, AnalysisFollowsThePosition) {
 TEST_F(XboardTest, MovesAreTakenBack) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "usermove e2e4", "usermove e7e5", "usermove g1f3", "usermove b8c6", "remove"})
+  for (const char* line :
+       {"new", "force", "usermove e2e4", "usermove e7e5", "usermove g1f3", "usermove b8c6", "remove"})
     engine.WriteLine(line);
   // White to move again after 1. e4 e5.
   engine.WriteLine("usermove d2d4");

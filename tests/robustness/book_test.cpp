@@ -57,7 +57,10 @@ TEST_F(BookSources, NulBytesSeparateWordsLikeBlanks) {
   // A title and moves separated by NUL bytes, and NUL bytes alone between
   // words (once read as an empty word whose last character lay before it).
   using namespace std::string_literals;
-  const std::string source = "[a]\0" "1. e4\0\0\0e5 2. Nf3\0"s + std::string(40, '\0') + "[b]\n1. d4 d5\n";
+  const std::string source =
+      "[a]\0"
+      "1. e4\0\0\0e5 2. Nf3\0"s +
+      std::string(40, '\0') + "[b]\n1. d4 d5\n";
   std::string report = Build(source);
   EXPECT_NE(report.find("parsed 5 moves."), std::string::npos) << report;
   EXPECT_NE(report.find("found 0 errors during parsing."), std::string::npos) << report;

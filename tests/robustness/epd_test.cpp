@@ -3,11 +3,11 @@
 // its position; hundreds of them in one record once held a repair for half
 // a minute (bench/epd_repair.cpp measures it).  They must be kept as they
 // are, and the real moves among them still repaired.
+#include "epd/epd.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "epd/epd.h"
 
 namespace {
 

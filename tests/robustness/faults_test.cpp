@@ -51,9 +51,9 @@ std::vector<std::string> ContinuedGame(const TempFolder& folder, bool may_be_non
 // A line of play both sides of which are typed (the server's force mode), in
 // coordinate notation, with the moves it makes in the program's notation.
 const char* const LINE[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6", "e1g1", "f8e7",
-                             "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
-const char* const LINE_SAN[] = {"e4", "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", "Nf6", "o-o",  "Be7",
-                                "Re1", "b5", "Bb3", "d6", "c3",  "o-o", "h3",  "Nb8", "d4",   "Nbd7"};
+                            "f1e1", "b7b5", "a4b3", "d7d6", "c2c3", "e8g8", "h2h3", "c6b8", "d2d4", "b8d7"};
+const char* const LINE_SAN[] = {"e4",  "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", "Nf6", "o-o", "Be7",
+                                "Re1", "b5", "Bb3", "d6",  "c3",  "o-o", "h3",  "Nb8", "d4",  "Nbd7"};
 constexpr int LINE_LENGTH = 20;
 
 // The line as server input; `slow` puts a move-tree count after every move
@@ -319,7 +319,8 @@ TEST(FilesInUse, AnEpdFileRemovedOrEmptiedBetweenCommands) {
   EXPECT_EQ(folder.Read("one.epd"), records);
   EXPECT_EQ(folder.Read("two.epd"), "");
   EXPECT_FALSE(folder.Has("three.epd"));
-  EXPECT_NE(program.output().find("EG fault: a problem occurred during epdpfdn processing"), std::string::npos)
+  EXPECT_NE(program.output().find("EG fault: a problem occurred during epdpfdn processing"),
+            std::string::npos)
       << program.output();
   EXPECT_EQ(ContinuedGame(folder).size(), 2u);
 }
@@ -363,7 +364,8 @@ TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
   Outcome complete = RunProgram(timing.path(), whole);
   ASSERT_EQ(complete.status, 0) << complete.output;
   const long length_ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+          .count());
   int longest_seen = 0, stopped_in_the_middle = 0;
   for (int k = 1; k <= 20; k++) {
     TempFolder folder;
@@ -374,7 +376,8 @@ TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
     // Killed before its files were made, it has nothing to continue.
     std::vector<std::string> game = ContinuedGame(folder, true);
     ASSERT_LE(game.size(), static_cast<std::size_t>(LINE_LENGTH));
-    for (std::size_t i = 0; i < game.size(); i++) EXPECT_EQ(game[i], LINE_SAN[i]) << "kill " << k << ", move " << i;
+    for (std::size_t i = 0; i < game.size(); i++)
+      EXPECT_EQ(game[i], LINE_SAN[i]) << "kill " << k << ", move " << i;
     if (!game.empty() && game.size() < static_cast<std::size_t>(LINE_LENGTH)) stopped_in_the_middle++;
     if (game.size() > static_cast<std::size_t>(longest_seen)) longest_seen = static_cast<int>(game.size());
   }

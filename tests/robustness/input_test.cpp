@@ -26,6 +26,7 @@ std::string Repeated(char c, std::size_t n) { return std::string(n, c); }
 
 std::string Nul(const char* text, std::size_t length) { return std::string(text, length); }
 
+// clang-format off
 const BadInput BAD_INPUTS[] = {
     {"one megabyte word", Repeated('x', 1 << 20) + "\n", "illegal move."},
     {"one megabyte command word", "read=" + Repeated('y', 1 << 20) + "\n", "does not exist."},
@@ -67,6 +68,7 @@ const BadInput BAD_INPUTS[] = {
     {"bench between a finished ponder search and the predicted move", "sd 2\nd4\nbench\nNf3\n", "bench: ",
      "ERROR"},
 };
+// clang-format on
 
 class BadInputs : public ::testing::TestWithParam<BadInput> {};
 
@@ -86,11 +88,13 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
   Outcome outcome = RunProgram(folder.path(), run);
   EXPECT_EQ(outcome.status, 0) << outcome.output.substr(0, 4000);
   EXPECT_NE(outcome.output.find(GetParam().must_say), std::string::npos) << outcome.output.substr(0, 4000);
-  EXPECT_EQ(outcome.output.find(GetParam().must_not_say), std::string::npos) << outcome.output.substr(0, 4000);
+  EXPECT_EQ(outcome.output.find(GetParam().must_not_say), std::string::npos)
+      << outcome.output.substr(0, 4000);
   // After "new", e4 is played and listed.
   std::size_t history = outcome.output.rfind("    white       black\n");
   ASSERT_NE(history, std::string::npos) << outcome.output.substr(0, 4000);
-  EXPECT_EQ(outcome.output.compare(history + 22, 17, "  1  e4          "), 0) << outcome.output.substr(history);
+  EXPECT_EQ(outcome.output.compare(history + 22, 17, "  1  e4          "), 0)
+      << outcome.output.substr(history);
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos);
 }
 

@@ -32,7 +32,8 @@ const Case CASES[] = {
     // More pieces than the record's eight-bit count of a side's material can
     // hold, at once or after the pawns promote (once found by fuzzing).
     {"sixteen queens", "setboard qqqqqqqq/qqqqqqqq/8/8/8/8/8/K6k w\ngo\n", "too many black pieces"},
-    {"promotions beyond the count", "setboard rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w\nKd2\n", "too many black pieces"},
+    {"promotions beyond the count", "setboard rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w\nKd2\n",
+     "too many black pieces"},
     {"two extra queens are allowed", "setboard rnbqkbnr/pppppppp/qq6/8/8/8/8/4K3 w\nKd2\n", "Black(1):"},
     // No kings at all: the program plays on the bare board.
     {"no kings", "setboard 8/8/8/8/8/8/4P3/8 w\ngo\n", "White(1): e4"},
@@ -40,13 +41,15 @@ const Case CASES[] = {
     {"pawns on the first rank", "setboard 4k3/8/8/8/8/8/8/PPPPKPPP w\ngo\n", "Black(1):"},
     // Black in check with White to move: White may not take the king.
     {"side in check not to move", "setboard 4k3/8/8/8/8/8/4Q3/4K3 w\nQxe8\nQe6\n", "illegal move."},
-    {"king capture by a bishop", "setboard r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq\nBxg1\n",
-     "illegal move."},
+    {"king capture by a bishop",
+     "setboard r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq\nBxg1\n", "illegal move."},
     // Castling rights without the rooks give no castling.
     {"castling without the rook", "setboard 4k3/8/8/8/8/8/8/4K3 w KQkq\nO-O\nO-O-O\n", "illegal move."},
     // The editor refuses a second king of one colour and keeps the game.
     {"editor with two kings", "edit\n#\nKe1\nKd1\nc\nKe8\n.\ne4\n", "more than one white king"},
-    {"editor with fifteen queens", "edit\n#\nKe1\nc\nKe8\nQa8\nQb8\nQc8\nQd8\nQf8\nQg8\nQh8\nQa7\nQb7\nQc7\nQd7\nQe7\nQf7\nQg7\nQh7\n.\ne4\n",
+    {"editor with fifteen queens",
+     "edit\n#\nKe1\nc\nKe8\nQa8\nQb8\nQc8\nQd8\nQf8\nQg8\nQh8\nQa7\nQb7\nQc7\nQd7\nQe7\nQf7\nQg7\nQh7\n."
+     "\ne4\n",
      "too many black pieces"},
 };
 
@@ -81,9 +84,9 @@ class PositionRoutines : public ::testing::Test {
 
 TEST_F(PositionRoutines, BoardsTheRecordCannotHoldLeaveTheGamePositionAlone) {
   const BoardState before = position[0];
-  for (const char* text : {"KKKKKKKK/KKKKKKKK/KKKK4/8/8/8/8/k7 w", "k6k/8/8/8/8/8/8/4K3 b",
-                           "4k3/8/8/8/8/8/8/K3K3 w KQ", "QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/K6k w",
-                           "rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w"}) {
+  for (const char* text :
+       {"KKKKKKKK/KKKKKKKK/KKKK4/8/8/8/8/k7 w", "k6k/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/K3K3 w KQ",
+        "QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/K6k w", "rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w"}) {
     testing::internal::CaptureStdout();
     SetBoardFromText(text);
     std::string said = testing::internal::GetCapturedStdout();

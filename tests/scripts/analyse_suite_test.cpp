@@ -82,8 +82,9 @@ std::vector<std::string> Lines(const std::string& text) {
 // Runs the script on in.epd of `folder` with its scratch folders there too;
 // everything it prints goes to `output`, its exit status is returned.
 int Analyse(const Folder& folder, const std::string& options, std::string* output) {
-  const std::string command = "TMPDIR='" + folder.path() + "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" +
-                              (folder / "in.epd") + "' '" + (folder / "out.epd") + "' " + options +
+  const std::string command = "TMPDIR='" + folder.path() +
+                              "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" + (folder / "in.epd") +
+                              "' '" + (folder / "out.epd") + "' " + options +
                               " --program '" PELLIK_BINARY "' </dev/null 2>&1";
   output->clear();
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -186,13 +187,15 @@ TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
   Folder folder;
   ASSERT_FALSE(folder.path().empty());
   // Record 3, on line 4 after a blank line, has no kings: nothing can search it.
-  Write(folder / "in.epd", Record(suite[1]) + "\n" + Record(suite[2]) + "\n\n8/8/8/8/8/8/8/8 w - - id \"empty\";\n" +
-                               Record(suite[3]) + "\n" + Record(suite[4]) + "\n");
+  Write(folder / "in.epd", Record(suite[1]) + "\n" + Record(suite[2]) +
+                               "\n\n8/8/8/8/8/8/8/8 w - - id \"empty\";\n" + Record(suite[3]) + "\n" +
+                               Record(suite[4]) + "\n");
   Write(folder / "out.epd", "an earlier analysis\n");
 
   std::string output;
   EXPECT_NE(Analyse(folder, "--seconds 1 --jobs 2 --chunk 2", &output), 0) << output;
-  EXPECT_NE(output.find("chunk 2 of 3 (records 3-4) failed at record 3 (line 4 of "), std::string::npos) << output;
+  EXPECT_NE(output.find("chunk 2 of 3 (records 3-4) failed at record 3 (line 4 of "), std::string::npos)
+      << output;
   EXPECT_NE(output.find("EG fault"), std::string::npos) << output;
   EXPECT_EQ(Read(folder / "out.epd"), "an earlier analysis\n");
   ExpectOnly(folder, {"in.epd", "out.epd"});

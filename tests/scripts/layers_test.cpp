@@ -70,9 +70,10 @@ TEST_F(LayersTest, AnIncludeFromAboveFails) {
     const char* file;
     const char* header;
   };
-  for (const Case c : {Case{"src/board/setboard.cpp", "search/search.h"}, Case{"src/moves/make.cpp", "driver/command.h"},
-                       Case{"src/evaluate/evaluate.h", "book/book.h"}, Case{"src/common/input.cpp", "board/board.h"},
-                       Case{"src/search/search.cpp", "epd/epdglue.h"}}) {
+  for (const Case c :
+       {Case{"src/board/setboard.cpp", "search/search.h"}, Case{"src/moves/make.cpp", "driver/command.h"},
+        Case{"src/evaluate/evaluate.h", "book/book.h"}, Case{"src/common/input.cpp", "board/board.h"},
+        Case{"src/search/search.cpp", "epd/epdglue.h"}}) {
     const std::string original = Read(c.file);
     AddLine(c.file, std::string("#include \"") + c.header + "\"");
     const Outcome outcome = CheckLayers(root_.string());
@@ -101,7 +102,8 @@ TEST_F(LayersTest, OnlyTheListedFileMayGoUpward) {
       << outcome.output;
   EXPECT_NE(outcome.output.find("src/search/ponder.cpp: includes driver/command.h"), std::string::npos)
       << outcome.output;
-  EXPECT_EQ(outcome.output.find("interupt.cpp: includes driver/command.h"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("interupt.cpp: includes driver/command.h"), std::string::npos)
+      << outcome.output;
 }
 
 TEST_F(LayersTest, AFolderWithoutALayerFails) {

@@ -121,7 +121,7 @@ TEST_F(DrawTest, ThirdOccurrenceOfTheGamePositionIsADrawAndAFourthIsNot) {
   // then comes back every four plies as both knights go out and back.
   Setup("4k3/4p3/8/8/8/n7/4P3/1N2K1n1 w");
   const char* moves[] = {"Nxa3", "Nh3", "Nb1", "Ng1", "Na3", "Nh3", "Nb1",
-                         "Ng1", "Na3", "Nh3", "Nb1", "Ng1", "Na3"};
+                         "Ng1",  "Na3", "Nh3", "Nb1", "Ng1", "Na3"};
   int side = 1;
   for (int k = 1; k <= 13; k++) {
     Move move = Parse(moves[k - 1], side);
@@ -150,6 +150,7 @@ struct DrawScoreCase {
 };
 
 TEST_F(DrawTest, DrawScoreFollowsPhaseAndClocks) {
+  // clang-format off
   const DrawScoreCase cases[] = {
       {1, 0, 120, 20, -1000},  // the example: opponent short of time, program not
       {0, 0, 600, 600, -500},  // nobody short of time: the base
@@ -161,6 +162,7 @@ TEST_F(DrawTest, DrawScoreFollowsPhaseAndClocks) {
       {2, 0, 30, 20, 0},       // both short, no big lead
       {2, 0, 30, 0, -500},     // opponent's clock at 0 counts as 1 s
   };
+  // clang-format on
   for (const DrawScoreCase& c : cases) {
     opening = c.phase == 0;
     middle_game = c.phase == 1;
@@ -168,8 +170,8 @@ TEST_F(DrawTest, DrawScoreFollowsPhaseAndClocks) {
     tc_increment = c.increment;
     tc_time_remaining = c.program;
     tc_time_remaining_opponent = c.opponent;
-    EXPECT_EQ(DrawScore(), c.expected) << c.phase << " " << c.increment << " " << c.program << " "
-                                       << c.opponent;
+    EXPECT_EQ(DrawScore(), c.expected)
+        << c.phase << " " << c.increment << " " << c.program << " " << c.opponent;
   }
   default_draw_score = 300;
   opening = 0, middle_game = 0, end_game = 1;
@@ -179,11 +181,11 @@ TEST_F(DrawTest, DrawScoreFollowsPhaseAndClocks) {
 
 TEST_F(DrawTest, DrawnByMaterialNeedsTheDrawValue) {
   const MaterialCase cases[] = {
-      {"4k3/8/8/8/8/8/8/2NNK3 w", 1},   // two knights cannot force mate
-      {"4k3/8/8/8/8/8/8/2NBK3 w", 0},   // bishop and knight can
-      {"4k3/8/8/8/8/8/8/3RK3 w", 0},    // a rook can
-      {"3rk3/8/8/8/8/8/8/3RK3 w", 1},   // equal material
-      {"4k3/4p3/8/8/8/8/8/2NNK3 w", 0}, // pawns
+      {"4k3/8/8/8/8/8/8/2NNK3 w", 1},    // two knights cannot force mate
+      {"4k3/8/8/8/8/8/8/2NBK3 w", 0},    // bishop and knight can
+      {"4k3/8/8/8/8/8/8/3RK3 w", 0},     // a rook can
+      {"3rk3/8/8/8/8/8/8/3RK3 w", 1},    // equal material
+      {"4k3/4p3/8/8/8/8/8/2NNK3 w", 0},  // pawns
   };
   for (const MaterialCase& c : cases) {
     Setup(c.board);

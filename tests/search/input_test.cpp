@@ -1,10 +1,11 @@
 // Input during a search and pondering.  Standard input is a pipe the tests
 // write into, so everything goes through the program's one input path.
+#include "common/input.h"
+
 #include <unistd.h>
 
 #include <string>
 
-#include "common/input.h"
 #include "search/support.h"
 
 namespace {

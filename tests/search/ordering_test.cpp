@@ -99,14 +99,16 @@ TEST_F(OrderingTest, SortIsStableAndHighestFirst) {
   for (int n = 0; n <= 40; n++) {
     for (int round = 0; round < 20; round++) {
       std::vector<std::pair<int, Move>> moves;
-      for (int i = 0; i < n; i++) moves.push_back({static_cast<int>(next() >> 16) % 7 - 3, static_cast<Move>(i + 1)});
+      for (int i = 0; i < n; i++)
+        moves.push_back({static_cast<int>(next() >> 16) % 7 - 3, static_cast<Move>(i + 1)});
       std::vector<Move> list;
       std::vector<int> values;
       for (const auto& [value, move] : moves) {
         values.push_back(value);
         list.push_back(move);
       }
-      std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::stable_sort(moves.begin(), moves.end(),
+                       [](const auto& a, const auto& b) { return a.first > b.first; });
       SortMovesByValue(list.data(), values.data(), n);
       for (int i = 0; i < n; i++) {
         ASSERT_EQ(list[i], moves[i].second) << "length " << n << " place " << i;

@@ -41,10 +41,15 @@ TEST_F(OutputTest, ReportLinesAtLevelThree) {
 
 TEST_F(OutputTest, StatisticsAtLevelsFourToSeven) {
   std::string out = SearchAndCapture(back_rank, 2, 7, 0);
-  EXPECT_TRUE(Has(out, "\n {14}time:[ 0-9.:]{5}s  cpu:[0-9]+%  mat:5  n:[0-9]+/[0-9]+  maxd:[0-9]+  nps:[0-9]+\n")) << out;
+  EXPECT_TRUE(
+      Has(out, "\n {14}time:[ 0-9.:]{5}s  cpu:[0-9]+%  mat:5  n:[0-9]+/[0-9]+  maxd:[0-9]+  nps:[0-9]+\n"))
+      << out;
   EXPECT_TRUE(Has(out, "\n {14}ext-> checks:[0-9]+ recaps:[0-9]+ pawns:0\n")) << out;
-  EXPECT_TRUE(Has(out, "\n {14}hashing-> trans/ref:[0-9]+%  pawn:[0-9]+%  king:[0-9]+%  evals:[0-9]+%\n")) << out;
-  EXPECT_TRUE(Has(out, "\n {14}hashing-> value:[0-9]+%  bound:[0-9]+%  cutoff:[0-9]+%  used:w[0-9]+% b[0-9]+%\n")) << out;
+  EXPECT_TRUE(Has(out, "\n {14}hashing-> trans/ref:[0-9]+%  pawn:[0-9]+%  king:[0-9]+%  evals:[0-9]+%\n"))
+      << out;
+  EXPECT_TRUE(
+      Has(out, "\n {14}hashing-> value:[0-9]+%  bound:[0-9]+%  cutoff:[0-9]+%  used:w[0-9]+% b[0-9]+%\n"))
+      << out;
   EXPECT_TRUE(Has(out, "\n {14}nulls used\\[[0-9]+/[0-9]+\\] wasted\\[[0-9]+/[0-9]+\\]\n")) << out;
 }
 
@@ -98,11 +103,13 @@ TEST_F(OutputTest, TraceShowsTheTreeDownToItsDepth) {
   SearchTo(2);
   std::string out = testing::internal::GetCapturedStdout();
   trace_level = 0;
-  EXPECT_NE(out.find("==================================\n=      search iteration  2       =\n"), std::string::npos);
+  EXPECT_NE(out.find("==================================\n=      search iteration  2       =\n"),
+            std::string::npos);
   // Root moves of iteration 1 see the whole window; replies at ply 2 are
   // indented one step.
   EXPECT_TRUE(Has(out, "\n1  [a-hNBRQKo][^ ]* d:1 \\[ -infnty, \\+infnty\\] n:1 \\[s-10\\] nt=1\n")) << out;
-  EXPECT_TRUE(Has(out, "\n  2  [^ ]+ d:1 \\[ *-?[0-9.]+, *-?[0-9.]+\\] n:[0-9]+ \\[s-[0-9]+\\] nt=[0-9]\n")) << out;
+  EXPECT_TRUE(Has(out, "\n  2  [^ ]+ d:1 \\[ *-?[0-9.]+, *-?[0-9.]+\\] n:[0-9]+ \\[s-[0-9]+\\] nt=[0-9]\n"))
+      << out;
   EXPECT_EQ(out.find("\n    3  "), std::string::npos);  // nothing below the trace depth
 }
 

@@ -74,7 +74,8 @@ TEST_F(SafetyTest, BoardsFullOfQueens) {
     Setup(board);
     Move list[MOVE_LIST_SIZE];
     const BoardState& p = position[0];
-    int count = static_cast<int>(GenerateMoves(0, 1, wtm, ~(wtm ? p.w_occupied : p.b_occupied), 1, list) - list);
+    int count =
+        static_cast<int>(GenerateMoves(0, 1, wtm, ~(wtm ? p.w_occupied : p.b_occupied), 1, list) - list);
     EXPECT_GE(count, 70) << board;
     Move move = Think(0, 1);
     ASSERT_NE(move, 0u) << board;

@@ -85,8 +85,8 @@ TEST_F(TacticsTest, WinAtChessAtFixedDepth) {
   }
   std::fclose(file);
   ASSERT_GT(tried, 0);
-  std::printf("WAC at depth %d: %d of %d solved (%d%%); missed:%s\n", depth, solved, tried, 100 * solved / tried,
-              missed.c_str());
+  std::printf("WAC at depth %d: %d of %d solved (%d%%); missed:%s\n", depth, solved, tried,
+              100 * solved / tried, missed.c_str());
   // Most of these tactics are a few plies deep.
   EXPECT_GE(solved * 2, tried);
 }

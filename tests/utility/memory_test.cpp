@@ -1,10 +1,11 @@
 // Large tables: memory that comes cleared and aligned, and goes back.
+#include "common/memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "common/memory.h"
 #include "common/output.h"
 
 namespace {
@@ -22,7 +23,10 @@ TEST(ClaimTable, SmallAndLargeBlocksComeClearedAndAligned) {
     std::size_t bytes;
     std::uintptr_t alignment;
   };
-  const Case cases[] = {{1, 64}, {655360, 64}, {(std::size_t{2} << 20) - 8, 64}, {std::size_t{2} << 20, 2 << 20},
+  const Case cases[] = {{1, 64},
+                        {655360, 64},
+                        {(std::size_t{2} << 20) - 8, 64},
+                        {std::size_t{2} << 20, 2 << 20},
                         {(std::size_t{9} << 20) + 65536, 2 << 20}};
   for (const Case& c : cases) {
     // Memory given back dirty must not come back so.

@@ -21,10 +21,10 @@ TEST(DisplayEvaluation, PawnsMatesAndInfinity) {
     int value;
     const char* text;
   };
-  const Case cases[] = {{1500, "   1.500"},    {-1500, "  -1.500"}, {0, "   0.000"},
-                        {65435, "  65.435"},   {-65436, "  -Mat50"}, {65533, "   Mat01"},
-                        {65534, "    Mate"},   {-65535, "   -Mate"}, {70000, " +infnty"},
-                        {-70000, " -infnty"},  {65436, "   Mat50"},  {-65534, "  -Mat01"}};
+  const Case cases[] = {{1500, "   1.500"},   {-1500, "  -1.500"},  {0, "   0.000"},
+                        {65435, "  65.435"},  {-65436, "  -Mat50"}, {65533, "   Mat01"},
+                        {65534, "    Mate"},  {-65535, "   -Mate"}, {70000, " +infnty"},
+                        {-70000, " -infnty"}, {65436, "   Mat50"},  {-65534, "  -Mat01"}};
   for (const Case& c : cases) EXPECT_STREQ(DisplayEvaluation(c.value), c.text) << c.value;
 }
 
