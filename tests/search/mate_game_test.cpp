@@ -6,9 +6,11 @@
 // neither the search nor its tables.  A mate in n announced for White must
 // also be over within n moves.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/cases.h"
 #include "search/support.h"
 
 namespace {
@@ -94,6 +96,11 @@ struct EndingCase {
   int black_depth;    // and of every Black search
   int moves;          // the game lasts at most this many moves
 };
+
+void PrintTo(const EndingCase& c, std::ostream* out) {
+  *out << Quoted(c.board) << ", White at depth " << c.white_depth << ", Black at depth " << c.black_depth
+       << ", at most " << c.moves << " moves";
+}
 
 class MateGameTest : public SearchTest, public ::testing::WithParamInterface<EndingCase> {
  protected:
@@ -182,9 +189,6 @@ const EndingCase ending_cases[] = {
     {"MateInOneOnTheBoard", "7k/K7/8/3BN1Q1/8/8/8/8 w", 4, 3, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Endings, MateGameTest, ::testing::ValuesIn(ending_cases),
-                         [](const ::testing::TestParamInfo<EndingCase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Endings, MateGameTest, ::testing::ValuesIn(ending_cases), CaseName());
 
 }  // namespace
