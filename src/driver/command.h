@@ -42,6 +42,11 @@ struct OptionValues {
 // there is none (value is then empty): a setting never takes the first word
 // of the next line as its value.
 int SettingArgument(OptionValues& values, char* value);
+// A command's optional word (a file name, a piece): a value carried in the
+// word (as OptionGet takes it), else the next token of the command input when
+// one follows on its line; value (TOKEN_SIZE characters) is empty when there
+// is none.
+void OptionalArgument(OptionValues& values, char* value);
 // A whole-number argument: 1 with *number set, or 0 when it is missing or no
 // number, after printing "usage:  " and `usage`; *number is then unchanged.
 int NumberSetting(OptionValues& values, const char* usage, int* number);

@@ -96,14 +96,8 @@ static int RunClock(OptionValues&) {
   return 1;
 }
 static int RunDisplay(OptionValues& values) {
-  char piece[TOKEN_SIZE] = "";
-  if (values.slash_value || values.equals_value) {
-    char rest[TOKEN_SIZE];
-    int more;
-    OptionGet(values.equals_value, values.slash_value, rest, piece, more);
-  } else if (InputBlankTest()) {
-    ReadInputToken(piece, sizeof piece);
-  }
+  char piece[TOKEN_SIZE];
+  OptionalArgument(values, piece);
   if (!piece[0]) {
     ShowBoard();
     return 1;

@@ -177,14 +177,8 @@ std::string PgnText() {
 int OptionPgn(OptionValues& values) {
   // The replay uses the position records a search stands on.
   if (Busy()) return 2;
-  char name[TOKEN_SIZE] = "";
-  if (values.slash_value || values.equals_value) {
-    char rest[TOKEN_SIZE];
-    int more;
-    OptionGet(values.equals_value, values.slash_value, rest, name, more);
-  } else if (InputBlankTest()) {
-    ReadInputToken(name, sizeof name);
-  }
+  char name[TOKEN_SIZE];
+  OptionalArgument(values, name);
   const std::string text = PgnText();
   if (!name[0]) {
     fputs(text.c_str(), stdout);

@@ -266,14 +266,8 @@ int OptionHistory(OptionValues&) {
 
 int OptionSavegame(OptionValues& values) {
   FILE* out = stdout;
-  char name[TOKEN_SIZE] = "";
-  if (values.slash_value || values.equals_value) {
-    char rest[TOKEN_SIZE];
-    int more;
-    OptionGet(values.equals_value, values.slash_value, rest, name, more);
-  } else if (InputBlankTest()) {
-    ReadInputToken(name, sizeof name);
-  }
+  char name[TOKEN_SIZE];
+  OptionalArgument(values, name);
   if (name[0]) {
     out = fopen(name, "w");
     if (!out) {

@@ -28,6 +28,17 @@ int SettingArgument(OptionValues& values, char* value) {
   return ReadLineArgument(value, TOKEN_SIZE) >= 0;
 }
 
+void OptionalArgument(OptionValues& values, char* value) {
+  value[0] = 0;
+  if (values.slash_value || values.equals_value) {
+    char rest[TOKEN_SIZE];
+    int more;
+    OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  } else if (InputBlankTest()) {
+    ReadInputToken(value, TOKEN_SIZE);
+  }
+}
+
 int NumberSetting(OptionValues& values, const char* usage, int* number) {
   char value[TOKEN_SIZE];
   if (SettingArgument(values, value) && WholeNumber(value, number)) return 1;
