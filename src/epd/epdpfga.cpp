@@ -249,6 +249,16 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     const int record_wtm = wtm;
     const int record_head = repetition_head;
     const std::uint64_t record_history[2] = {repetition_list[0], repetition_list[1]};
+    // Back to the record's position, the forced moves and the search undone.
+    const auto restore_record = [&] {
+      position[0] = record_position;
+      position[1] = position[0];
+      wtm = record_wtm;
+      repetition_head = record_head;
+      repetition_list[0] = record_history[0];
+      repetition_list[1] = record_history[1];
+      EPDRetractAll();
+    };
     Move forced[FORCED_LIMIT];
     bool cycle = false;
     const int forced_count = EGPlayForcedMoves(forced, &cycle);
@@ -263,13 +273,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
       if (pv[0].path_length == 0 && EPDFetchMoveCount() > 0) {
         std::printf("the search of line %d of %s was stopped before it found a move\n", record,
                     file1.c_str());
-        position[0] = record_position;
-        position[1] = position[0];
-        wtm = record_wtm;
-        repetition_head = record_head;
-        repetition_list[0] = record_history[0];
-        repetition_list[1] = record_history[1];
-        EPDRetractAll();
+        restore_record();
         EPDReleaseEPD(epd);
         ok = 0;
         break;
@@ -281,13 +285,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     int length = 0;
     for (int i = 0; i < forced_count; i++) line_moves[++length] = forced[i];
     for (int i = 1; i <= pv[0].path_length && length < MAX_PLY - 1; i++) line_moves[++length] = pv[0].path[i];
-    position[0] = record_position;
-    position[1] = position[0];
-    wtm = record_wtm;
-    repetition_head = record_head;
-    repetition_list[0] = record_history[0];
-    repetition_list[1] = record_history[1];
-    EPDRetractAll();
+    restore_record();
     // Steps 5 and 6: the effort and the evaluation.
     const long seconds = static_cast<long>(std::time(nullptr) - t0);
     EGReplaceInt(epd, "acn", nodes_searched != 0 ? nodes_searched : 1);
