@@ -71,14 +71,6 @@ TEST(Queued, AnEpdAnalysisWritesEveryRecordAndTheQueuedLinesRunAfterIt) {
   EXPECT_EQ(shown.find("EG fault"), npos) << shown;
 }
 
-// The program (Black) thinks about its reply to 1. e4 with a minute to
-// spare; returns once iteration `depth` is done.
-Found ThinkAboutE4(Child& s, int depth) {
-  if (!s.running() || !s.WaitFor("White(1): ", 0)) return Found{};
-  s.Write("e4\n");
-  return s.WaitForLine(IterationDone(depth), 0);
-}
-
 TEST(Queued, ACommandRefusedDuringTheSearchRunsOnceTheProgramHasMoved) {
   Child s(Arguments({"st=60", "ponder=off"}));
   ASSERT_TRUE(ThinkAboutE4(s, 4)) << s.output();

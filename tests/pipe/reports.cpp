@@ -80,6 +80,12 @@ LineTest IterationDone(int depth) {
       [depth](const std::string& line, std::vector<std::string>&) { return IterationDepth(line) == depth; };
 }
 
+Found ThinkAboutE4(Child& s, int depth) {
+  if (!s.running() || !s.WaitFor("White(1): ", 0)) return Found{};
+  s.Write("e4\n");
+  return s.WaitForLine(IterationDone(depth), 0);
+}
+
 LineTest Beginning(const std::string& text) {
   return [text](const std::string& line, std::vector<std::string>&) { return StartsWith(line, text); };
 }

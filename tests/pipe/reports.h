@@ -28,6 +28,11 @@ LineTest IterationDone(int depth);
 LineTest Beginning(const std::string& text);
 LineTest Holding(const std::string& text);
 
+// Plays 1. e4 for the program's opponent at the first prompt and waits until
+// the program's search (Black's reply) has completed iteration `depth`;
+// returns the position of that report, or nothing when the program is gone.
+Found ThinkAboutE4(Child& s, int depth);
+
 // How many times `text` occurs in `where`.
 int Count(const std::string& where, const std::string& text);
 

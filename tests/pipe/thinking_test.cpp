@@ -22,14 +22,6 @@ constexpr std::size_t npos = std::string::npos;
 // cannot end in time.
 const std::vector<std::string> LONG_THOUGHT = {"st=60", "ponder=off"};
 
-// Plays 1. e4 and waits until the program's search has completed iteration
-// `depth`; returns the position of that report.
-Found ThinkAboutE4(Child& s, int depth) {
-  if (!s.running() || !s.WaitFor("White(1): ", 0)) return Found{};
-  s.Write("e4\n");
-  return s.WaitForLine(IterationDone(depth), 0);
-}
-
 // The program's "time used" for its move, in seconds, from the line after it.
 double TimeUsed(Child& s, std::size_t from) {
   Found used = s.WaitForLine(Beginning("              time used: "), from);
