@@ -22,6 +22,9 @@ namespace {
 
 bool IsMove(const std::string& line) { return StartsWith(line, "move "); }
 
+// "1-0 {White mates}" and the like: a game's result with its reason.
+bool IsResult(const std::string& line) { return line.find(" {") != std::string::npos; }
+
 // "depth score time nodes line": the thinking output.
 bool IsThinking(const std::string& line) {
   std::istringstream in(line);
@@ -399,9 +402,7 @@ TEST_F(XboardTest, TheProgramClaimsTheResultOfItsMove) {
     RefereeStart(c.fen);
     ExpectMove(engine);
     std::string result;
-    ASSERT_TRUE(engine.ReadUntilLine([](const std::string& l) { return l.find(" {") != std::string::npos; },
-                                     &result, 10))
-        << c.fen;
+    ASSERT_TRUE(engine.ReadUntilLine(IsResult, &result, 10)) << c.fen;
     EXPECT_EQ(c.result, result) << c.fen;
     // The game is over: no more moves, also when it is the program's turn.
     engine.WriteLine("go");
@@ -418,8 +419,7 @@ TEST_F(XboardTest, AStalemateAtTheRootIsClaimedAsADraw) {
     engine.WriteLine(line);
   std::string result;
   std::vector<std::string> seen;
-  ASSERT_TRUE(engine.ReadUntilLine([](const std::string& l) { return l.find(" {") != std::string::npos; },
-                                   &result, 10, &seen));
+  ASSERT_TRUE(engine.ReadUntilLine(IsResult, &result, 10, &seen));
   EXPECT_EQ("1/2-1/2 {Stalemate}", result);
   for (const std::string& l : seen) EXPECT_FALSE(IsMove(l)) << l;
   EXPECT_FALSE(engine.ReadUntilLine(IsMove, nullptr, 0.5));
