@@ -105,6 +105,13 @@ std::string Operation(const std::string& line, const std::string& opcode) {
   return line.substr(start, line.find(';', start) - start);
 }
 
+// The whole suite as an EPD file, a record a line.
+std::string SuiteText() {
+  std::string text;
+  for (const Known& known : suite) text += Record(known) + "\n";
+  return text;
+}
+
 // The folder holds nothing but the files the test put there and the output.
 void ExpectOnly(const Folder& folder, const std::vector<std::string>& names) {
   std::vector<std::string> found;
@@ -119,9 +126,7 @@ TEST(AnalyseSuite, TwoJobsGiveEveryRecordBackInOrderWithItsAnalysis) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
   Folder folder;
   ASSERT_FALSE(folder.path().empty());
-  std::string text;
-  for (const Known& known : suite) text += Record(known) + "\n";
-  Write(folder / "in.epd", text);
+  Write(folder / "in.epd", SuiteText());
 
   std::string output;
   ASSERT_EQ(Analyse(folder, "--seconds 1 --jobs 2 --chunk 2", &output), 0) << output;
@@ -166,9 +171,7 @@ TEST(AnalyseSuite, AtAFixedDepthTheNumberOfJobsDoesNotChangeTheAnalysis) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
   Folder folder;
   ASSERT_FALSE(folder.path().empty());
-  std::string text;
-  for (const Known& known : suite) text += Record(known) + "\n";
-  Write(folder / "in.epd", text);
+  Write(folder / "in.epd", SuiteText());
 
   // A chunk for every record (the program keeps its tables from one record
   // of a chunk to the next), one after the other and then two at a time,
