@@ -96,21 +96,22 @@ def uci(path, folder, movetimes, clocks):
     p.send("isready")
     p.wait_for("readyok", 10)
     print("%-60s %9s %9s %7s" % ("UCI", "asked ms", "taken ms", "ratio"))
+
+    def set_up(fen):
+        p.send("ucinewgame")
+        p.send("position fen " + fen)
+        p.send("isready")
+        p.wait_for("readyok", 10)
+
     for name, fen in POSITIONS:
         for ms in movetimes:
-            p.send("ucinewgame")
-            p.send("position fen " + fen)
-            p.send("isready")
-            p.wait_for("readyok", 10)
+            set_up(fen)
             start = p.send("go movetime %d" % ms)
             stamp, _ = p.wait_for("bestmove", ms / 1000.0 + 30)
             row("go movetime %d (%s)" % (ms, name), ms, stamp - start if stamp else None)
     for name, fen in POSITIONS[1:]:
         for wtime, winc, togo in clocks:
-            p.send("ucinewgame")
-            p.send("position fen " + fen)
-            p.send("isready")
-            p.wait_for("readyok", 10)
+            set_up(fen)
             command = "go wtime %d btime %d" % (wtime, wtime)
             if winc:
                 command += " winc %d binc %d" % (winc, winc)
