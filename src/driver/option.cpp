@@ -5,6 +5,7 @@
 // word begins wins, so "d" is display, "s" savegame and "w" whisper.
 #include <signal.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -125,22 +126,17 @@ static int RunPerf(OptionValues&) {
   PerfCommand();
   return 1;
 }
-static int RunPerft(OptionValues& values) {
+// perft and divide: a depth, then the count.
+static int RunDepthCount(OptionValues& values, std::int64_t (*count)(int)) {
   if (Busy()) return 2;
   char depth[TOKEN_SIZE], rest[TOKEN_SIZE];
   int more;
   OptionGet(values.equals_value, values.slash_value, rest, depth, more);
-  PerftCommand(std::atoi(depth));
+  count(std::atoi(depth));
   return 1;
 }
-static int RunDivide(OptionValues& values) {
-  if (Busy()) return 2;
-  char depth[TOKEN_SIZE], rest[TOKEN_SIZE];
-  int more;
-  OptionGet(values.equals_value, values.slash_value, rest, depth, more);
-  DivideCommand(std::atoi(depth));
-  return 1;
-}
+static int RunPerft(OptionValues& values) { return RunDepthCount(values, PerftCommand); }
+static int RunDivide(OptionValues& values) { return RunDepthCount(values, DivideCommand); }
 // A chess server's interface may interrupt the program while it thinks.
 static int RunIcs(OptionValues& values) {
   signal(SIGINT, SIG_IGN);
