@@ -122,11 +122,15 @@ void OptionPerft(int ply, int depth, int side) {
   }
 }
 
+// 1 when the counts take `depth`; else says so, and 0.
+static int DepthInRange(const char* command, int depth) {
+  if (depth >= 1 && depth <= MAX_PERFT_DEPTH) return 1;
+  printf("%s depth must be from 1 to %d.\n", command, MAX_PERFT_DEPTH);
+  return 0;
+}
+
 std::int64_t PerftCommand(int depth) {
-  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
-    printf("perft depth must be from 1 to %d.\n", MAX_PERFT_DEPTH);
-    return -1;
-  }
+  if (!DepthInRange("perft", depth)) return -1;
   position[1] = position[0];
   last[0] = move_list;
   total_moves = 0;
@@ -136,10 +140,7 @@ std::int64_t PerftCommand(int depth) {
 }
 
 std::int64_t DivideCommand(int depth) {
-  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
-    printf("divide depth must be from 1 to %d.\n", MAX_PERFT_DEPTH);
-    return -1;
-  }
+  if (!DepthInRange("divide", depth)) return -1;
   position[1] = position[0];
   last[0] = move_list;
   // The legal moves of the game position, in the order of their
