@@ -68,6 +68,11 @@ class XboardTest : public ::testing::Test {
     engine.WriteLine("protover 2");
     ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
   }
+  // A new game from `fen`, the program in force mode with a second a move.
+  static void SetUpPosition(Engine& engine, const std::string& fen) {
+    for (const char* line : {"new", "force", "st 1"}) engine.WriteLine(line);
+    engine.WriteLine("setboard " + fen);
+  }
   // The program's next move, checked and played on the referee's board.
   static std::string ExpectMove(Engine& engine, std::vector<std::string>* seen = nullptr,
                                 double seconds = 60) {
@@ -238,8 +243,7 @@ TEST_F(XboardTest, APositionGivenByFenAndMoves) {
   const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 1"}) engine.WriteLine(line);
-  engine.WriteLine(std::string("setboard ") + fen);
+  SetUpPosition(engine, fen);
   engine.WriteLine("usermove e1g1");
   engine.WriteLine("usermove a6e2");
   engine.WriteLine("go");
@@ -396,8 +400,7 @@ TEST_F(XboardTest, TheProgramClaimsTheResultOfItsMove) {
   for (const Case& c : cases) {
     Engine engine;
     Handshake(engine);
-    for (const char* line : {"new", "force", "st 1"}) engine.WriteLine(line);
-    engine.WriteLine(std::string("setboard ") + c.fen);
+    SetUpPosition(engine, c.fen);
     engine.WriteLine("go");
     RefereeStart(c.fen);
     ExpectMove(engine);
@@ -415,8 +418,8 @@ TEST_F(XboardTest, TheProgramClaimsTheResultOfItsMove) {
 TEST_F(XboardTest, AStalemateAtTheRootIsClaimedAsADraw) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "force", "st 1", "setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go"})
-    engine.WriteLine(line);
+  SetUpPosition(engine, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  engine.WriteLine("go");
   std::string result;
   std::vector<std::string> seen;
   ASSERT_TRUE(engine.ReadUntilLine(IsResult, &result, 10, &seen));
