@@ -58,6 +58,12 @@ class Interrupted : public ::testing::Test {
     folder_.Write("input", text);
     return open(folder_.File("input").c_str(), O_RDONLY);
   }
+  // big.pgn (BigGames) and the input file of a "book" run that builds the
+  // book from it.
+  int BigBuildInput() {
+    folder_.Write("big.pgn", BigGames());
+    return InputFile("create big.pgn\n");
+  }
   TempFolder folder_;
   std::string old_book_;
 };
@@ -93,9 +99,8 @@ TEST_P(SignalDuringABuild, LeavesTheOldBookAndNoTemporaryFiles) {
     output = program.output();
     end_signal = program.end_signal();
   } else {
-    folder_.Write("big.pgn", BigGames());
     Launch launch;
-    launch.input_file = InputFile("create big.pgn\n");
+    launch.input_file = BigBuildInput();
     ASSERT_GE(launch.input_file, 0);
     Child program(folder_.path(), {"book"}, launch);
     close(launch.input_file);
@@ -133,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Book, SignalDuringABuild, ::testing::ValuesIn(signal_ca
 // A build killed outright cannot clean up; what it leaves (its own folder)
 // must not stop the next build, which leaves it alone and replaces the book.
 TEST_F(Interrupted, ABuildKilledOutrightDoesNotStopTheNext) {
-  folder_.Write("big.pgn", BigGames());
   Launch launch;
-  launch.input_file = InputFile("create big.pgn\n");
+  launch.input_file = BigBuildInput();
   ASSERT_GE(launch.input_file, 0);
   {
     Child program(folder_.path(), {"book"}, launch);
