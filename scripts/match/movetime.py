@@ -79,6 +79,12 @@ class Program:
             self.proc.wait()
 
 
+def clock_share(wtime, winc, togo):
+    """The milliseconds a search may expect from a clock: its share of the moves
+    to go, else a thirtieth of the time and the increment."""
+    return wtime / togo if togo else wtime / 30.0 + winc
+
+
 def row(label, asked_ms, taken):
     if taken is None:
         print("  %-58s %9.0f  %s" % (label, asked_ms, "no answer"))
@@ -97,30 +103,28 @@ def uci(path, folder, movetimes, clocks):
     p.wait_for("readyok", 10)
     print("%-60s %9s %9s %7s" % ("UCI", "asked ms", "taken ms", "ratio"))
 
-    def set_up(fen):
+    def search(fen, command, label, asked, wait):
         p.send("ucinewgame")
         p.send("position fen " + fen)
         p.send("isready")
         p.wait_for("readyok", 10)
+        start = p.send(command)
+        stamp, _ = p.wait_for("bestmove", wait)
+        row(label, asked, stamp - start if stamp else None)
 
     for name, fen in POSITIONS:
         for ms in movetimes:
-            set_up(fen)
-            start = p.send("go movetime %d" % ms)
-            stamp, _ = p.wait_for("bestmove", ms / 1000.0 + 30)
-            row("go movetime %d (%s)" % (ms, name), ms, stamp - start if stamp else None)
+            command = "go movetime %d" % ms
+            search(fen, command, command + " (%s)" % name, ms, ms / 1000.0 + 30)
     for name, fen in POSITIONS[1:]:
         for wtime, winc, togo in clocks:
-            set_up(fen)
             command = "go wtime %d btime %d" % (wtime, wtime)
             if winc:
                 command += " winc %d binc %d" % (winc, winc)
             if togo:
                 command += " movestogo %d" % togo
-            share = wtime / togo if togo else wtime / 30.0 + winc
-            start = p.send(command)
-            stamp, _ = p.wait_for("bestmove", wtime / 1000.0 + 30)
-            row(command + " (%s)" % name, share, stamp - start if stamp else None)
+            share = clock_share(wtime, winc, togo)
+            search(fen, command, command + " (%s)" % name, share, wtime / 1000.0 + 30)
     p.close()
 
 
@@ -159,7 +163,7 @@ def xboard(path, folder, movetimes, clocks):
             seconds = wtime / 1000.0
             base = "%d:%02d" % (int(seconds) // 60, int(seconds) % 60)
             level = "level %d %s %g" % (togo, base, winc / 1000.0)
-            share = wtime / togo if togo else wtime / 30.0 + winc
+            share = clock_share(wtime, winc, togo)
             search(fen, [level, "time %d" % (wtime // 10), "otim %d" % (wtime // 10)],
                    "%s, time %d (%s)" % (level, wtime // 10, name), share)
     p.close()
