@@ -63,10 +63,16 @@ class XboardTest : public ::testing::Test {
  protected:
   void SetUp() override { RefereeStart(); }
   void TearDown() override { RefereeStart(); }
-  static void Handshake(Engine& engine) {
+  // "xboard" and "protover 2", answered by the features; `features`, when
+  // given, gets them, each " name=value ".
+  static void Handshake(Engine& engine, std::string* features = nullptr) {
     engine.WriteLine("xboard");
     engine.WriteLine("protover 2");
-    ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
+    if (!features) return;
+    for (const std::string& l : lines)
+      if (StartsWith(l, "feature ")) *features += l.substr(7) + " ";
   }
   // A new game from `fen`, the program in force mode with a second a move.
   static void SetUpPosition(Engine& engine, const std::string& fen) {
@@ -95,13 +101,8 @@ class XboardTest : public ::testing::Test {
 
 TEST_F(XboardTest, TheHandshakeOffersTheFeatures) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  std::vector<std::string> lines;
-  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
   std::string features;
-  for (const std::string& l : lines)
-    if (StartsWith(l, "feature ")) features += l.substr(7) + " ";
+  ASSERT_NO_FATAL_FAILURE(Handshake(engine, &features));
   for (const char* f : {" ping=1 ", " setboard=1 ", " usermove=1 ", " sigint=0 ", " sigterm=0 ",
                         " analyze=1 ", " colors=0 ", " time=1 ", " done=1 "})
     EXPECT_NE(std::string::npos, features.find(f)) << f;
@@ -189,13 +190,8 @@ TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
 // front end; "." in an analysis is answered in the front end's form.
 TEST_F(XboardTest, MemoryOptionsAndAnalysisProgress) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  std::vector<std::string> lines;
-  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60, &lines));
   std::string features;
-  for (const std::string& l : lines)
-    if (StartsWith(l, "feature ")) features += l.substr(7) + " ";
+  ASSERT_NO_FATAL_FAILURE(Handshake(engine, &features));
   for (const char* f :
        {" memory=1 ", " option=\"Hash -spin ", " option=\"Ponder -check ", " option=\"OwnBook -check "})
     EXPECT_NE(std::string::npos, features.find(f)) << f;
