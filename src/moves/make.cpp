@@ -147,14 +147,19 @@ void PawnMove(BoardState& p, int from, int to, int captured, int promotion, BitB
 
 // The capture step: the opponent's piece leaves `to`, where the mover's piece
 // (or the promotion piece) now stands.
+// Impossible in legal play: the previous move left its king en prise.  The
+// report is kept out of the way of the moves that happen.
+[[gnu::cold, gnu::noinline]] void ReportKingCaptured(int ply, Move move) {
+  Print(1, "captured a king\n");
+  Print(1, "piece=%d,from=%d,to=%d,captured=%d\n", Piece(move), From(move), To(move), Captured(move));
+  Print(1, "ply=%d\n", ply);
+  if (log_file) DisplayChessBoard(log_file, position[ply]);
+}
+
 template <int W>
 void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
-  if (captured == king) {
-    // Impossible in legal play: the previous move left its king en prise.
-    Print(1, "captured a king\n");
-    Print(1, "piece=%d,from=%d,to=%d,captured=%d\n", Piece(move), From(move), To(move), Captured(move));
-    Print(1, "ply=%d\n", ply);
-    if (log_file) DisplayChessBoard(log_file, position[ply]);
+  if (captured == king) [[unlikely]] {
+    ReportKingCaptured(ply, move);
     return;
   }
   SetOf<!W>(p, captured) &= clear_mask[to];
