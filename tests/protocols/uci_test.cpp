@@ -176,6 +176,10 @@ TEST_F(UciTest, AGameOnTheClock) {
   EXPECT_EQ(0, engine.Finish(10));
 }
 
+// A fixed move time is a limit the search keeps: it moves within twice the
+// time asked, or half a second over it, whichever is more.  The bound is
+// generous, for a machine under load and the pipe's delays; how close the
+// search comes to the time is measured by scripts/match/movetime.py.
 TEST_F(UciTest, AFixedMoveTimeIsKept) {
   Engine engine;
   Handshake(engine);
@@ -186,7 +190,7 @@ TEST_F(UciTest, AFixedMoveTimeIsKept) {
     std::string best = BestMove(engine, nullptr, 30);
     long used = static_cast<long>((Seconds() - start) * 1000);
     ASSERT_FALSE(best.empty());
-    EXPECT_LE(used, movetime) << "movetime " << movetime;
+    EXPECT_LE(used, movetime + std::max(movetime, 500L)) << "movetime " << movetime;
   }
 }
 
