@@ -175,7 +175,7 @@ int Evaluate(int ply, int side, int alpha, int beta) {
     evaluations_hashed++;
     int v = static_eval[ply];
     int cached = v > 0 ? v - 1 : v;
-    return side ? cached + t : -(cached + t);
+    return EvaluationInRange(side ? cached + t : -(cached + t));
   }
   // Step 3: material.
   evaluations++;
@@ -214,7 +214,7 @@ int Evaluate(int ply, int side, int alpha, int beta) {
   // Step 11: lazy exit far outside the window.
   if (p.white_pawns && p.black_pawns) {
     int r = side ? s : -s;
-    if (r < alpha - 2000 || r > beta + 2000) return r;
+    if (r < alpha - 2000 || r > beta + 2000) return EvaluationInRange(r);
   }
   // Step 12: open files.
   // Every rank is one byte of a set, so the eight ranks folded onto one byte
@@ -237,7 +237,8 @@ int Evaluate(int ply, int side, int alpha, int beta) {
   // Step 25: endgame corrections.
   s = EvaluateDraws(ply, s);
   if (opposite_bishops) s >>= 1;
-  // Steps 26 and 27: cache and return.
+  // Steps 26 and 27: cache and return, inside the evaluation's range.
+  s = EvaluationInRange(s);
   static_eval[ply] = s >= 0 ? s + 1 : s;
-  return side ? s + t : -s - t;
+  return EvaluationInRange(side ? s + t : -s - t);
 }

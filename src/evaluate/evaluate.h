@@ -220,6 +220,15 @@ int PreEvaluate(int root_side);
 void ForgetPawnScores();
 
 // The evaluation of position[ply] for `side` (1 White, 0 Black), within the window.
+// Its scores never leave -MAX_EVALUATION..MAX_EVALUATION, which lies below
+// the scores of mates: a board of a dozen queens counts as far ahead, never
+// as a mate found, and never beyond the bounds of the search's windows.
+inline constexpr int MAX_EVALUATION = 60000;
+constexpr int EvaluationInRange(int score) {
+  return score < -MAX_EVALUATION ? -MAX_EVALUATION : score > MAX_EVALUATION ? MAX_EVALUATION : score;
+}
+static_assert(EvaluationInRange(125000) == MAX_EVALUATION && EvaluationInRange(-125000) == -MAX_EVALUATION);
+static_assert(EvaluationInRange(-1234) == -1234);
 int Evaluate(int ply, int side, int alpha, int beta);
 int EvaluateTempo(int ply);
 int EvaluateTrades(int ply);

@@ -11,6 +11,14 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
+// The bound a root re-search opens its window to, upwards or downwards.  It
+// lies beyond every value a search returns: evaluations stay below the mate
+// scores, and a mate is worth at most MATE - 1, so a re-search always
+// brackets the value and an iteration ends.
+static constexpr int RESEARCH_BOUND = 100000;
+static_assert(MAX_EVALUATION < MATE_BOUND, "an evaluation is never taken for a mate");
+static_assert(MATE < RESEARCH_BOUND, "a re-search brackets every value");
+
 static void ResetStatistics() {
   nodes_searched = 0;
   evaluations = evaluations_hashed = 0;
@@ -204,7 +212,7 @@ int Iterate(int side, int search_type) {
           root_alpha = root_beta - 1;
           search_failed_high = 1;
           search_failed_low = 0;
-          root_beta = 100000;
+          root_beta = RESEARCH_BOUND;
           searched_this_root_move[0] = 0;
           root_value = root_alpha;
           searched_before = -1;
@@ -219,7 +227,7 @@ int Iterate(int side, int search_type) {
         // The first move failed low: open the window downwards.
         search_failed_high = 0;
         search_failed_low = 1;
-        root_alpha = root_value = -100000;
+        root_alpha = root_value = -RESEARCH_BOUND;
         searched_this_root_move[0] = 0;
         easy_move = 0;
         searched_before = -1;

@@ -36,7 +36,12 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   if (slot >= 0 && slot < REPETITION_LIST_SIZE) repetition_list[slot] = position[ply].hash_key;
 
   // Step 5: stand pat, without evaluating when the material alone decides.
+  // Material beyond the evaluation's range counts as its limit, as it does
+  // in the evaluation: otherwise a side a dozen queens down would keep the
+  // window's alpha however low it is, and a root re-search would fail high
+  // on its new bound again and again.
   int material = side ? position[ply].material_evaluation : -position[ply].material_evaluation;
+  material = EvaluationInRange(material);
   if (material - largest_positional_score >= beta) return beta;
   int value = alpha < material + largest_positional_score ? Evaluate(ply, side, alpha, beta) : alpha;
   if (value > alpha) {
