@@ -34,7 +34,11 @@ const Case CASES[] = {
     {"sixteen queens", "setboard qqqqqqqq/qqqqqqqq/8/8/8/8/8/K6k w\ngo\n", "too many black pieces"},
     {"promotions beyond the count", "setboard rnbqkbnr/pppppppp/8/8/8/3qqq2/8/4K3 w\nKd2\n",
      "too many black pieces"},
-    {"two extra queens are allowed", "setboard rnbqkbnr/pppppppp/qq6/8/8/8/8/4K3 w\nKd2\n", "Black(1):"},
+    // (White keeps its pieces: against a bare king the reply's search runs
+    // long enough to read the "quit" typed after it, which ends the program
+    // before the reply.)
+    {"two extra queens are allowed", "setboard rnbqkbnr/pppppppp/qq6/8/8/8/PPPPPPPP/RNBQKBNR w KQkq\ne4\n",
+     "Black(1):"},
     // No kings at all: the program plays on the bare board.
     {"no kings", "setboard 8/8/8/8/8/8/4P3/8 w\ngo\n", "White(1): e4"},
     // Pawns on their own first rank move up the board like any other pawn.

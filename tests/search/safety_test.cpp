@@ -67,8 +67,8 @@ TEST_F(SafetyTest, BoardsFullOfQueens) {
       // A dozen queens, six a side.
       "qqq1k1qq/8/q7/8/7Q/8/8/QQ2K1QQ w",
       "qqq1k1qq/8/q7/8/7Q/8/8/QQ2K1QQ b",
-      // Sixteen white queens.
-      "6nk/6pp/8/8/QQQQQQQQ/8/QQQQQQQQ/K7 w",
+      // Fourteen white queens, as many as set-up takes (sixteen are refused).
+      "6nk/6pp/8/8/QQQQQQQQ/8/QQQQQQ2/K7 w",
   };
   for (const char* board : boards) {
     Setup(board);
