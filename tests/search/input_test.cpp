@@ -54,6 +54,12 @@ class InputTest : public SearchTest {
     ics = 0;
     SearchTest::TearDown();
   }
+  // The program (Black) ponders, predicting 2. Nf3.
+  static void PonderOnNf3() {
+    root_wtm = 0;
+    pondering = 1;
+    ponder_move = Parse("Nf3", 1);
+  }
   // Interrupt at ply 1 with its output.
   static std::string Poll() {
     testing::internal::CaptureStdout();
@@ -155,9 +161,7 @@ TEST_F(InputTest, LinesWaitWhileABatchCommandSearches) {
 }
 
 TEST_F(InputTest, GoWhilePonderingIsLeftForTheTurnCycle) {
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("go\n");
   std::string out = Poll();
   EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
@@ -169,9 +173,7 @@ TEST_F(InputTest, GoWhilePonderingIsLeftForTheTurnCycle) {
 TEST_F(InputTest, ServerClockLinesWhilePonderingAreCommands) {
   ics = 1;
   wtm = 1;
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("time 5000\notime 4000\n");
   std::string out = Poll();
   EXPECT_EQ(out.find("illegal move"), std::string::npos) << out;
@@ -192,9 +194,7 @@ TEST_F(InputTest, CommandNeedingTheSearchStoppedEndsPondering) {
 TEST_F(InputTest, PredictedMoveTurnsPonderingIntoThinking) {
   // The program (Black) ponders on 2. Nf3.
   wtm = 1;
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("Nf3\n");
   Poll();
   EXPECT_EQ(made_predicted_move, 1);
@@ -205,9 +205,7 @@ TEST_F(InputTest, PredictedMoveTurnsPonderingIntoThinking) {
 
 TEST_F(InputTest, OtherMoveStopsPondering) {
   wtm = 1;
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("d4\n");
   Poll();
   EXPECT_EQ(made_predicted_move, 0);
@@ -216,9 +214,7 @@ TEST_F(InputTest, OtherMoveStopsPondering) {
 }
 
 TEST_F(InputTest, UnreadableMoveWhilePonderingIsReported) {
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("Ke4\n");
   std::string out = Poll();
   EXPECT_NE(out.find("illegal move.\n"), std::string::npos) << out;
@@ -264,9 +260,7 @@ TEST_F(InputTest, ServerClockLineReachesTheInterpreterAsOneWord) {
 TEST_F(InputTest, ServerMoveWhilePondering) {
   ics = 1;
   wtm = 1;
-  root_wtm = 0;
-  pondering = 1;
-  ponder_move = Parse("Nf3", 1);
+  PonderOnNf3();
   Feed("g1f3\n");
   Poll();
   EXPECT_EQ(made_predicted_move, 1);
