@@ -6,7 +6,7 @@
 #   4. start-up time and peak memory with the default settings, and time and
 #      peak memory of "book create" on a large game file (when present).
 #
-#   scripts/bench.sh [--native] [--runs N] [--build DIR]
+#   scripts/bench.sh [--native] [--no-profile] [--runs N] [--build DIR]
 #
 # Each figure is the fastest of N runs (3); a run's time is its wall-clock
 # time less the program's own start-up.  The game file is

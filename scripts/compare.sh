@@ -8,7 +8,7 @@
 #     time ("go movetime", 1000 ms each), single-threaded, with the same table
 #     size (Hash 16 MB), no book and no pondering, all through UCI.
 #
-#   scripts/compare.sh [--native] [--runs N] [--build DIR] [--movetime MS] [--hash MB]
+#   scripts/compare.sh [--native] [--no-profile] [--runs N] [--build DIR] [--movetime MS] [--hash MB]
 #
 # Every program makes N passes (3), the passes of all programs taken in turn
 # so that each sees the same spells of load, and its fastest pass counts.

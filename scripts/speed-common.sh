@@ -4,17 +4,20 @@
 #
 # Options understood by both scripts:
 #   --native      build for this machine's processor (PELLIK_NATIVE)
+#   --no-profile  build without profile feedback (scripts/build-fast.sh)
 #   --runs N      repeat every timed run N times and keep the fastest (3)
 #   --build DIR   build folder (build/speed, or build/speed-native)
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native=OFF
+profile=ON
 runs=3
 build=""
 speed_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --native) native=ON ;;
+    --no-profile) profile=OFF ;;
     --runs) runs="$2"; shift ;;
     --build) build="$2"; shift ;;
     *) speed_args+=("$1") ;;
@@ -31,23 +34,28 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/pellik-speed.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 
 # The program and the benchmark programs, optimised (Release: link-time
-# optimisation, no position-independent code), without the tests.
+# optimisation, no position-independent code, and unless --no-profile the
+# profile feedback of scripts/build-fast.sh), without the tests.
 # With "with-benchmarks" also bench_evaluate, when Google Benchmark is
 # installed (`have_benchmarks` tells).
 speed_build() {
-  local jobs
+  local jobs bench_option=-DPELLIK_BENCH=OFF targets=(--target pellik)
   jobs=$(nproc 2>/dev/null || echo 2)
   have_benchmarks=no
   if [ "${1:-}" = with-benchmarks ] &&
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF \
       -DPELLIK_BENCH=ON -DPELLIK_NATIVE="$native" >/dev/null 2>&1; then
     have_benchmarks=yes
-    cmake --build "$build" -j"$jobs" --target pellik bench_evaluate >/dev/null
+    bench_option=-DPELLIK_BENCH=ON
+    targets+=(bench_evaluate)
+  fi
+  if [ "$profile" = ON ]; then
+    "$root/scripts/build-fast.sh" "$build" -DPELLIK_TESTS=OFF "$bench_option" -DPELLIK_NATIVE="$native"
     return
   fi
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF \
-    -DPELLIK_BENCH=OFF -DPELLIK_NATIVE="$native" >/dev/null
-  cmake --build "$build" -j"$jobs" --target pellik >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIK_TESTS=OFF "$bench_option" \
+    -DPELLIK_NATIVE="$native" -DPELLIK_PROFILE_GENERATE= -DPELLIK_PROFILE_USE= >/dev/null
+  cmake --build "$build" -j"$jobs" "${targets[@]}" >/dev/null
 }
 
 # Nanoseconds since the epoch.
@@ -101,7 +109,7 @@ describe_machine() {
   [ -n "$cpu" ] || cpu=$(uname -m)
   echo "machine:   $cpu, $(nproc 2>/dev/null || echo '?') processors, $(uname -sr)"
   echo "compiler:  $(${CXX:-c++} --version 2>/dev/null | head -1)"
-  echo "build:     $build (Release, link-time optimised, native=$native)"
+  echo "build:     $build (Release, link-time optimised, profile feedback=$profile, native=$native)"
   echo "date:      $(date -u '+%Y-%m-%d %H:%M UTC'), best of $runs runs"
 }
 

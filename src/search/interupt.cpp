@@ -70,7 +70,7 @@ static void ShowProgress(int ply) {
 static void HoldRestOfLine(const char* word) {
   char rest[8 * TOKEN_SIZE], line[9 * TOKEN_SIZE];
   if (ReadLine(stdin, rest, sizeof rest) < 0) rest[0] = 0;
-  snprintf(line, sizeof line, "%s%s", word, rest);
+  snprintf(line, sizeof line, "%.*s%s", TOKEN_SIZE - 1, word, rest);
   HoldLine(line);
 }
 
