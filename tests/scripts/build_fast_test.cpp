@@ -54,8 +54,8 @@ TEST(BuildFastSlow, ProfiledProgramSearchesAsThePlainOne) {
   const fs::path scratch = pattern;
   int status = 0;
   const std::string build = (scratch / "fast").string();
-  const std::string log =
-      Shell(std::string(PELLIK_SOURCE_DIR) + "/scripts/build-fast.sh '" + build + "' -DPELLIK_TESTS=OFF", &status);
+  const std::string log = Shell(
+      std::string(PELLIK_SOURCE_DIR) + "/scripts/build-fast.sh '" + build + "' -DPELLIK_TESTS=OFF", &status);
   ASSERT_EQ(status, 0) << log;
   fs::create_directory(scratch / "plain");
   fs::create_directory(scratch / "profiled");
