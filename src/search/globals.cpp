@@ -2,6 +2,7 @@
 #include "search/search.h"
 
 int history_w[4096], history_b[4096];
+unsigned history_updates[2];
 NextStatus next_status[MAX_PLY];
 int sort_value[MOVE_LIST_SIZE];
 Move hash_move[MAX_PLY];

@@ -8,6 +8,8 @@ void ForgetSearchMemory() {
   last_mate_score = 0;
   std::memset(history_w, 0, sizeof history_w);
   std::memset(history_b, 0, sizeof history_b);
+  history_updates[0]++;
+  history_updates[1]++;
   std::memset(killer_move, 0, sizeof killer_move);
   std::memset(killer_move_count, 0, sizeof killer_move_count);
   last_move_in_book = -100;
@@ -21,6 +23,7 @@ static void Credit(int ply, int depth, int side, Move move) {
   // Step 2: the history value grows with the depth.
   int* history = side ? history_w : history_b;
   history[move & 4095] += depth > 0 ? 7 * depth : 7;
+  history_updates[side ? 1 : 0]++;
   // Step 3: slot 0 holds the killer used more often.
   if (move == killer_move[ply][0]) {
     killer_move_count[ply][0]++;

@@ -73,16 +73,74 @@ void SortMovesByValue(Move* list, int* values, int n) {
   }
 }
 
+// The order of the history moves of each ply, for the calls that find the
+// history table as it was: per ply how far the picker got (0 nothing known,
+// 1 looked through once, 2 ordered), the count of table changes it saw, and
+// where it is in the order; the order itself lies in the ply's own part of
+// an array parallel to move_list, as positions in the ply's list.
+namespace {
+enum HistoryOrderState : int { order_unknown = 0, order_scanned = 1, order_sorted = 2 };
+HistoryOrderState order_state[MAX_PLY];
+unsigned order_version[MAX_PLY];
+int order_next[MAX_PLY], order_count[MAX_PLY];
+int order_positions[MOVE_LIST_SIZE];
+int order_values[MOVE_LIST_SIZE];
+}  // namespace
+
+void NextHistoryForget(int ply) { order_state[ply] = order_unknown; }
+
 int NextHistoryMove(int ply, int side) {
   const int* history = side ? history_w : history_b;
+  const unsigned version = history_updates[side ? 1 : 0];
+  Move* list = first[ply];
+  const int n = static_cast<int>(last[ply] - first[ply]);
+  int* positions = order_positions + (list - move_list);
+  HistoryOrderState& state = order_state[ply];
+  if (state != order_unknown && order_version[ply] != version) state = order_unknown;
+  // Step 1: the second call with the table unchanged: the moves with a
+  // positive value, best first, equals in list order.
+  if (state == order_scanned) {
+    int* values = order_values + (list - move_list);
+    int count = 0;
+    for (int i = 0; i < n; i++) {
+      if (!list[i]) continue;
+      const int value = history[list[i] & 4095];
+      if (value <= 0) continue;
+      int j = count++;
+      for (; j > 0 && values[j - 1] < value; j--) {
+        values[j] = values[j - 1];
+        positions[j] = positions[j - 1];
+      }
+      values[j] = value;
+      positions[j] = i;
+    }
+    order_count[ply] = count;
+    order_next[ply] = 0;
+    state = order_sorted;
+  }
+  // Step 2: with the order known, the next move of it.
+  if (state == order_sorted) {
+    while (order_next[ply] < order_count[ply]) {
+      Move* slot = list + positions[order_next[ply]++];
+      if (*slot) {
+        current_move[ply] = *slot;
+        *slot = 0;
+        return 1;
+      }
+    }
+    return 0;
+  }
+  // Step 3: otherwise look through the whole list.
   Move* best = nullptr;
   int best_value = 0;
-  for (Move* slot = first[ply]; slot < last[ply]; slot++) {
+  for (Move* slot = list; slot < list + n; slot++) {
     if (*slot && history[*slot & 4095] > best_value) {
       best_value = history[*slot & 4095];
       best = slot;
     }
   }
+  state = order_scanned;
+  order_version[ply] = version;
   if (!best) return 0;
   current_move[ply] = *best;
   *best = 0;
@@ -205,6 +263,7 @@ static int NextMoveStep(int depth, int ply, int side) {
         BitBoard own = side ? p.w_occupied : p.b_occupied;
         last[ply] = GenerateMoves(ply, depth, side, ~(own | status.target), 0, last[ply]);
         status.generated = generated_all;
+        NextHistoryForget(ply);
         for (Move* slot = first[ply]; slot < last[ply]; slot++) {
           if (*slot &&
               (*slot == hash_move[ply] || *slot == killer_move[ply][0] || *slot == killer_move[ply][1]))

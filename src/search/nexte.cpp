@@ -45,6 +45,7 @@ static int NextEvasionStep(int ply, int side) {
         last[ply] =
             GenerateCheckEvasions(ply, side, status.target, checkers, direction, king_square, first[ply]);
         status.generated = generated_all;
+        NextHistoryForget(ply);
         NextSortCaptures(ply, side, -999999);
       }
       if (status.remaining > 0) {

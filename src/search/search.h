@@ -128,6 +128,10 @@ struct TransEntry {
 // ---------------------------------------------------------------------------
 // Move ordering.
 extern int history_w[4096], history_b[4096];
+// Counts of the changes made to history_b and history_w (index 0 and 1) by
+// the search: a picker that sees the count of its table unchanged knows
+// that no value of it changed since it last looked.
+extern unsigned history_updates[2];
 extern NextStatus next_status[MAX_PLY];
 extern int sort_value[MOVE_LIST_SIZE];
 extern Move hash_move[MAX_PLY];
@@ -417,9 +421,13 @@ void NextGenerateCaptures(int ply, int depth, int side, int hash_key);
 // Sorts moves by their values, highest first; stable: moves of equal value
 // keep their generation order (an insertion sort).
 void SortMovesByValue(Move* list, int* values, int n);
-// Hands out the move of ply with the largest positive history value;
-// returns 0 when no move has any.
+// Hands out the move of ply with the largest positive history value (the
+// first of equals in list order); returns 0 when no move has any.  While the
+// history table stays unchanged from one call to the next, the moves are put
+// in that order once instead of being looked through again at every call.
+// NextHistoryForget(ply) is called when ply gets a new list of moves.
 int NextHistoryMove(int ply, int side);
+void NextHistoryForget(int ply);
 void HistoryBest(int ply, int depth, int side);
 // A new game position was set up: what the search learned from the
 // positions before it goes (the last mate score, the history counters, the

@@ -118,6 +118,54 @@ TEST_F(OrderingTest, SortIsStableAndHighestFirst) {
   }
 }
 
+// The quiet moves of the history phase come out best first, equals in
+// generation order, as a look through the whole list at every call would
+// give them; a change of the table on the way (a credit in a subtree)
+// counts from the next call on.
+TEST_F(OrderingTest, HistoryMovesFollowTheTableAsItIsAtEachCall) {
+  const char* board = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq";
+  AtPly2(board);
+  const std::vector<Move> quiet = [&] {
+    std::vector<Move> moves;
+    for (Move m : Generated(1))
+      if (!Captured(m) && !Promote(m)) moves.push_back(m);
+    return moves;
+  }();
+  ASSERT_GE(quiet.size(), 12u);
+  // Values with many equals, none for every third move.
+  for (std::size_t i = 0; i < quiet.size(); i++) history_w[quiet[i] & 4095] = i % 3 == 2 ? 0 : 10 * (i % 4);
+  // What a look through the whole list at every call hands out, the table
+  // changed after the third move: the moves with a positive value, ordered.
+  auto expected_after = [&](const std::vector<Move>& taken) {
+    Move best = 0;
+    int best_value = 0;
+    for (Move m : quiet) {
+      if (std::find(taken.begin(), taken.end(), m) != taken.end()) continue;
+      if (history_w[m & 4095] > best_value) {
+        best_value = history_w[m & 4095];
+        best = m;
+      }
+    }
+    return best;
+  };
+  std::vector<Move> taken;
+  int calls = 0;
+  while (int phase = NextMove(3, 2, wtm)) {
+    if (phase != phase_history) continue;
+    EXPECT_EQ(current_move[2], expected_after(taken)) << "history move " << calls;
+    taken.push_back(current_move[2]);
+    if (++calls == 3) {
+      // A credit in the subtree of the third move: a move of no value so
+      // far becomes the best of all.
+      history_w[quiet[2] & 4095] = 1000;
+      history_updates[1]++;
+    }
+  }
+  EXPECT_GT(calls, 6);
+  EXPECT_NE(std::find(taken.begin(), taken.end(), quiet[2]), taken.end());
+  EXPECT_EQ(taken[3], quiet[2]);
+}
+
 TEST_F(OrderingTest, CaptureOfTheDearerPieceComesFirst) {
   // The pawn on e4 can take a knight (d5) or a rook (f5).
   AtPly2("4k3/8/8/3n1r2/4P3/8/8/4K3 w");
