@@ -23,53 +23,23 @@ inline int NextAttacker(const BoardState& p, BitBoard attackers, int side) {
   return -1;
 }
 
-namespace exchange_detail {
-// The eight directions of the `directions` table as indices 1 to 8 (0 for
-// no line): first the four towards higher squares, then the four towards
-// lower ones; the odd indices are ranks and files.
-constexpr int DirectionIndex(int direction) {
-  switch (direction) {
-    case 1: return 1;
-    case 7: return 2;
-    case 8: return 3;
-    case 9: return 4;
-    case -1: return 5;
-    case -7: return 6;
-    case -8: return 7;
-    case -9: return 8;
-    default: return 0;
-  }
-}
-constexpr std::int8_t MakeIndexTable(int d) { return static_cast<std::int8_t>(DirectionIndex(d - 9)); }
-inline constexpr std::int8_t direction_index[19] = {
-    MakeIndexTable(0),  MakeIndexTable(1),  MakeIndexTable(2),  MakeIndexTable(3),  MakeIndexTable(4),
-    MakeIndexTable(5),  MakeIndexTable(6),  MakeIndexTable(7),  MakeIndexTable(8),  MakeIndexTable(9),
-    MakeIndexTable(10), MakeIndexTable(11), MakeIndexTable(12), MakeIndexTable(13), MakeIndexTable(14),
-    MakeIndexTable(15), MakeIndexTable(16), MakeIndexTable(17), MakeIndexTable(18)};
-static_assert(direction_index[9 + 1] == 1 && direction_index[9 - 9] == 8 && direction_index[9 + 2] == 0);
-inline constexpr BitBoard no_ray[65] = {};
-// The squares beyond a square in each direction, by direction index.
-inline const BitBoard* const rays[9] = {no_ray,         mask_plus1dir,  mask_plus7dir,
-                                        mask_plus8dir,  mask_plus9dir,  mask_minus1dir,
-                                        mask_minus7dir, mask_minus8dir, mask_minus9dir};
-}  // namespace exchange_detail
-
 // The slider uncovered when the piece on `from` leaves the line from
 // `target` through `from`: the first occupied square beyond `from` in that
 // direction, if a rook or queen (rank, file) or bishop or queen (diagonal)
 // of either colour stands there; the occupancy is the unchanged one of the
-// position, so pieces that already took part still block.  Found without a
-// branch: the nearest blocker is the lowest square of the ray's occupied
-// squares towards higher squares (their most significant bit; the extra
-// bit keeps the scan defined on an empty set and is masked off again) and
-// the highest towards lower ones (their least significant bit).
+// position, so pieces that already took part still block.
 inline BitBoard XrayBehind(const BoardState& p, int from, int target) {
-  const int index = exchange_detail::direction_index[directions[target][from] + 9];
-  const BitBoard blockers = exchange_detail::rays[index][from] & Occupied(p);
-  const BitBoard lowest_square = set_mask[FirstOne(blockers | 1)] & blockers;
-  const BitBoard highest_square = blockers & (0 - blockers);
-  const BitBoard nearest = index <= 4 ? lowest_square : highest_square;
-  return nearest & (index & 1 ? p.rooks_queens : p.bishops_queens);
+  switch (directions[target][from]) {
+    case 1: return AttacksRank(from, p) & mask_plus1dir[from] & p.rooks_queens;
+    case -1: return AttacksRank(from, p) & mask_minus1dir[from] & p.rooks_queens;
+    case 8: return AttacksFile(from, p) & mask_plus8dir[from] & p.rooks_queens;
+    case -8: return AttacksFile(from, p) & mask_minus8dir[from] & p.rooks_queens;
+    case 7: return AttacksDiaga1(from, p) & mask_plus7dir[from] & p.bishops_queens;
+    case -7: return AttacksDiaga1(from, p) & mask_minus7dir[from] & p.bishops_queens;
+    case 9: return AttacksDiagh1(from, p) & mask_plus9dir[from] & p.bishops_queens;
+    case -9: return AttacksDiagh1(from, p) & mask_minus9dir[from] & p.bishops_queens;
+    default: return 0;
+  }
 }
 
 // Minimax back-up of the balances: the side that would make capture k
