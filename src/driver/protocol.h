@@ -76,9 +76,14 @@ int GameOutcome();
 
 // Clocks from the front end mapped onto the program's time control.  Times in
 // milliseconds; moves_to_go 0 for the rest of the game.  The budget keeps
-// `overhead` plus a twentieth of the clock in reserve, and with less than
-// a few tenths of a second left the program plays a short fixed-depth search.
-void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead);
+// `overhead` plus a twentieth of the clock in reserve, and in a session of
+// moves in a time a twelfth of the session's base as well (`session_base`:
+// the clock the session began with, 0 when not known); with less than a few
+// tenths of a second left the program plays a short fixed-depth search.
+void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead, long session_base);
+// The milliseconds ProtocolClock plans to spend on the moves to go (on the
+// rest of the game when moves_to_go is 0), the reserve kept back.
+long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base);
 // A fixed time for this move, a hard limit; `overhead`, but never more than
 // a fifth of the time, is kept back for the front end.
 void ProtocolMoveTime(long time, long overhead);

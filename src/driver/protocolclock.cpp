@@ -9,6 +9,8 @@
 
 // The longest clock the time control is given: ten days.
 static constexpr long long longest_clock = 864000000;
+// The part of a session's base kept in reserve to the end of the session.
+static constexpr long long session_reserve = 12;
 
 // The program's clock to the millisecond: whole seconds and the finer reading.
 static void SetRemaining(long long ms) {
@@ -20,19 +22,32 @@ static void SetAverage(long long ms) {
   tc_simple_average_ms = ms;
 }
 
-void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead) {
+long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base) {
+  long long clock = std::max(static_cast<long long>(remaining), 0LL);
+  long long usable = clock - overhead - clock / 20;
+  if (moves_to_go > 0 && usable > 0) {
+    // A session of moves in a time keeps a reserve of its base to the end:
+    // the moves that run into trouble then never eat the last moves' time.
+    // Late in a session that has overspent, a quarter of what is left
+    // still goes to the moves to go.
+    long long base = std::min(std::max(static_cast<long long>(session_base), clock), longest_clock);
+    usable = std::max(usable - base / session_reserve, usable / 4);
+  }
+  return static_cast<long>(std::min(usable, longest_clock));
+}
+
+void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead, long session_base) {
   search_time_limit = 0;
   search_time_limit_ms = -1;
   search_depth = 0;
   tc_operator_time = 0;
   tc_safety_margin = 0;
-  long long usable = static_cast<long long>(remaining) - overhead - remaining / 20;
-  if (usable < 300) {
+  long long usable = ProtocolUsable(remaining, moves_to_go, overhead, session_base);
+  if (static_cast<long long>(remaining) - overhead - remaining / 20 < 300) {
     // A few tenths left: a short fixed-depth search answers in milliseconds.
     search_depth = PANIC_DEPTH;
     usable = 0;
   }
-  usable = std::min(usable, longest_clock);
   long long bonus = std::clamp(static_cast<long long>(increment), 0LL, 3600000LL);
   if (moves_to_go > 0) {
     // The moves in the control, and one more: the last move before the

@@ -397,9 +397,27 @@ static void ParseGo(const char* text, GoLimits& go) {
   }
 }
 
+// The session of moves in a time now being played: the moves to go and the
+// clock at its first move, which the reserve of its base is taken from.
+static int session_moves_to_go = 0;
+static long session_base = 0;
+
+// A session begins with the first clock of a game that counts moves to go,
+// and wherever the moves to go do not fall: the next control's moves.
+static long SessionBase(long own, int moves_to_go) {
+  if (moves_to_go <= 0) {
+    session_moves_to_go = 0;
+    return 0;
+  }
+  if (session_moves_to_go <= 0 || moves_to_go >= session_moves_to_go) session_base = own;
+  session_moves_to_go = moves_to_go;
+  return session_base;
+}
+
 // Step 1: the clock of the side to move; whether the search runs on one.
 static bool SetGoClock(const GoLimits& go) {
   long own = go.times[wtm], increment = go.increments[wtm];
+  long base = own >= 0 ? SessionBase(own, go.movestogo) : 0;
   tc_time_remaining_opponent = go.times[!wtm] > 0 ? static_cast<int>(go.times[!wtm] / 1000) : 0;
   if (go.movetime >= 0) {
     long budget = go.movetime;
@@ -407,7 +425,7 @@ static bool SetGoClock(const GoLimits& go) {
     if (own >= 0 && own / 2 < budget) budget = own / 2;
     ProtocolMoveTime(budget, move_overhead);
   } else if (own >= 0) {
-    ProtocolClock(own, increment, go.movestogo, move_overhead);
+    ProtocolClock(own, increment, go.movestogo, move_overhead, base);
   }
   return own >= 0 || go.movetime >= 0;
 }
@@ -491,9 +509,9 @@ static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchRepo
   limits.own_move = !go.infinite;
   if (clock && !go.infinite) {
     long own = go.times[wtm];
-    long usable = go.movetime >= 0
-                      ? go.movetime - std::min(move_overhead, go.movetime / 5)
-                      : (own - move_overhead - own / 20) / (go.movestogo > 0 ? go.movestogo + 1 : 30);
+    long usable = go.movetime >= 0 ? go.movetime - std::min(move_overhead, go.movetime / 5)
+                                   : ProtocolUsable(own, go.movestogo, move_overhead, session_base) /
+                                         (go.movestogo > 0 ? go.movestogo + 1 : 30);
     limits.soft_time = usable > 1 ? usable : 1;
   }
   ProtocolDeepen(report, limits);
@@ -625,6 +643,7 @@ static void Command(const char* line) {
     ProtocolSend("readyok\n");
   } else if (!std::strcmp(word, "ucinewgame")) {
     ProtocolNewGame();
+    session_moves_to_go = 0;
   } else if (!std::strcmp(word, "position")) {
     Position(rest);
   } else if (!std::strcmp(word, "go")) {

@@ -143,7 +143,7 @@ static void SetClock() {
   } else {
     int to_go = 0;
     if (moves_per_control > 0) to_go = moves_per_control - OwnMovesPlayed() % moves_per_control;
-    ProtocolClock(own_clock, increment_time, to_go, move_overhead);
+    ProtocolClock(own_clock, increment_time, to_go, move_overhead, to_go > 0 ? base_time : 0);
   }
   tc_time_remaining_opponent = static_cast<int>(opponent_clock / 1000);
 }
@@ -152,9 +152,9 @@ static void SetClock() {
 // deepen to a fixed depth and must watch the clock between iterations.
 static long SoftBudget() {
   if (fixed_move_time > 0) return fixed_move_time - move_overhead;
-  long usable = own_clock - move_overhead - own_clock / 20;
-  int to_go = moves_per_control > 0 ? moves_per_control - OwnMovesPlayed() % moves_per_control + 1 : 30;
-  return usable > 0 ? usable / to_go + increment_time / 2 : 1;
+  int to_go = moves_per_control > 0 ? moves_per_control - OwnMovesPlayed() % moves_per_control : 0;
+  long usable = ProtocolUsable(own_clock, to_go, move_overhead, to_go > 0 ? base_time : 0);
+  return usable > 0 ? usable / (to_go > 0 ? to_go + 1 : 30) + increment_time / 2 : 1;
 }
 
 static void PlayOwnMove(const SearchReport& report) {

@@ -87,7 +87,7 @@ TEST_F(ClockTest, NoSearchOutlastsTheClock) {
       {4000, 3000, 2},
   };
   for (const Clock& c : clocks) {
-    ProtocolClock(c.remaining, c.increment, c.moves_to_go, overhead);
+    ProtocolClock(c.remaining, c.increment, c.moves_to_go, overhead, 0);
     if (search_depth) {
       // All but out of time: a fixed shallow search.
       EXPECT_EQ(PANIC_DEPTH, search_depth) << c.remaining;
@@ -104,12 +104,12 @@ TEST_F(ClockTest, NoSearchOutlastsTheClock) {
 TEST_F(ClockTest, PlentifulTimeIsUsed) {
   // An hour for the game: more than a tenth of it on one move would leave
   // too little for the rest, less than five seconds is playing for nothing.
-  ProtocolClock(3600000, 0, 0, 100);
+  ProtocolClock(3600000, 0, 0, 100, 0);
   TimeSet(1);
   EXPECT_GE(time_limit, 50);
   EXPECT_LE(time_limit, 3600);
   // Forty moves in ninety minutes.
-  ProtocolClock(5400000, 0, 40, 100);
+  ProtocolClock(5400000, 0, 40, 100, 5400000);
   TimeSet(1);
   EXPECT_GE(time_limit, 600);
   EXPECT_LE(Longest(), 5400000 / 4);
@@ -142,16 +142,53 @@ TEST_F(ClockTest, FractionsOfASecondAMoveCount) {
     long low, high;  // the target time of the move, in milliseconds
   };
   const Case cases[] = {
-      {20000, 0, 40, 400, 500},  {10000, 0, 40, 200, 250},  {40000, 0, 40, 850, 1000},
+      {20000, 0, 40, 400, 500},  {10000, 0, 40, 200, 250},  {40000, 0, 40, 800, 1000},
       {10000, 100, 0, 350, 433}, {60000, 0, 0, 1700, 2000}, {3000, 0, 1, 1000, 1500},
   };
   for (const Case& c : cases) {
-    ProtocolClock(c.remaining, c.increment, c.moves_to_go, 100);
+    ProtocolClock(c.remaining, c.increment, c.moves_to_go, 100, 0);
     ASSERT_EQ(0, search_depth);
     TimeSet(1);
     EXPECT_GE(time_limit_ms, c.low) << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
     EXPECT_LE(time_limit_ms, c.high) << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
     EXPECT_EQ(time_limit, time_limit_ms / 100) << "the tenths agree";
+  }
+}
+
+// A session of moves in a time played out move by move, the clock charged
+// with what each search may take and the front end's delay: spending the
+// target every move leaves a reserve at the control but uses most of the
+// clock; spending the hard limit every move (a search in trouble at every
+// move) still never runs the clock out.
+TEST_F(ClockTest, ASessionOfMovesKeepsAReserve) {
+  move_number = 30;  // no book bonus
+  struct Case {
+    long base;
+    int moves;
+  };
+  const Case sessions[] = {{10000, 40}, {20000, 40}, {60000, 40}, {300000, 40}, {5400000, 40},
+                           {30000, 20}, {10000, 10}, {5000, 5},   {60000, 2}};
+  const long overhead = 100, delay = 20;
+  for (const Case& c : sessions) {
+    for (bool trouble : {false, true}) {
+      long clock = c.base, least = c.base;
+      for (int to_go = c.moves; to_go >= 1; to_go--) {
+        ProtocolClock(clock, 0, to_go, overhead, c.base);
+        long spent = 5;  // a fixed-depth search
+        if (!search_depth) {
+          TimeSet(1);
+          spent = trouble ? Longest() : static_cast<long>(time_limit_ms);
+        }
+        clock -= spent + delay;
+        least = std::min(least, clock);
+      }
+      const double used = 1.0 - static_cast<double>(clock) / static_cast<double>(c.base);
+      EXPECT_GT(least, 0) << c.moves << " moves in " << c.base << " ms, trouble " << trouble;
+      if (!trouble) {
+        EXPECT_GE(used, 0.5) << c.moves << " moves in " << c.base << " ms";
+        EXPECT_LE(used, 0.95) << c.moves << " moves in " << c.base << " ms";
+      }
+    }
   }
 }
 
