@@ -104,9 +104,17 @@ long long FixedMoveTimeMs() {
   return fixed > 0 ? fixed : 0;
 }
 
+// When the search began (or began on the clock) on the wall clock, in
+// microseconds, and its nodes then: the rate at which it searches in real
+// time paces the clock checks.
+static long long wall_start_us = 0;
+static int wall_start_nodes = 0;
+
 void TimeStart() {
   start_time_ms = GetTimeMilliseconds(time_type);
   start_time = static_cast<int>(static_cast<unsigned>(start_time_ms / 100));
+  wall_start_us = GetTimeMicroseconds(1);
+  wall_start_nodes = nodes_searched;
 }
 
 long long TimeUsedMs() {
@@ -119,14 +127,36 @@ long long TimeUsedMs() {
 
 bool TimeTargetReached() { return TimeUsedMs() >= TenthsMs(time_limit, time_limit_ms); }
 
+// The wall-clock time between two clock checks, in microseconds: a fiftieth
+// of the budget, from a millisecond to ten.
+static long long CheckGapUs() {
+  return std::clamp(TenthsMs(time_limit, time_limit_ms) * 20, 1000LL, 10000LL);
+}
+
+// The nodes a search of `nodes_per_ms` searches in one gap between checks.
+static int PacedInterval(double nodes_per_ms) {
+  double nodes = nodes_per_ms * static_cast<double>(CheckGapUs()) / 1000.0;
+  return static_cast<int>(std::clamp(nodes, 200.0, 50000.0));
+}
+
 int TimeCheckInterval() {
-  int interval = std::min(nodes_per_second, 50000);
-  // Below a second the clock is read twenty times as often.
-  if (TenthsMs(time_limit, time_limit_ms) < 1000) interval /= 20;
-  interval = std::max(interval, 1000);
-  // A node limit is checked where the clock is.
-  if (node_limit > 0) interval = 1000;
-  return interval;
+  // A node limit is checked where the clock is, every thousand nodes.
+  if (node_limit > 0) return 1000;
+  // Until this search's own rate is known, the last search's.
+  return PacedInterval(nodes_per_second / 1000.0);
+}
+
+// The checks follow the rate this search has had on the wall clock so far,
+// so that a search that gets little of the processor still reads the clock
+// every few milliseconds.  Only when the next check comes changes, so a
+// search to a fixed depth searches the same nodes.
+static void PaceTimeChecks() {
+  if (node_limit > 0) return;
+  long long wall = GetTimeMicroseconds(1) - wall_start_us;
+  int nodes = nodes_searched >= wall_start_nodes ? nodes_searched - wall_start_nodes : nodes_searched;
+  if (wall < 1000 || nodes <= 0) return;
+  nodes_between_time_checks = PacedInterval(1000.0 * nodes / static_cast<double>(wall));
+  next_time_check = nodes_searched + nodes_between_time_checks;
 }
 
 // The number of root moves searched so far in this iteration.
@@ -155,6 +185,7 @@ int TimeCheck() {
     shown_interval = interval;
   }
   if (search_progress) search_progress();
+  PaceTimeChecks();
   // A node limit holds whatever the clock says.
   if (node_limit > 0 && nodes_searched >= node_limit) return 1;
   // Step 3: searches without a clock.
