@@ -36,6 +36,8 @@ static bool analysis_done = false;
 static bool game_finished = false;
 // Pondering was tried on the current position (it does not start again).
 static bool ponder_tried = false;
+// A "hint" waits for the move to ponder on.
+static bool hint_waiting = false;
 // A ponder search ran to its end before the opponent moved: when he plays
 // the move it assumed, its result is the program's answer.
 static bool ponder_result_ready = false;
@@ -120,6 +122,7 @@ static bool ClaimResult() {
 
 // Anything that changes the position ends what was known about it.
 static void PositionChanged() {
+  hint_waiting = false;
   ponder_tried = false;
   ponder_result_ready = false;
   analysis_done = false;
@@ -218,6 +221,22 @@ static void Think() {
   PlayOwnMove(report);
 }
 
+// A "hint" asked for before the program has a move to ponder on, while it
+// is about to ponder or looks for that move, is answered once it has one.
+static void AnswerWaitingHint() {
+  if (!hint_waiting || !ponder_move || puzzling) return;
+  hint_waiting = false;
+  ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+}
+
+// "hint": the reply the program expects and ponders on.
+static void Hint() {
+  if (ponder_move && !puzzling)
+    ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+  else if (puzzling || (ponder_on && !ponder_tried && !game_finished && !analyzing && engine_side == !wtm))
+    hint_waiting = true;
+}
+
 // Thinks on the opponent's time about the reply the last search expects.
 static void PonderReply() {
   ponder_tried = true;
@@ -227,7 +246,11 @@ static void PonderReply() {
   made_predicted_move = 0;
   input[0] = 0;
   search_report = LivePost;
+  search_progress = AnswerWaitingHint;
   Ponder(wtm);
+  AnswerWaitingHint();
+  hint_waiting = false;
+  search_progress = nullptr;
   search_report = nullptr;
   pondering = 0;
   thinking = 0;
@@ -441,7 +464,7 @@ static bool Harmless(const char* word, const char* rest) {
   } else if (!std::strcmp(word, "hard")) {
     ponder_on = true;
   } else if (!std::strcmp(word, "hint")) {
-    if (ponder_move) ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+    Hint();
   } else if (!std::strcmp(word, "draw")) {
     Draw();
   } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") ||
@@ -641,6 +664,8 @@ int OptionXboard(OptionValues&) {
   // Tables of a size for play: 16 MB in all, until "memory" says otherwise.
   SetHash(hash_megabytes);
   progress_request = Stat01;
+  // Input during the search for a move to ponder is read and answered.
+  puzzle_reads_input = 1;
   ProtocolNewGame();
   XboardLoop();
 }

@@ -36,6 +36,7 @@ void (*search_report)(int depth, int value, int elapsed_tenths, std::uint64_t no
                       const Variation& pv) = nullptr;
 
 int puzzling = 0;
+int puzzle_reads_input = 0;
 int analyze_move_read = 0;
 int poll_input = 1;
 int batch_run = 0;

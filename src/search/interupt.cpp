@@ -215,8 +215,9 @@ static void ServerInput() {
 }
 
 void Interrupt(int ply) {
-  // Step 1: the search for a move to ponder simply gives way.
-  if (puzzling) {
+  // Step 1: the search for a move to ponder simply gives way, unless a
+  // front end reads what comes.
+  if (puzzling && !puzzle_reads_input) {
     abort_search = 1;
     return;
   }

@@ -46,6 +46,13 @@ int Ponder(int side) {
     Iterate(side, 2);
     ClearKillers();
     puzzling = 0;
+    // A front end stopped the search for a line that needs the position:
+    // it obeys that line now, and there is nothing to ponder on.
+    if (abort_search && !time_abort && puzzle_reads_input) {
+      pv[0].path_length = 0;
+      pv[0].path_depth = 0;
+      return 0;
+    }
     // A forced reply is played without a search and is left in pv[1] only.
     if (pv[0].path_length > 0)
       ponder_move = pv[0].path[1];

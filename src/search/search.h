@@ -176,6 +176,12 @@ extern int tc_operator_time, tc_safety_margin;
 
 // Pondering and input during a search.
 extern int puzzling;
+// 0: the search for a move to ponder gives way to any input and leaves it
+// unread (the console, where the next word is the opponent's move, which
+// the ponder search then takes).  1: the input is read as during any other
+// search; a front end answers what needs no stop at once and stops the
+// search itself for the rest, and then no ponder search follows.
+extern int puzzle_reads_input;
 // Set by the input poller when a line it read stopped the analysis search;
 // the line is in input.
 extern int analyze_move_read;

@@ -335,6 +335,30 @@ TEST_F(XboardTest, PonderingOnThePredictedReply) {
   ExpectMove(engine);
 }
 
+// A forced move leaves no line to ponder on: the program first searches
+// briefly for the reply it expects.  A ping and a hint that wait behind its
+// move are answered: the ping at once, the hint as soon as that search
+// names the reply.
+TEST_F(XboardTest, AHintWhileItLooksForAMoveToPonderOn) {
+  Engine engine;
+  Handshake(engine);
+  for (const char* line : {"new", "hard", "level 0 1 0", "time 6000", "otim 6000", "usermove e2e4"})
+    engine.WriteLine(line);
+  RefereePlay("e2e4");
+  ExpectMove(engine);
+  // White to move with one legal move, Kxb2, and Black's king and pawn left.
+  const std::string forced = "k7/7p/8/8/8/8/1r6/K7 w - - 0 30";
+  RefereeStart(forced);
+  engine.Write("force\nsetboard " + forced + "\ntime 5900\notim 5900\ngo\nping 1\nhint\n");
+  EXPECT_EQ("a1b2", ExpectMove(engine));
+  std::vector<std::string> seen;
+  std::string hint;
+  ASSERT_TRUE(engine.ReadUntilPrefix("Hint: ", &hint, 20, &seen)) << "no hint";
+  EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "pong 1"));
+  EXPECT_TRUE(RefereePlay(hint.substr(6))) << hint;
+  Sync(engine, 2);
+}
+
 TEST_F(XboardTest, AnalysisFollowsThePosition) {
   Engine engine;
   Handshake(engine);
