@@ -82,8 +82,16 @@ int GameOutcome();
 // tenths of a second left the program plays a short fixed-depth search.
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead, long session_base);
 // The milliseconds ProtocolClock plans to spend on the moves to go (on the
-// rest of the game when moves_to_go is 0), the reserve kept back.
+// rest of the game when moves_to_go is 0), the reserve kept back: in a
+// session of moves in a time also the front end's delay on each move to go.
 long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base);
+// After the program's move: the clock it was given, the milliseconds its
+// search took and what the clock gains with the move (the increment).  The
+// clock the front end reports next (ProtocolClockReported), against this,
+// shows the front end's delay, of which ProtocolMoveDelay keeps the average.
+void ProtocolClockSpent(long clock, long spent, long added);
+void ProtocolClockReported(long clock);
+long ProtocolMoveDelay();
 // A fixed time for this move, a hard limit; `overhead`, but never more than
 // a fifth of the time, is kept back for the front end.
 void ProtocolMoveTime(long time, long overhead);

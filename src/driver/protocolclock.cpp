@@ -22,6 +22,29 @@ static void SetAverage(long long ms) {
   tc_simple_average_ms = ms;
 }
 
+// The clock the front end should report next if it charged the program
+// only the time its search took (-1 when not known), and what the front
+// end's own delays have cost the program's clock a move, on average.
+static long expected_clock = -1;
+static long move_delay = 0;
+
+void ProtocolClockSpent(long clock, long spent, long added) {
+  expected_clock = clock >= 0 && spent >= 0 && added >= 0 ? clock - spent + added : -1;
+}
+
+// The clock reported against the one expected: the delay of the last move.
+// A difference beyond a second is another session's time or a clock set
+// anew, not a delay.
+void ProtocolClockReported(long remaining) {
+  if (expected_clock < 0) return;
+  long delay = expected_clock - remaining;
+  expected_clock = -1;
+  if (delay < -50 || delay > 1000) return;
+  move_delay = (3 * move_delay + delay) / 4;
+}
+
+long ProtocolMoveDelay() { return std::max(move_delay, 0L); }
+
 long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base) {
   long long clock = std::max(static_cast<long long>(remaining), 0LL);
   long long usable = clock - overhead - clock / 20;
@@ -31,7 +54,9 @@ long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session
     // Late in a session that has overspent, a quarter of what is left
     // still goes to the moves to go.
     long long base = std::min(std::max(static_cast<long long>(session_base), clock), longest_clock);
-    usable = std::max(usable - base / session_reserve, usable / 4);
+    // The front end's delay on every move to go is charged to the clock.
+    long long delays = static_cast<long long>(ProtocolMoveDelay()) * moves_to_go;
+    usable = std::max(usable - base / session_reserve - delays, usable / 4);
   }
   return static_cast<long>(std::min(usable, longest_clock));
 }
@@ -56,6 +81,10 @@ void ProtocolClock(long remaining, long increment, int moves_to_go, long overhea
     // most the average per move and never more than three quarters of the
     // clock, however deep the search's trouble.
     int moves = std::min(moves_to_go, 999) + 1;
+    // Less than the shortest search the time control plans (a tenth of a
+    // second) a move: the short fixed-depth search, which leaves the rest
+    // of the clock to the front end's delays on the moves to go.
+    if (usable / moves < 100) search_depth = PANIC_DEPTH;
     tc_sudden_death = 0;
     tc_moves = tc_moves_remaining = tc_secondary_moves = moves;
     SetRemaining(usable);

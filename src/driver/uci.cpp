@@ -418,6 +418,7 @@ static long SessionBase(long own, int moves_to_go) {
 static bool SetGoClock(const GoLimits& go) {
   long own = go.times[wtm], increment = go.increments[wtm];
   long base = own >= 0 ? SessionBase(own, go.movestogo) : 0;
+  if (own >= 0) ProtocolClockReported(own);
   tc_time_remaining_opponent = go.times[!wtm] > 0 ? static_cast<int>(go.times[!wtm] / 1000) : 0;
   if (go.movetime >= 0) {
     long budget = go.movetime;
@@ -582,6 +583,12 @@ static void Go(const char* text) {
   } else {
     ProtocolSend("bestmove %s\n", ProtocolMoveText(report.length ? report.line[0] : 0));
   }
+  // What the front end charges for this move beyond the search, seen in its
+  // next clock (not after a ponder search: its clock began at the ponderhit).
+  if (clock && !go.ponder && go.movetime < 0 && go.times[wtm] >= 0)
+    ProtocolClockSpent(go.times[wtm], ProtocolClockNow() - start, go.increments[wtm]);
+  else
+    ProtocolClockSpent(-1, 0, 0);
   go_ponder = false;
   AgeHistory();
 }

@@ -169,10 +169,11 @@ static void PlayOwnMove(const SearchReport& report) {
   Move move = report.line[0];
   ProtocolSend("move %s\n", ProtocolMoveText(move));
   // The clock until the front end reports it again.
-  own_clock -= report.elapsed;
-  own_clock += increment_time;
+  long added = increment_time;
   if (fixed_move_time == 0 && moves_per_control > 0 && (OwnMovesPlayed() + 1) % moves_per_control == 0)
-    own_clock += base_time;
+    added += base_time;
+  ProtocolClockSpent(fixed_move_time > 0 ? -1 : own_clock, report.elapsed, added);
+  own_clock += added - report.elapsed;
   last_own_value = report.value;
   // The line the search found, for the prediction of the reply.
   pv[0].path_length = report.length;
@@ -418,18 +419,19 @@ static void Level(const char* text) {
 }
 
 // A clock report in centiseconds; one that is no number is refused.
-static void ClockReport(const char* word, const char* text, long& clock) {
+static bool ClockReport(const char* word, const char* text, long& clock) {
   char* end;
   long centiseconds = std::strtol(text, &end, 10);
   while (*end == ' ' || *end == '\t') end++;
   if (end == text || *end) {
     ProtocolSend("Error (bad time): %s %s\n", word, text);
-    return;
+    return false;
   }
   // A clock run out (a front end may report it below zero) is empty.
   if (centiseconds < 0) centiseconds = 0;
   if (centiseconds > 2000000000L / 10) centiseconds = 2000000000L / 10;
   clock = centiseconds * 10;
+  return true;
 }
 
 static void Setboard(const char* text) {
@@ -454,7 +456,7 @@ static void Draw() {
 // on; they are obeyed at once, also during a search.
 static bool Harmless(const char* word, const char* rest) {
   if (!std::strcmp(word, "time")) {
-    ClockReport(word, rest, own_clock);
+    if (ClockReport(word, rest, own_clock)) ProtocolClockReported(own_clock);
   } else if (!std::strcmp(word, "otim")) {
     ClockReport(word, rest, opponent_clock);
   } else if (!std::strcmp(word, "post")) {

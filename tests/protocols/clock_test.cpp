@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "book/book.h"
 #include "common/game.h"
@@ -156,10 +157,11 @@ TEST_F(ClockTest, FractionsOfASecondAMoveCount) {
 }
 
 // A session of moves in a time played out move by move, the clock charged
-// with what each search may take and the front end's delay: spending the
-// target every move leaves a reserve at the control but uses most of the
-// clock; spending the hard limit every move (a search in trouble at every
-// move) still never runs the clock out.
+// with what each search may take and the front end's delay, which the
+// program learns from the clocks reported: spending the target every move
+// leaves a reserve at the control but uses most of the clock; spending the
+// hard limit every move (a search in trouble at every move) still never
+// runs the clock out.
 TEST_F(ClockTest, ASessionOfMovesKeepsAReserve) {
   move_number = 30;  // no book bonus
   struct Case {
@@ -168,28 +170,64 @@ TEST_F(ClockTest, ASessionOfMovesKeepsAReserve) {
   };
   const Case sessions[] = {{10000, 40}, {20000, 40}, {60000, 40}, {300000, 40}, {5400000, 40},
                            {30000, 20}, {10000, 10}, {5000, 5},   {60000, 2}};
-  const long overhead = 100, delay = 20;
-  for (const Case& c : sessions) {
-    for (bool trouble : {false, true}) {
-      long clock = c.base, least = c.base;
-      for (int to_go = c.moves; to_go >= 1; to_go--) {
-        ProtocolClock(clock, 0, to_go, overhead, c.base);
-        long spent = 5;  // a fixed-depth search
-        if (!search_depth) {
-          TimeSet(1);
-          spent = trouble ? Longest() : static_cast<long>(time_limit_ms);
+  const long overhead = 100;
+  for (long delay : {0L, 20L, 60L}) {
+    for (const Case& c : sessions) {
+      for (bool trouble : {false, true}) {
+        long clock = c.base, least = c.base;
+        ProtocolClockSpent(-1, 0, 0);
+        for (int to_go = c.moves; to_go >= 1; to_go--) {
+          ProtocolClockReported(clock);
+          ProtocolClock(clock, 0, to_go, overhead, c.base);
+          long spent = 5;  // a fixed-depth search
+          if (!search_depth) {
+            TimeSet(1);
+            spent = trouble ? Longest() : static_cast<long>(time_limit_ms);
+          }
+          ProtocolClockSpent(clock, spent, 0);
+          clock -= spent + delay;
+          least = std::min(least, clock);
         }
-        clock -= spent + delay;
-        least = std::min(least, clock);
-      }
-      const double used = 1.0 - static_cast<double>(clock) / static_cast<double>(c.base);
-      EXPECT_GT(least, 0) << c.moves << " moves in " << c.base << " ms, trouble " << trouble;
-      if (!trouble) {
-        EXPECT_GE(used, 0.5) << c.moves << " moves in " << c.base << " ms";
-        EXPECT_LE(used, 0.95) << c.moves << " moves in " << c.base << " ms";
+        const double used = 1.0 - static_cast<double>(clock) / static_cast<double>(c.base);
+        const std::string what = std::to_string(c.moves) + " moves in " + std::to_string(c.base) +
+                                 " ms, delay " + std::to_string(delay) + ", trouble " +
+                                 std::to_string(trouble);
+        EXPECT_GT(least, 0) << what;
+        if (!trouble) {
+          EXPECT_GE(used, 0.5) << what;
+          EXPECT_LE(used, 0.95) << what;
+        }
       }
     }
   }
+  ProtocolClockSpent(-1, 0, 0);
+}
+
+// The front end's delay is what its clock shows beyond the search's own
+// time; it is learnt from the clocks reported, and a clock that gained a
+// new session's time is no delay.
+TEST_F(ClockTest, TheFrontEndsDelayIsLearnt) {
+  long clock = 10000;
+  for (int move = 0; move < 20; move++) {
+    ProtocolClockSpent(clock, 200, 0);
+    clock -= 200 + 40;
+    ProtocolClockReported(clock);
+  }
+  EXPECT_GE(ProtocolMoveDelay(), 30);
+  EXPECT_LE(ProtocolMoveDelay(), 40);
+  long learnt = ProtocolMoveDelay();
+  ProtocolClockSpent(clock, 200, 0);
+  ProtocolClockReported(clock + 10000);
+  EXPECT_EQ(learnt, ProtocolMoveDelay());
+  // The delay comes off the time planned for each move to go.
+  long with = ProtocolUsable(10000, 40, 100, 10000);
+  for (int move = 0; move < 40; move++) {
+    ProtocolClockSpent(clock, 200, 0);
+    ProtocolClockReported(clock - 200);
+  }
+  EXPECT_EQ(0, ProtocolMoveDelay());
+  EXPECT_GE(ProtocolUsable(10000, 40, 100, 10000) - with, 40 * (learnt - 1));
+  ProtocolClockSpent(-1, 0, 0);
 }
 
 }  // namespace
