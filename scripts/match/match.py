@@ -661,6 +661,9 @@ def summarize(games, opts, stream=sys.stdout):
     for g in played:
         last_move = {True: 0, False: 0}
         session_used = {True: {}, False: {}}
+        # The clock each session began with: its base and what was left from
+        # the session before (the clock reported for the session's first move).
+        session_clock = {True: {}, False: {}}
         game_used = {True: 0.0, False: 0.0}
         for mv in g.plies:
             side = mv["pellik"]
@@ -674,6 +677,8 @@ def summarize(games, opts, stream=sys.stdout):
             if opts.control.moves:
                 k = (number - 1) // opts.control.moves
                 session_used[side][k] = session_used[side].get(k, 0.0) + mv["took"] / 1000.0
+                if (number - 1) % opts.control.moves == 0 and mv["clock"] is not None:
+                    session_clock[side][k] = mv["clock"] / 1000.0
             if mv["clock"] is not None:
                 left = mv["clock"] - mv["took"]
                 if least_clock[side] is None or left < least_clock[side]:
@@ -683,7 +688,7 @@ def summarize(games, opts, stream=sys.stdout):
                 # Only the sessions the side played to their end count.
                 for k in range(last_move[side] // opts.control.moves):
                     share_used[side] += session_used[side].get(k, 0.0)
-                    share_given[side] += opts.control.base
+                    share_given[side] += session_clock[side].get(k, opts.control.base)
             else:
                 share_used[side] += game_used[side]
                 share_given[side] += opts.control.given(last_move[side])
