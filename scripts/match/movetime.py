@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How long Pellik thinks when a front end gives it a time.
 
-    scripts/match/movetime.py [--pellik PATH] [--quick]
+    scripts/match/movetime.py [--pellik PATH] [--quick] [--repeat N] [--only-movetime]
 
 Talks UCI and xboard to the program through pipes, as front ends do, and
 times each search from the command to the move: UCI "go movetime T" from
@@ -85,14 +85,30 @@ def clock_share(wtime, winc, togo):
     return wtime / togo if togo else wtime / 30.0 + winc
 
 
-def row(label, asked_ms, taken):
-    if taken is None:
+def row(label, asked_ms, times):
+    """One line: the median time taken over the repetitions, its ratio to the
+    time asked, and the longest and how far it went beyond the time asked."""
+    taken = sorted(t * 1000 for t in times if t is not None)
+    if not taken:
         print("  %-58s %9.0f  %s" % (label, asked_ms, "no answer"))
         return
-    print("  %-58s %9.0f %9.0f %7.2f" % (label, asked_ms, taken * 1000, taken * 1000 / asked_ms))
+    middle = taken[len(taken) // 2]
+    line = "  %-58s %9.0f %9.0f %7.2f" % (label, asked_ms, middle, middle / asked_ms)
+    if len(times) > 1:
+        line += " %9.0f %7.0f" % (taken[-1], taken[-1] - asked_ms)
+        if len(taken) < len(times):
+            line += "  (%d no answer)" % (len(times) - len(taken))
+    print(line)
 
 
-def uci(path, folder, movetimes, clocks):
+def header(protocol, repeat):
+    line = "%-60s %9s %9s %7s" % (protocol, "asked ms", "taken ms", "ratio")
+    if repeat > 1:
+        line += " %9s %7s" % ("longest", "over")
+    print(line)
+
+
+def uci(path, folder, movetimes, clocks, repeat):
     p = Program(path, folder)
     p.send("uci")
     if p.wait_for("uciok", 10)[0] is None:
@@ -101,16 +117,19 @@ def uci(path, folder, movetimes, clocks):
         return
     p.send("isready")
     p.wait_for("readyok", 10)
-    print("%-60s %9s %9s %7s" % ("UCI", "asked ms", "taken ms", "ratio"))
+    header("UCI", repeat)
 
     def search(fen, command, label, asked, wait):
-        p.send("ucinewgame")
-        p.send("position fen " + fen)
-        p.send("isready")
-        p.wait_for("readyok", 10)
-        start = p.send(command)
-        stamp, _ = p.wait_for("bestmove", wait)
-        row(label, asked, stamp - start if stamp else None)
+        times = []
+        for _ in range(repeat):
+            p.send("ucinewgame")
+            p.send("position fen " + fen)
+            p.send("isready")
+            p.wait_for("readyok", 10)
+            start = p.send(command)
+            stamp, _ = p.wait_for("bestmove", wait)
+            times.append(stamp - start if stamp else None)
+        row(label, asked, times)
 
     for name, fen in POSITIONS:
         for ms in movetimes:
@@ -128,7 +147,7 @@ def uci(path, folder, movetimes, clocks):
     p.close()
 
 
-def xboard(path, folder, movetimes, clocks):
+def xboard(path, folder, movetimes, clocks, repeat):
     p = Program(path, folder)
     p.send("xboard")
     p.send("protover 2")
@@ -138,22 +157,25 @@ def xboard(path, folder, movetimes, clocks):
         return
     p.send("easy")
     p.send("post")
-    print("%-60s %9s %9s %7s" % ("xboard", "asked ms", "taken ms", "ratio"))
+    header("xboard", repeat)
 
     def search(fen, setup, label, asked):
-        p.send("new")
-        p.send("easy")
-        p.send("force")
-        for line in setup:
-            p.send(line)
-        p.send("setboard " + fen)
-        p.send("ping 1")
-        p.wait_for("pong", 10)
-        start = p.send("go")
-        stamp, _ = p.wait_for("move", asked / 1000.0 + 30)
-        row(label, asked, stamp - start if stamp else None)
-        p.send("force")
-        p.drain()
+        times = []
+        for _ in range(repeat):
+            p.send("new")
+            p.send("easy")
+            p.send("force")
+            for line in setup:
+                p.send(line)
+            p.send("setboard " + fen)
+            p.send("ping 1")
+            p.wait_for("pong", 10)
+            start = p.send("go")
+            stamp, _ = p.wait_for("move", asked / 1000.0 + 30)
+            times.append(stamp - start if stamp else None)
+            p.send("force")
+            p.drain()
+        row(label, asked, times)
 
     for name, fen in POSITIONS:
         for ms in movetimes:
@@ -174,6 +196,9 @@ def main():
     parser.add_argument("--pellik", default=os.path.join(ROOT, "build", "release", "pellik"))
     parser.add_argument("--quick", action="store_true", help="leave out the searches of 5 s and more")
     parser.add_argument("--protocol", choices=("uci", "xboard", "both"), default="both")
+    parser.add_argument("--repeat", type=int, default=1,
+                        help="searches of each kind: the median and the longest are shown")
+    parser.add_argument("--only-movetime", action="store_true", help="leave out the clock samples")
     opts = parser.parse_args()
     if not (os.path.isfile(opts.pellik) and os.access(opts.pellik, os.X_OK)):
         print("movetime: no program at %s: build it first" % opts.pellik, file=sys.stderr)
@@ -184,13 +209,16 @@ def main():
     if opts.quick:
         movetimes = [t for t in movetimes if t < 5000]
         clocks = [c for c in clocks if c[0] <= 60000]
+    if opts.only_movetime:
+        clocks = []
+    repeat = max(opts.repeat, 1)
     import tempfile
     with tempfile.TemporaryDirectory(prefix="pellik-movetime.") as folder:
         print("Pellik %s, in %s (no books)" % (opts.pellik, folder))
         if opts.protocol in ("uci", "both"):
-            uci(opts.pellik, folder, movetimes, clocks)
+            uci(opts.pellik, folder, movetimes, clocks, repeat)
         if opts.protocol in ("xboard", "both"):
-            xboard(opts.pellik, folder, movetimes, clocks)
+            xboard(opts.pellik, folder, movetimes, clocks, repeat)
     return 0
 
 
