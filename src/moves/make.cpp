@@ -13,8 +13,8 @@
 namespace {
 
 // The piece set of one colour and kind, and its random numbers.
-template <int W>
-inline BitBoard& SetOf(BoardState& p, int kind) {
+template <int W, typename Record>
+inline auto& SetOf(Record& p, int kind) {
   switch (kind) {
     case pawn: return W ? p.w_pawn : p.b_pawn;
     case knight: return W ? p.w_knight : p.b_knight;
@@ -49,95 +49,117 @@ inline const std::uint64_t* CastleRandom() {
 // Non-pawn material in pawn units, by piece code.
 constexpr std::int8_t piece_units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
 
+// Every edit reads the record `s` the move is made from where the move has
+// not yet changed a field, and edits `p`, the record being made (`s` and `p`
+// are the same record when the per-piece parts are called on their own,
+// after the copy).  The moves that happen every time stay in one short path;
+// castling, promotions, en passant and the loss of castling rights are
+// routines of their own, out of its way.
+
 // The move of a piece of kind K from `from` to `to` (the squares in `bits`);
 // whatever stood on `to` is removed later by the capture step.
 template <int W, int K>
-inline void MovePiece(BoardState& p, int from, int to, BitBoard bits) {
+inline void MovePiece(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
   p.occupied_rl90 = (p.occupied_rl90 & clear_mask_rl90[from]) | set_mask_rl90[to];
   p.occupied_rl45 = (p.occupied_rl45 & clear_mask_rl45[from]) | set_mask_rl45[to];
   p.occupied_rr45 = (p.occupied_rr45 & clear_mask_rr45[from]) | set_mask_rr45[to];
-  SetOf<W>(p, K) ^= bits;
+  SetOf<W>(p, K) = SetOf<W>(s, K) ^ bits;
   (W ? p.w_occupied : p.b_occupied) ^= bits;
   p.hash_key ^= RandomOf<W>(K)[from] ^ RandomOf<W>(K)[to];
   p.board[from] = 0;
   p.board[to] = static_cast<std::int8_t>(W ? K : -K);
-  if (K == bishop || K == queen) p.bishops_queens ^= bits;
-  if (K == rook || K == queen) p.rooks_queens ^= bits;
+  if (K == bishop || K == queen) p.bishops_queens = s.bishops_queens ^ bits;
+  if (K == rook || K == queen) p.rooks_queens = s.rooks_queens ^ bits;
 }
 
+// A rook leaving its corner takes that side's castling right with it.
 template <int W>
-void RookMove(BoardState& p, int from, int to, BitBoard bits) {
-  MovePiece<W, rook>(p, from, to, bits);
-  // A rook leaving its corner takes that side's castling right with it.
+inline void RookMove(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
+  MovePiece<W, rook>(s, p, from, to, bits);
   std::int8_t& castle = Castle<W>(p);
-  if (castle) {
-    constexpr int base = W ? 0 : 56;
-    if (from == base + A1 && (castle & 2)) {
-      castle &= 1;
-      p.hash_key ^= CastleRandom<W>()[1];
-    } else if (from == base + H1 && (castle & 1)) {
-      castle &= 2;
-      p.hash_key ^= CastleRandom<W>()[0];
-    }
+  constexpr int base = W ? 0 : 56;
+  if (from == base + A1 && (castle & 2)) {
+    castle &= 1;
+    p.hash_key ^= CastleRandom<W>()[1];
+  } else if (from == base + H1 && (castle & 1)) {
+    castle &= 2;
+    p.hash_key ^= CastleRandom<W>()[0];
   }
 }
 
+// Castling: the king moved two files, the rook jumps over it.
 template <int W>
-void KingMove(BoardState& p, int from, int to, BitBoard bits) {
-  MovePiece<W, king>(p, from, to, bits);
+[[gnu::noinline]] void CastleRook(const BoardState& s, BoardState& p, int from, int to) {
+  const int rook_from = to > from ? to + 1 : to - 2;
+  const int rook_to = to > from ? to - 1 : to + 1;
+  bit_move = set_mask[rook_from] | set_mask[rook_to];
+  RookMove<W>(s, p, rook_from, rook_to, bit_move);
+}
+
+template <int W>
+inline void KingMove(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
+  MovePiece<W, king>(s, p, from, to, bits);
   (W ? p.white_king : p.black_king) = static_cast<std::int8_t>(to);
+  // The king's move takes both castling rights.
   std::int8_t& castle = Castle<W>(p);
   if (castle) {
     if (castle & 2) p.hash_key ^= CastleRandom<W>()[1];
     if (castle & 1) p.hash_key ^= CastleRandom<W>()[0];
     castle = 0;
   }
-  // Castling: the king moved two files, the rook jumps over it.
-  if (to - from == 2 || from - to == 2) {
-    const int rook_from = to > from ? to + 1 : to - 2;
-    const int rook_to = to > from ? to - 1 : to + 1;
-    bit_move = set_mask[rook_from] | set_mask[rook_to];
-    RookMove<W>(p, rook_from, rook_to, bit_move);
-  }
+  if (to - from == 2 || from - to == 2) [[unlikely]]
+    CastleRook<W>(s, p, from, to);
+}
+
+// En passant: the enemy pawn beside the start square leaves the board.
+template <int W>
+[[gnu::noinline]] void TakeEnPassant(BoardState& p, int to) {
+  const int square = W ? to - 8 : to + 8;
+  p.occupied_rl90 &= clear_mask_rl90[square];
+  p.occupied_rl45 &= clear_mask_rl45[square];
+  p.occupied_rr45 &= clear_mask_rr45[square];
+  SetOf<!W>(p, pawn) &= clear_mask[square];
+  (W ? p.b_occupied : p.w_occupied) &= clear_mask[square];
+  p.hash_key ^= RandomOf<!W>(pawn)[square];
+  p.pawn_hash_key ^= RandomOf<!W>(pawn)[square];
+  p.board[square] = 0;
+  p.material_evaluation += W ? piece_values[pawn] : -piece_values[pawn];
+  (W ? p.black_pawns : p.white_pawns)--;
+}
+
+// The pawn on `to` becomes the new piece.
+template <int W>
+[[gnu::noinline]] void PromotePawn(BoardState& p, int to, int promotion) {
+  (W ? p.white_pawns : p.black_pawns)--;
+  SetOf<W>(p, pawn) &= clear_mask[to];
+  p.hash_key ^= RandomOf<W>(pawn)[to];
+  p.pawn_hash_key ^= RandomOf<W>(pawn)[to];
+  SetOf<W>(p, promotion) |= set_mask[to];
+  if ((promotion & 5) == 5) p.bishops_queens |= set_mask[to];
+  if ((promotion & 6) == 6) p.rooks_queens |= set_mask[to];
+  p.hash_key ^= RandomOf<W>(promotion)[to];
+  p.board[to] = static_cast<std::int8_t>(W ? promotion : -promotion);
+  const int gain = piece_values[promotion] - piece_values[pawn];
+  p.material_evaluation += W ? gain : -gain;
+  (W ? p.white_pieces : p.black_pieces) += piece_units[promotion];
 }
 
 template <int W>
-void PawnMove(BoardState& p, int from, int to, int captured, int promotion, BitBoard bits) {
+inline void PawnMove(const BoardState& s, BoardState& p, int from, int to, int captured, int promotion,
+                     BitBoard bits) {
   // Step 1: the pawn itself.
-  MovePiece<W, pawn>(p, from, to, bits);
-  p.pawn_hash_key ^= RandomOf<W>(pawn)[from] ^ RandomOf<W>(pawn)[to];
+  MovePiece<W, pawn>(s, p, from, to, bits);
+  p.pawn_hash_key = s.pawn_hash_key ^ RandomOf<W>(pawn)[from] ^ RandomOf<W>(pawn)[to];
   // Step 2: en passant takes the enemy pawn beside the start square.
-  if (captured == pawn && !(SetOf<!W>(p, pawn) & set_mask[to])) {
-    const int square = W ? to - 8 : to + 8;
-    p.occupied_rl90 &= clear_mask_rl90[square];
-    p.occupied_rl45 &= clear_mask_rl45[square];
-    p.occupied_rr45 &= clear_mask_rr45[square];
-    SetOf<!W>(p, pawn) &= clear_mask[square];
-    (W ? p.b_occupied : p.w_occupied) &= clear_mask[square];
-    p.hash_key ^= RandomOf<!W>(pawn)[square];
-    p.pawn_hash_key ^= RandomOf<!W>(pawn)[square];
-    p.board[square] = 0;
-    p.material_evaluation += W ? piece_values[pawn] : -piece_values[pawn];
-    (W ? p.black_pawns : p.white_pawns)--;
-  }
-  if (promotion) {
+  if (captured == pawn && !(SetOf<!W>(s, pawn) & set_mask[to])) [[unlikely]]
+    TakeEnPassant<W>(p, to);
+  if (promotion) [[unlikely]] {
     // Step 3: the pawn becomes the new piece.
-    (W ? p.white_pawns : p.black_pawns)--;
-    SetOf<W>(p, pawn) &= clear_mask[to];
-    p.hash_key ^= RandomOf<W>(pawn)[to];
-    p.pawn_hash_key ^= RandomOf<W>(pawn)[to];
-    SetOf<W>(p, promotion) |= set_mask[to];
-    if ((promotion & 5) == 5) p.bishops_queens |= set_mask[to];
-    if ((promotion & 6) == 6) p.rooks_queens |= set_mask[to];
-    p.hash_key ^= RandomOf<W>(promotion)[to];
-    p.board[to] = static_cast<std::int8_t>(W ? promotion : -promotion);
-    const int gain = piece_values[promotion] - piece_values[pawn];
-    p.material_evaluation += W ? gain : -gain;
-    (W ? p.white_pieces : p.black_pieces) += piece_units[promotion];
+    PromotePawn<W>(p, to, promotion);
   } else if (to - from == 16 || from - to == 16) {
     // Step 4: a double step leaves an en-passant target only when an enemy
     // pawn stands beside it and could use it.
-    if (SetOf<!W>(p, pawn) & mask_enpassant_test[to]) {
+    if (SetOf<!W>(s, pawn) & mask_enpassant_test[to]) {
       const int square = W ? to - 8 : to + 8;
       p.enpassant_target = set_mask[square];
       p.hash_key ^= enpassant_random[square];
@@ -156,8 +178,22 @@ void PawnMove(BoardState& p, int from, int to, int captured, int promotion, BitB
   if (log_file) DisplayChessBoard(log_file, position[ply]);
 }
 
+// A rook taken on its corner takes the opponent's castling right there.
 template <int W>
-void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
+[[gnu::noinline]] void RookTakenOnCorner(BoardState& p, int to) {
+  std::int8_t& castle = Castle<!W>(p);
+  constexpr int base = W ? 56 : 0;
+  if (to == base + A1 && (castle & 2)) {
+    castle &= 1;
+    p.hash_key ^= CastleRandom<!W>()[1];
+  } else if (to == base + H1 && (castle & 1)) {
+    castle &= 2;
+    p.hash_key ^= CastleRandom<!W>()[0];
+  }
+}
+
+template <int W>
+inline void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
   if (captured == king) [[unlikely]] {
     ReportKingCaptured(ply, move);
     return;
@@ -187,28 +223,22 @@ void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
     else
       p.rooks_queens &= clear_mask[to];
   }
-  // A rook taken on its corner takes the opponent's castling right there.
-  std::int8_t& castle = Castle<!W>(p);
-  if (captured == rook && castle) {
-    constexpr int base = W ? 56 : 0;
-    if (to == base + A1 && (castle & 2)) {
-      castle &= 1;
-      p.hash_key ^= CastleRandom<!W>()[1];
-    } else if (to == base + H1 && (castle & 1)) {
-      castle &= 2;
-      p.hash_key ^= CastleRandom<!W>()[0];
-    }
-  }
+  if (captured == rook && Castle<!W>(p)) [[unlikely]]
+    RookTakenOnCorner<W>(p, to);
 }
 
-template <int W>
-void MakeMoveSide(int ply, Move move) {
+// One move of a piece of kind K, all of it: each kind has a routine of its
+// own, so that the common moves take a short path.
+template <int W, int K>
+[[gnu::noinline]] void MakeMoveOf(int ply, Move move) {
   // Step 1: the copy.
-  BoardState& p = position[ply + 1];
-  p = position[ply];
+  BoardState* const target = position + ply + 1;
+  const BoardState& s = target[-1];
+  BoardState& p = *target;
+  p = s;
   // Step 2: an en-passant chance lasts one move only.
-  if (p.enpassant_target) {
-    p.hash_key ^= enpassant_random[FirstOne(p.enpassant_target)];
+  if (s.enpassant_target) [[unlikely]] {
+    p.hash_key = s.hash_key ^ enpassant_random[FirstOne(s.enpassant_target)];
     p.enpassant_target = 0;
   }
   // Step 3: the squares the move touches.
@@ -217,21 +247,18 @@ void MakeMoveSide(int ply, Move move) {
   const BitBoard bits = set_mask[from] | set_mask[to];
   bit_move = bits;
   // Step 4: the mover.
-  switch (Piece(move)) {
-    case pawn: {
-      // En passant is finished inside the pawn move.
-      const bool en_passant = captured == pawn && !p.board[to];
-      PawnMove<W>(p, from, to, captured, Promote(move), bits);
-      if (en_passant) captured = 0;
-      p.rule_50_moves = 0;
-      break;
-    }
-    case knight: MovePiece<W, knight>(p, from, to, bits); break;
-    case bishop: MovePiece<W, bishop>(p, from, to, bits); break;
-    case rook: RookMove<W>(p, from, to, bits); break;
-    case queen: MovePiece<W, queen>(p, from, to, bits); break;
-    case king: KingMove<W>(p, from, to, bits); break;
-    default: break;
+  if (K == pawn) {
+    // En passant is finished inside the pawn move.
+    const bool en_passant = captured == pawn && !s.board[to];
+    PawnMove<W>(s, p, from, to, captured, Promote(move), bits);
+    if (en_passant) captured = 0;
+    p.rule_50_moves = 0;
+  } else if (K == rook) {
+    RookMove<W>(s, p, from, to, bits);
+  } else if (K == king) {
+    KingMove<W>(s, p, from, to, bits);
+  } else if (K != empty) {
+    MovePiece<W, K>(s, p, from, to, bits);
   }
   // Step 5: the captured piece.
   if (captured) {
@@ -241,6 +268,19 @@ void MakeMoveSide(int ply, Move move) {
   // Step 6: the counter is a byte; it stops at 127, far beyond the fifty-move
   // limit every reader compares it with.
   if (p.rule_50_moves < 127) p.rule_50_moves++;
+}
+
+template <int W>
+inline void MakeMoveSide(int ply, Move move) {
+  switch (Piece(move)) {
+    case pawn: MakeMoveOf<W, pawn>(ply, move); break;
+    case knight: MakeMoveOf<W, knight>(ply, move); break;
+    case bishop: MakeMoveOf<W, bishop>(ply, move); break;
+    case rook: MakeMoveOf<W, rook>(ply, move); break;
+    case queen: MakeMoveOf<W, queen>(ply, move); break;
+    case king: MakeMoveOf<W, king>(ply, move); break;
+    default: MakeMoveOf<W, empty>(ply, move); break;
+  }
 }
 
 // The code of `kind` for `side` on board[].
@@ -297,23 +337,23 @@ void MakeMove(int ply, Move move, int side) {
 
 void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side) {
   if (side)
-    PawnMove<1>(position[ply + 1], from, to, captured, promotion, bit_move);
+    PawnMove<1>(position[ply + 1], position[ply + 1], from, to, captured, promotion, bit_move);
   else
-    PawnMove<0>(position[ply + 1], from, to, captured, promotion, bit_move);
+    PawnMove<0>(position[ply + 1], position[ply + 1], from, to, captured, promotion, bit_move);
 }
 
 void MakeMoveKing(int ply, int from, int to, int side) {
   if (side)
-    KingMove<1>(position[ply + 1], from, to, bit_move);
+    KingMove<1>(position[ply + 1], position[ply + 1], from, to, bit_move);
   else
-    KingMove<0>(position[ply + 1], from, to, bit_move);
+    KingMove<0>(position[ply + 1], position[ply + 1], from, to, bit_move);
 }
 
 void MakeMoveRook(int ply, int from, int to, int side) {
   if (side)
-    RookMove<1>(position[ply + 1], from, to, bit_move);
+    RookMove<1>(position[ply + 1], position[ply + 1], from, to, bit_move);
   else
-    RookMove<0>(position[ply + 1], from, to, bit_move);
+    RookMove<0>(position[ply + 1], position[ply + 1], from, to, bit_move);
 }
 
 void MakeMoveRoot(Move move, int side) {
