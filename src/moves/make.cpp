@@ -49,33 +49,38 @@ inline const std::uint64_t* CastleRandom() {
 // Non-pawn material in pawn units, by piece code.
 constexpr std::int8_t piece_units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
 
-// Every edit reads the record `s` the move is made from where the move has
-// not yet changed a field, and edits `p`, the record being made (`s` and `p`
-// are the same record when the per-piece parts are called on their own,
-// after the copy).  The moves that happen every time stay in one short path;
-// castling, promotions, en passant and the loss of castling rights are
-// routines of their own, out of its way.
+// The moves that happen every time take short paths of their own: one
+// routine for each kind of piece, and one for the pawn step that neither
+// captures nor promotes.  Castling, promotions, en passant and the loss of
+// castling rights are routines of their own, out of their way.
+//
+// The parts that move a piece read the record `s` the move is made from and
+// write `p`, the record being made: reading the record that was copied
+// rather than the copy just written lets no load wait on a store.  They are
+// given `s` only for the first change the move makes; after that (the rook
+// of a castling, the per-piece parts called on their own after the copy)
+// `s` and `p` are the same record.
 
 // The move of a piece of kind K from `from` to `to` (the squares in `bits`);
-// whatever stood on `to` is removed later by the capture step.
+// whatever stood on `to` is removed later by the capture step.  Returns what
+// the move changes in the hash key, which the caller mixes in.
 template <int W, int K>
-inline void MovePiece(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
-  p.occupied_rl90 = (p.occupied_rl90 & clear_mask_rl90[from]) | set_mask_rl90[to];
-  p.occupied_rl45 = (p.occupied_rl45 & clear_mask_rl45[from]) | set_mask_rl45[to];
-  p.occupied_rr45 = (p.occupied_rr45 & clear_mask_rr45[from]) | set_mask_rr45[to];
+inline std::uint64_t MovePiece(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
+  p.occupied_rl90 = (s.occupied_rl90 & clear_mask_rl90[from]) | set_mask_rl90[to];
+  p.occupied_rl45 = (s.occupied_rl45 & clear_mask_rl45[from]) | set_mask_rl45[to];
+  p.occupied_rr45 = (s.occupied_rr45 & clear_mask_rr45[from]) | set_mask_rr45[to];
   SetOf<W>(p, K) = SetOf<W>(s, K) ^ bits;
-  (W ? p.w_occupied : p.b_occupied) ^= bits;
-  p.hash_key ^= RandomOf<W>(K)[from] ^ RandomOf<W>(K)[to];
-  p.board[from] = 0;
-  p.board[to] = static_cast<std::int8_t>(W ? K : -K);
+  (W ? p.w_occupied : p.b_occupied) = (W ? s.w_occupied : s.b_occupied) ^ bits;
   if (K == bishop || K == queen) p.bishops_queens = s.bishops_queens ^ bits;
   if (K == rook || K == queen) p.rooks_queens = s.rooks_queens ^ bits;
+  p.board[from] = 0;
+  p.board[to] = static_cast<std::int8_t>(W ? K : -K);
+  return RandomOf<W>(K)[from] ^ RandomOf<W>(K)[to];
 }
 
 // A rook leaving its corner takes that side's castling right with it.
 template <int W>
-inline void RookMove(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
-  MovePiece<W, rook>(s, p, from, to, bits);
+inline void RookLeavesCorner(BoardState& p, int from) {
   std::int8_t& castle = Castle<W>(p);
   constexpr int base = W ? 0 : 56;
   if (from == base + A1 && (castle & 2)) {
@@ -89,18 +94,18 @@ inline void RookMove(const BoardState& s, BoardState& p, int from, int to, BitBo
 
 // Castling: the king moved two files, the rook jumps over it.
 template <int W>
-[[gnu::noinline]] void CastleRook(const BoardState& s, BoardState& p, int from, int to) {
+[[gnu::noinline]] void CastleRook(BoardState& p, int from, int to) {
   const int rook_from = to > from ? to + 1 : to - 2;
   const int rook_to = to > from ? to - 1 : to + 1;
   bit_move = set_mask[rook_from] | set_mask[rook_to];
-  RookMove<W>(s, p, rook_from, rook_to, bit_move);
+  p.hash_key ^= MovePiece<W, rook>(p, p, rook_from, rook_to, bit_move);
+  RookLeavesCorner<W>(p, rook_from);
 }
 
+// The king's move takes both castling rights; a move of two files castles.
 template <int W>
-inline void KingMove(const BoardState& s, BoardState& p, int from, int to, BitBoard bits) {
-  MovePiece<W, king>(s, p, from, to, bits);
+inline void KingMoved(BoardState& p, int from, int to) {
   (W ? p.white_king : p.black_king) = static_cast<std::int8_t>(to);
-  // The king's move takes both castling rights.
   std::int8_t& castle = Castle<W>(p);
   if (castle) {
     if (castle & 2) p.hash_key ^= CastleRandom<W>()[1];
@@ -108,7 +113,7 @@ inline void KingMove(const BoardState& s, BoardState& p, int from, int to, BitBo
     castle = 0;
   }
   if (to - from == 2 || from - to == 2) [[unlikely]]
-    CastleRook<W>(s, p, from, to);
+    CastleRook<W>(p, from, to);
 }
 
 // En passant: the enemy pawn beside the start square leaves the board.
@@ -144,26 +149,19 @@ template <int W>
   (W ? p.white_pieces : p.black_pieces) += piece_units[promotion];
 }
 
+// After the pawn itself moved: en passant, promotion, or the en-passant
+// target a double step leaves when an enemy pawn stands beside it and could
+// use it.  `s` still has the enemy pawns as they were.
 template <int W>
-inline void PawnMove(const BoardState& s, BoardState& p, int from, int to, int captured, int promotion,
-                     BitBoard bits) {
-  // Step 1: the pawn itself.
-  MovePiece<W, pawn>(s, p, from, to, bits);
-  p.pawn_hash_key = s.pawn_hash_key ^ RandomOf<W>(pawn)[from] ^ RandomOf<W>(pawn)[to];
-  // Step 2: en passant takes the enemy pawn beside the start square.
+inline void PawnMoved(const BoardState& s, BoardState& p, int from, int to, int captured, int promotion) {
   if (captured == pawn && !(SetOf<!W>(s, pawn) & set_mask[to])) [[unlikely]]
     TakeEnPassant<W>(p, to);
   if (promotion) [[unlikely]] {
-    // Step 3: the pawn becomes the new piece.
     PromotePawn<W>(p, to, promotion);
-  } else if (to - from == 16 || from - to == 16) {
-    // Step 4: a double step leaves an en-passant target only when an enemy
-    // pawn stands beside it and could use it.
-    if (SetOf<!W>(s, pawn) & mask_enpassant_test[to]) {
-      const int square = W ? to - 8 : to + 8;
-      p.enpassant_target = set_mask[square];
-      p.hash_key ^= enpassant_random[square];
-    }
+  } else if ((to - from == 16 || from - to == 16) && (SetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
+    const int square = W ? to - 8 : to + 8;
+    p.enpassant_target = set_mask[square];
+    p.hash_key ^= enpassant_random[square];
   }
 }
 
@@ -227,8 +225,8 @@ inline void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captur
     RookTakenOnCorner<W>(p, to);
 }
 
-// One move of a piece of kind K, all of it: each kind has a routine of its
-// own, so that the common moves take a short path.
+// One move of a piece of kind K (`empty` for a move word without a piece,
+// which moves nothing), all of it.
 template <int W, int K>
 [[gnu::noinline]] void MakeMoveOf(int ply, Move move) {
   // Step 1: the copy.
@@ -236,44 +234,78 @@ template <int W, int K>
   const BoardState& s = target[-1];
   BoardState& p = *target;
   p = s;
-  // Step 2: an en-passant chance lasts one move only.
-  if (s.enpassant_target) [[unlikely]] {
-    p.hash_key = s.hash_key ^ enpassant_random[FirstOne(s.enpassant_target)];
-    p.enpassant_target = 0;
-  }
-  // Step 3: the squares the move touches.
+  // Step 2: the squares the move touches, and the mover.
   const int from = From(move), to = To(move);
   int captured = Captured(move);
   const BitBoard bits = set_mask[from] | set_mask[to];
   bit_move = bits;
-  // Step 4: the mover.
+  std::uint64_t key = s.hash_key;
+  if (K != empty) key ^= MovePiece<W, K>(s, p, from, to, bits);
+  // Step 3: an en-passant chance lasts one move only.
+  if (s.enpassant_target) [[unlikely]] {
+    key ^= enpassant_random[FirstOne(s.enpassant_target)];
+    p.enpassant_target = 0;
+  }
+  p.hash_key = key;
+  // Step 4: what the kind of piece adds.
   if (K == pawn) {
-    // En passant is finished inside the pawn move.
+    p.pawn_hash_key = s.pawn_hash_key ^ RandomOf<W>(pawn)[from] ^ RandomOf<W>(pawn)[to];
+    // En passant is finished here; the capture step has nothing to take.
     const bool en_passant = captured == pawn && !s.board[to];
-    PawnMove<W>(s, p, from, to, captured, Promote(move), bits);
+    PawnMoved<W>(s, p, from, to, captured, Promote(move));
     if (en_passant) captured = 0;
-    p.rule_50_moves = 0;
   } else if (K == rook) {
-    RookMove<W>(s, p, from, to, bits);
+    if (Castle<W>(p)) RookLeavesCorner<W>(p, from);
   } else if (K == king) {
-    KingMove<W>(s, p, from, to, bits);
-  } else if (K != empty) {
-    MovePiece<W, K>(s, p, from, to, bits);
+    KingMoved<W>(p, from, to);
   }
   // Step 5: the captured piece.
-  if (captured) {
-    p.rule_50_moves = 0;
-    RemoveCaptured<W>(p, ply, move, to, captured);
+  if (captured) RemoveCaptured<W>(p, ply, move, to, captured);
+  // Step 6: a pawn move or a capture starts the counter anew at 1; it is a
+  // byte and stops at 127, far beyond the fifty-move limit every reader
+  // compares it with.
+  if (K == pawn || captured || Captured(move))
+    p.rule_50_moves = 1;
+  else if (s.rule_50_moves < 127)
+    p.rule_50_moves = static_cast<std::int8_t>(s.rule_50_moves + 1);
+}
+
+// A pawn step or double step that neither captures nor promotes, the most
+// common move of all.
+template <int W>
+[[gnu::noinline]] void MakePawnStep(int ply, Move move) {
+  BoardState* const target = position + ply + 1;
+  const BoardState& s = target[-1];
+  BoardState& p = *target;
+  p = s;
+  const int from = From(move), to = To(move);
+  const BitBoard bits = set_mask[from] | set_mask[to];
+  bit_move = bits;
+  const std::uint64_t random = MovePiece<W, pawn>(s, p, from, to, bits);
+  std::uint64_t key = s.hash_key ^ random;
+  p.pawn_hash_key = s.pawn_hash_key ^ random;
+  if (s.enpassant_target) [[unlikely]] {
+    key ^= enpassant_random[FirstOne(s.enpassant_target)];
+    p.enpassant_target = 0;
   }
-  // Step 6: the counter is a byte; it stops at 127, far beyond the fifty-move
-  // limit every reader compares it with.
-  if (p.rule_50_moves < 127) p.rule_50_moves++;
+  if ((to - from == 16 || from - to == 16) && (SetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
+    const int square = W ? to - 8 : to + 8;
+    p.enpassant_target = set_mask[square];
+    key ^= enpassant_random[square];
+  }
+  p.hash_key = key;
+  p.rule_50_moves = 1;
 }
 
 template <int W>
 inline void MakeMoveSide(int ply, Move move) {
   switch (Piece(move)) {
-    case pawn: MakeMoveOf<W, pawn>(ply, move); break;
+    case pawn:
+      if (move & MakeMoveWord(0, 0, 0, 7, 7))
+        MakeMoveOf<W, pawn>(ply, move);
+      else
+        MakePawnStep<W>(ply, move);
+      break;
     case knight: MakeMoveOf<W, knight>(ply, move); break;
     case bishop: MakeMoveOf<W, bishop>(ply, move); break;
     case rook: MakeMoveOf<W, rook>(ply, move); break;
@@ -336,24 +368,38 @@ void MakeMove(int ply, Move move, int side) {
 }
 
 void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side) {
-  if (side)
-    PawnMove<1>(position[ply + 1], position[ply + 1], from, to, captured, promotion, bit_move);
-  else
-    PawnMove<0>(position[ply + 1], position[ply + 1], from, to, captured, promotion, bit_move);
+  BoardState& p = position[ply + 1];
+  if (side) {
+    p.hash_key ^= MovePiece<1, pawn>(p, p, from, to, bit_move);
+    p.pawn_hash_key ^= w_pawn_random[from] ^ w_pawn_random[to];
+    PawnMoved<1>(p, p, from, to, captured, promotion);
+  } else {
+    p.hash_key ^= MovePiece<0, pawn>(p, p, from, to, bit_move);
+    p.pawn_hash_key ^= b_pawn_random[from] ^ b_pawn_random[to];
+    PawnMoved<0>(p, p, from, to, captured, promotion);
+  }
 }
 
 void MakeMoveKing(int ply, int from, int to, int side) {
-  if (side)
-    KingMove<1>(position[ply + 1], position[ply + 1], from, to, bit_move);
-  else
-    KingMove<0>(position[ply + 1], position[ply + 1], from, to, bit_move);
+  BoardState& p = position[ply + 1];
+  if (side) {
+    p.hash_key ^= MovePiece<1, king>(p, p, from, to, bit_move);
+    KingMoved<1>(p, from, to);
+  } else {
+    p.hash_key ^= MovePiece<0, king>(p, p, from, to, bit_move);
+    KingMoved<0>(p, from, to);
+  }
 }
 
 void MakeMoveRook(int ply, int from, int to, int side) {
-  if (side)
-    RookMove<1>(position[ply + 1], position[ply + 1], from, to, bit_move);
-  else
-    RookMove<0>(position[ply + 1], position[ply + 1], from, to, bit_move);
+  BoardState& p = position[ply + 1];
+  if (side) {
+    p.hash_key ^= MovePiece<1, rook>(p, p, from, to, bit_move);
+    if (p.w_castle) RookLeavesCorner<1>(p, from);
+  } else {
+    p.hash_key ^= MovePiece<0, rook>(p, p, from, to, bit_move);
+    if (p.b_castle) RookLeavesCorner<0>(p, from);
+  }
 }
 
 void MakeMoveRoot(Move move, int side) {
