@@ -64,21 +64,27 @@ void GeneratePerftMoves(int ply, int side) {
 // Which pseudo-legal moves of a position need their king tested.  A move
 // can leave its own king attacked only when the king was attacked already,
 // when the king itself moves, when the piece shielded the king, or when a
-// pawn takes a pawn (en passant empties a second square); the others are
-// legal.
+// pawn takes en passant (which empties a second square); the others are
+// legal.  Testing more moves than that changes no count, only the time.
 struct KingExposure {
-  bool test_all;
-  BitBoard shields;
+  // The squares whose pieces need the test: all of them when the king is
+  // attacked already, else the king's, the shields' and those of the pawns
+  // that could take en passant.
+  BitBoard tested;
   KingExposure(int ply, int side) {
     const BoardState& p = position[ply];
     const int king_square = side ? p.white_king : p.black_king;
-    test_all = Attacked(king_square, ply, !side);
-    shields = test_all ? 0 : Shields(p, side, king_square);
+    if (Attacked(king_square, ply, !side)) {
+      tested = ~BitBoard{0};
+      return;
+    }
+    tested = Shields(p, side, king_square) | (side ? p.w_king : p.b_king);
+    if (p.enpassant_target) {
+      const int square = FirstOne(p.enpassant_target);
+      tested |= (side ? p.w_pawn & b_pawn_attacks[square] : p.b_pawn & w_pawn_attacks[square]);
+    }
   }
-  bool MayExpose(Move move) const {
-    return test_all || Piece(move) == king || (shields & set_mask[From(move)]) ||
-           (Piece(move) == pawn && Captured(move) == pawn);
-  }
+  bool MayExpose(Move move) const { return tested & set_mask[From(move)]; }
 };
 
 // After MakeMove(ply, move, side): whether the move left its king attacked.
@@ -112,14 +118,17 @@ void OptionPerft(int ply, int depth, int side) {
   GeneratePerftMoves(ply, side);
   // Step 2: the legal ones, each counted and followed down.
   const KingExposure exposure(ply, side);
+  const bool traced = ply <= trace_level;
+  std::int64_t legal = 0;
   for (Move* m = first[ply]; m < last[ply]; m++) {
     const Move move = *m;
     MakeMove(ply, move, side);
     if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
-    if (ply <= trace_level) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
-    total_moves++;
+    if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
+    legal++;
     if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
   }
+  total_moves += legal;
 }
 
 // 1 when the counts take `depth`; else says so, and 0.
