@@ -196,12 +196,28 @@ static_assert(b_n_mate_light_squares[A8] == 2000 && b_n_mate_light_squares[H1] =
 static_assert(white_outpost[B7] == 1 && white_outpost[C5] == 2 && white_outpost[B5] == 0 &&
               black_outpost[G2] == 1 && black_outpost[F4] == 2);
 
-// Chess distance: the larger of the rank and file differences.
-constexpr int Distance(int a, int b) {
-  int df = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
-  int dr = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
-  return df > dr ? df : dr;
+// Chess distance: the larger of the rank and file differences, from a table
+// (the evaluation asks for it for every knight and rook).
+namespace evaluate_detail {
+struct DistanceTable {
+  std::int8_t between[64][64];
+};
+constexpr DistanceTable BuildDistances() {
+  DistanceTable t{};
+  for (int a = 0; a < 64; a++) {
+    for (int b = 0; b < 64; b++) {
+      int df = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
+      int dr = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
+      t.between[a][b] = static_cast<std::int8_t>(df > dr ? df : dr);
+    }
+  }
+  return t;
 }
+inline constexpr DistanceTable distances = BuildDistances();
+}  // namespace evaluate_detail
+constexpr int Distance(int a, int b) { return evaluate_detail::distances.between[a][b]; }
+static_assert(Distance(A1, H8) == 7 && Distance(E4, D5) == 1 && Distance(B2, B7) == 5 &&
+              Distance(C3, C3) == 0);
 // Bit of file f in an 8-bit file set (file a is 0x80).
 constexpr int FileBit(int f) { return 0x80 >> f; }
 
