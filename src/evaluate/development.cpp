@@ -56,33 +56,39 @@ int EvaluateDevelopment(int ply) {
   const BitBoard black_minors = p.b_knight | p.b_bishop;
   int w = 0, b = 0;
   // Step 1: in queen's-pawn positions the c-pawn must not be blocked.
-  if (p.w_pawn & set_mask[D4]) {
-    if ((p.w_pawn & set_mask[C2]) && (white_minors & set_mask[C3])) w = -100;
-    if ((p.b_pawn & set_mask[C7]) && (black_minors & set_mask[C6])) b = 100;
+  if (p.w_pawn & SquareBit(D4)) {
+    if ((p.w_pawn & SquareBit(C2)) && (white_minors & SquareBit(C3))) w = -100;
+    if ((p.b_pawn & SquareBit(C7)) && (black_minors & SquareBit(C6))) b = 100;
   }
-  // Step 2: minor pieces at home (both counts go into w).
-  int white_home = Popcnt(white_minors & white_minor_pieces);
-  int black_home = Popcnt(black_minors & black_minor_pieces);
+  // Step 2: minor pieces at home (both counts go into w).  The home squares
+  // lie on the back ranks, and the unmoved centre pawns on the second.
+  int white_home = CountOnRank(white_minors & white_minor_pieces, 0);
+  int black_home = CountOnRank(black_minors & black_minor_pieces, 7);
   w -= 100 * white_home;
   w += 100 * black_home;
   // Step 3: the queen out before the minor pieces.
-  if (white_home >= 2 && !(p.w_queen & set_mask[D1])) w -= 100;
-  if (black_home >= 2 && !(p.b_queen & set_mask[D8])) b += 100;
+  if (white_home >= 2 && !(p.w_queen & SquareBit(D1))) w -= 100;
+  if (black_home >= 2 && !(p.b_queen & SquareBit(D8))) b += 100;
   // Step 4: a centre pawn on its home square with a piece in front of it.
-  if (((p.w_pawn & set_mask[D2]) && (occupied & set_mask[D3])) ||
-      ((p.w_pawn & set_mask[E2]) && (occupied & set_mask[E3])))
-    w -= 100;
-  if (((p.b_pawn & set_mask[D7]) && (occupied & set_mask[D6])) ||
-      ((p.b_pawn & set_mask[E7]) && (occupied & set_mask[E6])))
-    b += 100;
+  // (The square in front of a white pawn is its bit shifted right by 8, of
+  // a black pawn shifted left by 8.)
+  if (p.w_pawn & (occupied << 8) & (SquareBit(D2) | SquareBit(E2))) w -= 100;
+  if (p.b_pawn & (occupied >> 8) & (SquareBit(D7) | SquareBit(E7))) b += 100;
   // Step 5: centre pawns not yet moved.
-  w -= 75 * Popcnt(p.w_pawn & white_center_pawns);
-  b += 75 * Popcnt(p.b_pawn & black_center_pawns);
-  // Step 6: bishops hemmed in by their own pieces.
-  for (BitBoard set = p.w_bishop; set; set &= clear_mask[FirstOne(set)])
-    if (!(AttacksBishop(FirstOne(set), p) & ~p.w_occupied)) w -= 75;
-  for (BitBoard set = p.b_bishop; set; set &= clear_mask[FirstOne(set)])
-    if (!(AttacksBishop(FirstOne(set), p) & ~p.b_occupied)) b += 75;
+  w -= 75 * CountOnRank(p.w_pawn & white_center_pawns, 1);
+  b += 75 * CountOnRank(p.b_pawn & black_center_pawns, 6);
+  // Step 6: bishops hemmed in by their own pieces.  A bishop has a move
+  // unless an own piece stands on every square diagonally next to it (the
+  // squares a pawn of either colour on its square would attack): the first
+  // square of each diagonal is empty, an enemy's or the end of the line.
+  for (BitBoard set = p.w_bishop; set; set &= set - 1) {
+    int q = LastOne(set);
+    if (!((w_pawn_attacks[q] | b_pawn_attacks[q]) & ~p.w_occupied)) w -= 75;
+  }
+  for (BitBoard set = p.b_bishop; set; set &= set - 1) {
+    int q = LastOne(set);
+    if (!((w_pawn_attacks[q] | b_pawn_attacks[q]) & ~p.b_occupied)) b += 75;
+  }
   // Steps 7 and 8: how the king-side castling right held at the root was
   // lost on the way to this position.
   int white_penalised = 0, black_penalised = 0;

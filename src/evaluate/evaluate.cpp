@@ -29,12 +29,12 @@ int QueenTropism(int q, int target) {
 int EvaluateKings(const BoardState& p) {
   int s = 0;
   if (end_game) s += king_value_w[p.white_king];
-  if (Rank(p.white_king) == 0 && !((king_attacks[p.white_king] & rank_mask[1]) & ~p.w_pawn) &&
-      !((p.w_rook | p.w_queen) & rank_mask[0]))
+  if (Rank(p.white_king) == 0 && !((king_attacks[p.white_king] & RankBits(1)) & ~p.w_pawn) &&
+      !((p.w_rook | p.w_queen) & RankBits(0)))
     s -= 100;
   if (end_game) s -= king_value_b[p.black_king];
-  if (Rank(p.black_king) == 7 && !((king_attacks[p.black_king] & rank_mask[6]) & ~p.b_pawn) &&
-      !((p.b_rook | p.b_queen) & rank_mask[7]))
+  if (Rank(p.black_king) == 7 && !((king_attacks[p.black_king] & RankBits(6)) & ~p.b_pawn) &&
+      !((p.b_rook | p.b_queen) & RankBits(7)))
     s += 100;
   return s;
 }
@@ -63,27 +63,27 @@ int EvaluateBishops(int ply, const BoardState& p) {
   for (BitBoard set = p.w_bishop; set; set &= set - 1) {
     int q = LastOne(set);
     s += 10 * MobilityBishop(q, p) - 70 + bishop_value_w[q];
-    if ((q == A7 && (p.b_pawn & set_mask[B6]) && Attacked(B6, ply, 0)) ||
-        (q == H7 && (p.b_pawn & set_mask[G6]) && Attacked(G6, ply, 0)))
+    if ((q == A7 && (p.b_pawn & SquareBit(B6)) && Attacked(B6, ply, 0)) ||
+        (q == H7 && (p.b_pawn & SquareBit(G6)) && Attacked(G6, ply, 0)))
       s -= 1500;
   }
   if (p.black_pieces > 16 && p.b_queen &&
-      ((!(p.w_pawn & set_mask[G2]) && (king_attacks[G2] & p.w_king) && (p.w_bishop & good_bishop_kw)) ||
-       (!(p.w_pawn & set_mask[B2]) && (king_attacks[B2] & p.w_king) && (p.w_bishop & good_bishop_qw))))
+      ((!(p.w_pawn & SquareBit(G2)) && Distance(G2, p.white_king) == 1 && (p.w_bishop & good_bishop_kw)) ||
+       (!(p.w_pawn & SquareBit(B2)) && Distance(B2, p.white_king) == 1 && (p.w_bishop & good_bishop_qw))))
     s += 200;
   for (BitBoard set = p.b_bishop; set; set &= set - 1) {
     int q = LastOne(set);
     s -= 10 * MobilityBishop(q, p) - 70 + bishop_value_b[q];
-    if ((q == A2 && (p.w_pawn & set_mask[B3]) && Attacked(B3, ply, 1)) ||
-        (q == H2 && (p.w_pawn & set_mask[G3]) && Attacked(G3, ply, 1)))
+    if ((q == A2 && (p.w_pawn & SquareBit(B3)) && Attacked(B3, ply, 1)) ||
+        (q == H2 && (p.w_pawn & SquareBit(G3)) && Attacked(G3, ply, 1)))
       s += 1500;
   }
   if (p.white_pieces > 16 && p.w_queen &&
-      ((!(p.b_pawn & set_mask[G7]) && (king_attacks[G7] & p.b_king) && (p.b_bishop & good_bishop_kb)) ||
-       (!(p.b_pawn & set_mask[B7]) && (king_attacks[B7] & p.b_king) && (p.b_bishop & good_bishop_qb))))
+      ((!(p.b_pawn & SquareBit(G7)) && Distance(G7, p.black_king) == 1 && (p.b_bishop & good_bishop_kb)) ||
+       (!(p.b_pawn & SquareBit(B7)) && Distance(B7, p.black_king) == 1 && (p.b_bishop & good_bishop_qb))))
     s -= 200;
-  if (Popcnt(p.w_bishop) >= 2) s += 150;
-  if (Popcnt(p.b_bishop) >= 2) s -= 150;
+  if (p.w_bishop & (p.w_bishop - 1)) s += 150;  // two or more
+  if (p.b_bishop & (p.b_bishop - 1)) s -= 150;
   return s;
 }
 
@@ -105,7 +105,7 @@ int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_pas
     if ((w_passed & FileBit(f)) && own && LastOne(own) > q) s += 100;
     if ((b_passed & FileBit(f)) && enemy && FirstOne(enemy) < q) s += 100;
     s += 4 * (4 - Distance(q, t.white));
-    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7))
+    if (Rank(q) == 6 && ((p.b_pawn & RankBits(6)) || Rank(p.black_king) == 7))
       s += (AttacksRank(q, p) & (p.w_rook | p.w_queen)) ? 300 : 200;
   }
   for (BitBoard set = p.b_rook; set; set &= set - 1) {
@@ -121,7 +121,7 @@ int EvaluateRooks(const BoardState& p, const Targets& t, int w_passed, int b_pas
     if ((b_passed & FileBit(f)) && own && FirstOne(own) < q) s -= 100;
     if ((w_passed & FileBit(f)) && enemy && LastOne(enemy) > q) s -= 100;
     s -= 4 * (4 - Distance(q, t.black));
-    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0))
+    if (Rank(q) == 1 && ((p.w_pawn & RankBits(1)) || Rank(p.white_king) == 0))
       s -= (AttacksRank(q, p) & (p.b_rook | p.b_queen)) ? 300 : 200;
   }
   return s;
@@ -135,7 +135,7 @@ int EvaluateQueens(const BoardState& p, const Targets& t) {
     s += queen_value_w[q];
     if (t.kb > t.kw + 10) s += 200;
     s += 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
-    if (Rank(q) == 6 && ((p.b_pawn & rank_mask[6]) || Rank(p.black_king) == 7) &&
+    if (Rank(q) == 6 && ((p.b_pawn & RankBits(6)) || Rank(p.black_king) == 7) &&
         (AttacksRank(q, p) & p.w_rook))
       s += 130;
     else
@@ -147,7 +147,7 @@ int EvaluateQueens(const BoardState& p, const Targets& t) {
     s -= queen_value_b[q];
     if (t.kw > t.kb + 10) s -= 200;
     s -= 5 * (MobilityRook(q, p) + MobilityBishop(q, p));
-    if (Rank(q) == 1 && ((p.w_pawn & rank_mask[1]) || Rank(p.white_king) == 0) &&
+    if (Rank(q) == 1 && ((p.w_pawn & RankBits(1)) || Rank(p.white_king) == 0) &&
         (AttacksRank(q, p) & p.b_rook))
       s -= 130;
     else

@@ -218,6 +218,33 @@ inline constexpr DistanceTable distances = BuildDistances();
 constexpr int Distance(int a, int b) { return evaluate_detail::distances.between[a][b]; }
 static_assert(Distance(A1, H8) == 7 && Distance(E4, D5) == 1 && Distance(B2, B7) == 5 &&
               Distance(C3, C3) == 0);
+// A square and a rank as sets, known to the compiler (set_mask[s] and
+// rank_mask[r] are the same sets, read from memory).
+constexpr BitBoard SquareBit(int s) { return BitBoard{1} << (63 - s); }
+constexpr BitBoard RankBits(int r) { return BitBoard{0xFF} << (56 - 8 * r); }
+static_assert(SquareBit(A1) == 0x8000000000000000ull && SquareBit(H8) == 1 &&
+              SquareBit(E2) == 0x0008000000000000ull);
+static_assert(RankBits(0) == 0xFF00000000000000ull && RankBits(7) == 0xFF &&
+              RankBits(1) == 0x00FF000000000000ull);
+// The number of squares of a set that lies within one rank (0 = rank 1),
+// from a table of the 256 bytes a rank can hold.
+namespace evaluate_detail {
+struct ByteCounts {
+  std::int8_t of[256];
+};
+constexpr ByteCounts BuildByteCounts() {
+  ByteCounts t{};
+  for (int b = 0; b < 256; b++)
+    for (int bit = 0; bit < 8; bit++) t.of[b] = static_cast<std::int8_t>(t.of[b] + ((b >> bit) & 1));
+  return t;
+}
+inline constexpr ByteCounts byte_counts = BuildByteCounts();
+}  // namespace evaluate_detail
+constexpr int CountOnRank(BitBoard set, int rank) {
+  return evaluate_detail::byte_counts.of[(set >> (56 - 8 * rank)) & 255];
+}
+static_assert(CountOnRank(0xFF00000000000000ull, 0) == 8 && CountOnRank(0x0000000000000081ull, 7) == 2 &&
+              CountOnRank(0x0018000000000000ull, 1) == 2 && CountOnRank(0, 3) == 0);
 // Bit of file f in an 8-bit file set (file a is 0x80).
 constexpr int FileBit(int f) { return 0x80 >> f; }
 
