@@ -111,23 +111,36 @@ std::int64_t PerftLeaves(int ply, int depth, int side) {
   return leaves;
 }
 
+// The moves of position[ply] (from first[ply] to last[ply]), each made;
+// the legal ones counted, and below the last ply, printed when traced and
+// followed down.
+template <bool LAST_PLY>
+std::int64_t PerftMoves(int ply, int depth, int side) {
+  const KingExposure exposure(ply, side);
+  const bool traced = !LAST_PLY && ply <= trace_level;
+  std::int64_t legal = 0;
+  Move* const end = last[ply];
+  for (Move* m = first[ply]; m < end; m++) {
+    const Move move = *m;
+    MakeMove(ply, move, side);
+    if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
+    legal++;
+    if (LAST_PLY) continue;
+    if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
+    if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
+  }
+  return legal;
+}
+
 }  // namespace
 
 void OptionPerft(int ply, int depth, int side) {
   // Step 1: every pseudo-legal move, all promotions included.
   GeneratePerftMoves(ply, side);
-  // Step 2: the legal ones, each counted and followed down.
-  const KingExposure exposure(ply, side);
-  const bool traced = ply <= trace_level;
-  std::int64_t legal = 0;
-  for (Move* m = first[ply]; m < last[ply]; m++) {
-    const Move move = *m;
-    MakeMove(ply, move, side);
-    if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
-    if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
-    legal++;
-    if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
-  }
+  // Step 2: the legal ones, each counted and followed down; the last ply
+  // untraced needs neither.
+  const std::int64_t legal = depth == 1 && ply > trace_level ? PerftMoves<true>(ply, depth, side)
+                                                             : PerftMoves<false>(ply, depth, side);
   total_moves += legal;
 }
 
