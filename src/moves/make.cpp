@@ -4,6 +4,7 @@
 // target and the fifty-move counter.  There is no unmake; the search simply
 // goes back to the record of the ply it came from.
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "common/game.h"
@@ -60,6 +61,17 @@ constexpr std::int8_t piece_units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
 // given `s` only for the first change the move makes; after that (the rook
 // of a castling, the per-piece parts called on their own after the copy)
 // `s` and `p` are the same record.
+
+// The copy of the record the move is made from, all but the three rotated
+// occupancies and the key, which every move writes anew.
+inline void CopyUnchanged(const BoardState& s, BoardState& p) {
+  constexpr std::size_t rewritten = offsetof(BoardState, occupied_rl90);
+  constexpr std::size_t kept = offsetof(BoardState, pawn_hash_key);
+  static_assert(kept - rewritten == 3 * sizeof(BitBoard) + sizeof(std::uint64_t) &&
+                offsetof(BoardState, hash_key) == kept - sizeof(std::uint64_t));
+  std::memcpy(&p, &s, rewritten);
+  std::memcpy(&p.pawn_hash_key, &s.pawn_hash_key, sizeof(BoardState) - kept);
+}
 
 // The move of a piece of kind K from `from` to `to` (the squares in `bits`);
 // whatever stood on `to` is removed later by the capture step.  Returns what
@@ -233,7 +245,12 @@ template <int W, int K>
   BoardState* const target = position + ply + 1;
   const BoardState& s = target[-1];
   BoardState& p = *target;
-  p = s;
+  CopyUnchanged(s, p);
+  if (K == empty) {
+    p.occupied_rl90 = s.occupied_rl90;
+    p.occupied_rl45 = s.occupied_rl45;
+    p.occupied_rr45 = s.occupied_rr45;
+  }
   // Step 2: the squares the move touches, and the mover.
   const int from = From(move), to = To(move);
   int captured = Captured(move);
@@ -277,7 +294,7 @@ template <int W>
   BoardState* const target = position + ply + 1;
   const BoardState& s = target[-1];
   BoardState& p = *target;
-  p = s;
+  CopyUnchanged(s, p);
   const int from = From(move), to = To(move);
   const BitBoard bits = set_mask[from] | set_mask[to];
   bit_move = bits;
