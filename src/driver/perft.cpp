@@ -114,8 +114,8 @@ std::int64_t PerftLeaves(int ply, int depth, int side) {
 // The moves of position[ply] (from first[ply] to last[ply]), each made;
 // the legal ones counted, and below the last ply, printed when traced and
 // followed down.
-template <bool LAST_PLY>
-std::int64_t PerftMoves(int ply, int depth, int side) {
+template <bool LAST_PLY, int side>
+std::int64_t PerftMoves(int ply, int depth) {
   const KingExposure exposure(ply, side);
   const bool traced = !LAST_PLY && ply <= trace_level;
   std::int64_t legal = 0;
@@ -139,8 +139,11 @@ void OptionPerft(int ply, int depth, int side) {
   GeneratePerftMoves(ply, side);
   // Step 2: the legal ones, each counted and followed down; the last ply
   // untraced needs neither.
-  const std::int64_t legal = depth == 1 && ply > trace_level ? PerftMoves<true>(ply, depth, side)
-                                                             : PerftMoves<false>(ply, depth, side);
+  std::int64_t legal;
+  if (depth == 1 && ply > trace_level)
+    legal = side ? PerftMoves<true, 1>(ply, depth) : PerftMoves<true, 0>(ply, depth);
+  else
+    legal = side ? PerftMoves<false, 1>(ply, depth) : PerftMoves<false, 0>(ply, depth);
   total_moves += legal;
 }
 
