@@ -23,6 +23,36 @@ inline int NextAttacker(const BoardState& p, BitBoard attackers, int side) {
   return -1;
 }
 
+// The same for a side known at compile time, with the value of the piece
+// found: 0 when side S has no piece among `attackers` (they are pieces of
+// the board, so a side with none of its squares among them has none left).
+template <int S>
+inline int LeastAttacker(const BoardState& p, BitBoard attackers, int* value) {
+  if (!(attackers & (S ? p.w_occupied : p.b_occupied))) return -1;
+  if (const BitBoard hit = attackers & (S ? p.w_pawn : p.b_pawn)) {
+    *value = piece_values[pawn];
+    return FirstOne(hit);
+  }
+  if (const BitBoard hit = attackers & (S ? p.w_knight : p.b_knight)) {
+    *value = piece_values[knight];
+    return FirstOne(hit);
+  }
+  if (const BitBoard hit = attackers & (S ? p.w_bishop : p.b_bishop)) {
+    *value = piece_values[bishop];
+    return FirstOne(hit);
+  }
+  if (const BitBoard hit = attackers & (S ? p.w_rook : p.b_rook)) {
+    *value = piece_values[rook];
+    return FirstOne(hit);
+  }
+  if (const BitBoard hit = attackers & (S ? p.w_queen : p.b_queen)) {
+    *value = piece_values[queen];
+    return FirstOne(hit);
+  }
+  *value = piece_values[king];
+  return FirstOne(attackers & (S ? p.w_king : p.b_king));
+}
+
 // The slider uncovered when the piece on `from` leaves the line from
 // `target` through `from`: the first occupied square beyond `from` in that
 // direction, if a rook or queen (rank, file) or bishop or queen (diagonal)
