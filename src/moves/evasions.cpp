@@ -20,7 +20,7 @@ Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, 
   BitBoard steps = p.board[king_square] == (W ? king : -king) ? king_attacks[king_square] & ~own : 0;
   while (steps) {
     const int to = FirstOne(steps);
-    steps ^= set_mask[to];
+    steps = WithoutSquare(steps, to);
     if (!Attacked(to, ply, !W) && directions[king_square][to] != check_direction)
       *list++ = MakeMoveWord(king_square, to, king, EnemyOn<W>(p, to));
   }

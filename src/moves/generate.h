@@ -15,6 +15,13 @@ constexpr BitBoard Forward(BitBoard set, int n) {
   return W ? set >> n : set << n;
 }
 
+// A set without its square `first`, the one FirstOne found: the bit is
+// cleared by a shift, not a table look-up, so that a loop over the squares
+// of a set waits only on the bit scan from one square to the next.
+constexpr BitBoard WithoutSquare(BitBoard set, int first) { return set ^ (BitBoard{1} << (63 - first)); }
+static_assert(WithoutSquare(0x8000000000000001ull, A1) == 1 &&
+              WithoutSquare(0x8000000000000001ull, H8) == 1ull << 63);
+
 // The absolute code of the enemy piece on a square, 0 when empty.
 template <int W>
 inline int EnemyOn(const BoardState& p, int square) {
@@ -39,12 +46,12 @@ template <int W, int KIND, typename Attacks>
 inline Move* PieceMoves(const BoardState& p, BitBoard pieces, BitBoard target, Move* list, Attacks attacks) {
   while (pieces) {
     const int from = FirstOne(pieces);
-    pieces ^= set_mask[from];
+    pieces = WithoutSquare(pieces, from);
     BitBoard moves = attacks(from, p) & target;
     const Move base = MakeMoveWord(from, 0, KIND);
     while (moves) {
       const int to = FirstOne(moves);
-      moves ^= set_mask[to];
+      moves = WithoutSquare(moves, to);
       *list++ = base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
     }
   }
@@ -71,7 +78,7 @@ inline Move* PawnMoves(BitBoard destinations, int delta, const BoardState* captu
                        Move* list) {
   while (destinations) {
     const int to = FirstOne(destinations);
-    destinations ^= set_mask[to];
+    destinations = WithoutSquare(destinations, to);
     int captured = 0;
     if (captures) {
       captured = EnemyOn<W>(*captures, to);
@@ -94,5 +101,6 @@ using generate_detail::Forward;
 using generate_detail::PawnMoves;
 using generate_detail::PieceMoves;
 using generate_detail::Promotions;
+using generate_detail::WithoutSquare;
 
 #endif  // PELLIK_MOVES_GENERATE_H
