@@ -56,6 +56,8 @@ int log_hash_table_size = 14, hash_table_size = 16384;
 BitBoard hash_mask = 16383;
 TransEntry* trans_ref_w = nullptr;
 TransEntry* trans_ref_b = nullptr;
+std::uint8_t* trans_tags_w = nullptr;
+std::uint8_t* trans_tags_b = nullptr;
 long long trans_set_up_microseconds = 0;
 int trans_generation = 0, trans_stale_generation = 0;
 int trans_used_w = 0, trans_used_b = 0;

@@ -15,7 +15,7 @@ int Lookup(int ply, int depth, int side, int* value, int alpha, int beta) {
   const TransEntry* found = nullptr;
   for (int k = 0; k < TRANS_PROBES && !found; k++) {
     const TransEntry* slot = TransSlot(table, key, k);
-    if (TransMatches(*slot, key)) found = slot;
+    if (TransHolds(table, slot, key)) found = slot;
   }
   if (!found) {
     static_eval[ply] = 0;

@@ -216,6 +216,14 @@ extern int log_hash_table_size, hash_table_size;
 extern BitBoard hash_mask;
 extern TransEntry* trans_ref_w;
 extern TransEntry* trans_ref_b;
+// One byte per entry of each table, parallel to it: the top eight bits of
+// the key the entry holds (bits 40-47 of word2).  A probe reads an entry
+// only when its byte fits the key, so that most probes, which find nothing,
+// touch this array sixteen times smaller than the table instead of four
+// cache lines of the table.  Every write of an entry's word2 goes through
+// TransWrite, which keeps the byte in step.
+extern std::uint8_t* trans_tags_w;
+extern std::uint8_t* trans_tags_b;
 // How long the last AllocateTranspositionTables took to claim and clear its
 // memory, in microseconds of processor time (the system's work of supplying
 // the pages included; unlike the wall clock it does not grow with the load
@@ -287,16 +295,34 @@ inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
   std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
   return table + index0 + static_cast<std::uint64_t>(k) * step;
 }
-// Asks the memory for the probe slots of position[ply] in the table of
-// `side`, so that they are on their way while the node gets ready to probe.
+// The key byte of an entry's position, and the array of them for a table.
+constexpr std::uint8_t TransTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
+static_assert(TransTag(0xA5C3000000000000ull) == ((TransWord2(0xA5C3000000000000ull, 9, 7) >> 40) & 255));
+inline std::uint8_t* TransTags(const TransEntry* table) {
+  return table == trans_ref_w ? trans_tags_w : trans_tags_b;
+}
+// Writes both words of `slot` of `table`, and its key byte.
+inline void TransWrite(const TransEntry* table, TransEntry* slot, std::uint64_t word1, std::uint64_t word2) {
+  slot->word1 = word1;
+  slot->word2 = word2;
+  TransTags(table)[slot - table] = static_cast<std::uint8_t>(word2 >> 40);
+}
+// Asks the memory for the key bytes of the probe slots of position[ply] in
+// the table of `side`, so that they are on their way while the node gets
+// ready to probe.
 inline void TransPrefetch(int ply, int side) {
   TransEntry* table = side ? trans_ref_w : trans_ref_b;
   if (!table) return;
+  const std::uint8_t* tags = side ? trans_tags_w : trans_tags_b;
   const std::uint64_t key = position[ply].hash_key;
-  __builtin_prefetch(TransSlot(table, key, 0));
+  for (int k = 0; k < TRANS_PROBES; k++) __builtin_prefetch(tags + (TransSlot(table, key, k) - table));
 }
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
+}
+// TransMatches, looking at the entry only when its key byte fits.
+inline bool TransHolds(const TransEntry* table, const TransEntry* slot, std::uint64_t key) {
+  return TransTags(table)[slot - table] == TransTag(key) && TransMatches(*slot, key);
 }
 // Mate scores count plies from the root; the table keeps them counted from
 // the stored node, so that a position reached at another ply, or in a later

@@ -12,7 +12,7 @@ static TransEntry* ChooseSlot(TransEntry* table, std::uint64_t key, bool* matche
   *matched = false;
   for (int k = 0; k < TRANS_PROBES; k++) {
     TransEntry* slot = TransSlot(table, key, k);
-    if (TransMatches(*slot, key)) {
+    if (TransHolds(table, slot, key)) {
       *matched = true;
       return slot;
     }
@@ -63,8 +63,7 @@ void StoreBest(int ply, int depth, int side, int value, int alpha) {
   Move move = (value == alpha || pv[ply].path_length < ply) ? remembered : pv[ply].path[ply];
   // Step 6: write the entry.
   TransCountWrite(table, slot);
-  slot->word1 = TransWord1(move, eval_code, code, type);
-  slot->word2 = TransWord2(key, depth, trans_generation);
+  TransWrite(table, slot, TransWord1(move, eval_code, code, type), TransWord2(key, depth, trans_generation));
 }
 
 void StoreRefutation(int ply, int depth, int side, int value) {
@@ -87,8 +86,8 @@ void StoreRefutation(int ply, int depth, int side, int value) {
   if (!ValueFits(code)) return;
   Move move = Piece(current_move[ply]) ? current_move[ply] : 0;
   TransCountWrite(table, slot);
-  slot->word1 = TransWord1(move, eval_code, code, trans_lower_bound);
-  slot->word2 = TransWord2(key, depth, trans_generation);
+  TransWrite(table, slot, TransWord1(move, eval_code, code, trans_lower_bound),
+             TransWord2(key, depth, trans_generation));
 }
 
 void StorePV(int ply, int side) {
@@ -109,13 +108,12 @@ void StorePV(int ply, int side) {
   std::uint64_t key = position[ply].hash_key;
   for (int k = 0; k < TRANS_PROBES; k++) {
     TransEntry* slot = TransSlot(table, key, k);
-    if (TransMatches(*slot, key)) {
+    if (TransHolds(table, slot, key)) {
       slot->word1 = (slot->word1 & ~std::uint64_t{0x1FFFFF}) | (m & 0x1FFFFF);
       return;
     }
   }
   TransEntry* slot = TransSlot(table, key, 0);
   TransCountWrite(table, slot);
-  slot->word1 = TransWord1(m, TRANS_BIAS, 0, trans_no_value);
-  slot->word2 = TransWord2(key, 0, trans_generation);
+  TransWrite(table, slot, TransWord1(m, TRANS_BIAS, 0, trans_no_value), TransWord2(key, 0, trans_generation));
 }

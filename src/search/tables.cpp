@@ -63,7 +63,10 @@ void PrepareEvaluation(int side) {
 static void FreeTables() {
   ReleaseTable(trans_ref_w);
   ReleaseTable(trans_ref_b);
+  ReleaseTable(trans_tags_w);
+  ReleaseTable(trans_tags_b);
   trans_ref_w = trans_ref_b = nullptr;
+  trans_tags_w = trans_tags_b = nullptr;
   hash_table_size = log_hash_table_size = 0;
   hash_mask = 0;
   StartGenerations();
@@ -78,7 +81,11 @@ int AllocateTranspositionTables(int log_size) {
   std::size_t bytes = ((std::size_t{1} << log_size) + OVERFLOW_ENTRIES) * sizeof(TransEntry);
   trans_ref_w = static_cast<TransEntry*>(ClaimTable(bytes));
   trans_ref_b = static_cast<TransEntry*>(ClaimTable(bytes));
-  if (!trans_ref_w || !trans_ref_b) {
+  // The key bytes of the cleared entries are 0, as ClaimTable leaves them.
+  const std::size_t tag_bytes = (std::size_t{1} << log_size) + OVERFLOW_ENTRIES;
+  trans_tags_w = static_cast<std::uint8_t*>(ClaimTable(tag_bytes));
+  trans_tags_b = static_cast<std::uint8_t*>(ClaimTable(tag_bytes));
+  if (!trans_ref_w || !trans_ref_b || !trans_tags_w || !trans_tags_b) {
     FreeTables();
     printf("malloc() failed, not enough memory.\n");
     return 0;
@@ -95,6 +102,8 @@ void InitializeHashTables() {
   if (trans_ref_w && trans_ref_b) {
     std::memset(trans_ref_w, 0, TableEntries() * sizeof(TransEntry));
     std::memset(trans_ref_b, 0, TableEntries() * sizeof(TransEntry));
+    std::memset(trans_tags_w, 0, TableEntries());
+    std::memset(trans_tags_b, 0, TableEntries());
     StartGenerations();
   }
   ClearPawnHash();

@@ -1,4 +1,6 @@
 // The transposition table: probing, storing, replacement and ageing.
+#include <initializer_list>
+
 #include "search/support.h"
 
 namespace {
@@ -24,8 +26,18 @@ class TransTest : public SearchTest {
   // written in the current generation.
   void Foreign(int k, int depth) {
     TransEntry* slot = TransSlot(trans_ref_w, key, k);
-    slot->word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS, trans_exact);
-    slot->word2 = TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth, trans_generation);
+    TransWrite(trans_ref_w, slot, TransWord1(0, TRANS_BIAS, TRANS_BIAS, trans_exact),
+               TransWord2(key ^ (std::uint64_t{0x5555} << 40), depth, trans_generation));
+  }
+  // Whether every entry's key byte (the probe's filter) is the top byte of
+  // the key the entry holds.
+  static bool KeyBytesInStep() {
+    for (const TransEntry* table : {trans_ref_w, trans_ref_b}) {
+      const std::uint8_t* tags = TransTags(table);
+      for (int i = 0; i < hash_table_size + 4096; i++)
+        if (tags[i] != static_cast<std::uint8_t>(table[i].word2 >> 40)) return false;
+    }
+    return true;
   }
   // The entries of the first hash_table_size of a table not old, counted.
   static int CountFresh(const TransEntry* table) {
@@ -350,6 +362,35 @@ TEST_F(TransTest, ScoresBeyondTheFieldAreNotStored) {
   static_eval[2] = 0;
   ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), trans_exact);
   EXPECT_EQ(static_eval[2], 0);  // no evaluation stored
+}
+
+TEST_F(TransTest, ProbesTellPositionsApartByTheWholeKey) {
+  // Probe slot 0 holds a position whose key differs from this one only in
+  // its top byte (the byte the probe looks at first), slot 1 one that
+  // shares the top byte but differs below it: neither is this position.
+  const std::uint64_t word1 = TransWord1(0, TRANS_BIAS, TRANS_BIAS + 300, trans_exact);
+  TransWrite(trans_ref_w, TransSlot(trans_ref_w, key, 0), word1,
+             TransWord2(key ^ (std::uint64_t{0xFF} << 56), 9, trans_generation));
+  Foreign(1, 9);
+  int value;
+  EXPECT_EQ(Probe(2, 0, -MATE, MATE, &value), trans_no_value);
+  EXPECT_EQ(hash_move[2], 0u);
+  // The position's own entry goes to the first slot that is empty.
+  pv[2].path_length = 0;
+  StoreBest(2, 3, 1, 250, 0);
+  EXPECT_TRUE(TransMatches(*TransSlot(trans_ref_w, key, 2), key));
+  ASSERT_EQ(Probe(2, 3, -MATE, MATE, &value), trans_exact);
+  EXPECT_EQ(value, 250);
+  EXPECT_TRUE(KeyBytesInStep());
+}
+
+TEST_F(TransTest, KeyBytesFollowEveryWriteOfASearch) {
+  // A search writes thousands of entries, overwrites many and installs its
+  // line between iterations; clearing the tables clears the bytes too.
+  SearchTo(6);
+  EXPECT_TRUE(KeyBytesInStep());
+  InitializeHashTables();
+  EXPECT_TRUE(KeyBytesInStep());
 }
 
 }  // namespace
