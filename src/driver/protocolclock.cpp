@@ -48,17 +48,35 @@ long ProtocolMoveDelay() { return std::max(move_delay, 0L); }
 long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base) {
   long long clock = std::max(static_cast<long long>(remaining), 0LL);
   long long usable = clock - overhead - clock / 20;
-  if (moves_to_go > 0 && usable > 0) {
+  if (usable > 0) {
+    // The front end's delay on every move to go (on the thirty moves the
+    // rest of the game is planned as) is charged to the clock.
+    long long delays = static_cast<long long>(ProtocolMoveDelay()) * (moves_to_go > 0 ? moves_to_go : 30);
     // A session of moves in a time keeps a reserve of its base to the end:
     // the moves that run into trouble then never eat the last moves' time.
-    // Late in a session that has overspent, a quarter of what is left
-    // still goes to the moves to go.
-    long long base = std::min(std::max(static_cast<long long>(session_base), clock), longest_clock);
-    // The front end's delay on every move to go is charged to the clock.
-    long long delays = static_cast<long long>(ProtocolMoveDelay()) * moves_to_go;
-    usable = std::max(usable - base / session_reserve - delays, usable / 4);
+    long long reserve = 0;
+    if (moves_to_go > 0)
+      reserve =
+          std::min(std::max(static_cast<long long>(session_base), clock), longest_clock) / session_reserve;
+    // Late in a session or a game that has overspent, a quarter of what is
+    // left still goes to the moves to go.
+    usable = std::max(usable - reserve - delays, usable / 4);
   }
   return static_cast<long>(std::min(usable, longest_clock));
+}
+
+// A move's share of the clock below the shortest search the time control
+// plans (a tenth of a second) is kept to as a fixed time, and one of a few
+// milliseconds gets the short fixed-depth search: the rest of the clock is
+// left to the front end's delays on the moves to come.
+static void ShortShare(long long share) {
+  if (share >= 100 || search_depth) return;
+  if (share < 20) {
+    search_depth = PANIC_DEPTH;
+    return;
+  }
+  search_time_limit = 0;
+  search_time_limit_ms = share;
 }
 
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead, long session_base) {
@@ -81,10 +99,7 @@ void ProtocolClock(long remaining, long increment, int moves_to_go, long overhea
     // most the average per move and never more than three quarters of the
     // clock, however deep the search's trouble.
     int moves = std::min(moves_to_go, 999) + 1;
-    // Less than the shortest search the time control plans (a tenth of a
-    // second) a move: the short fixed-depth search, which leaves the rest
-    // of the clock to the front end's delays on the moves to go.
-    if (usable / moves < 100) search_depth = PANIC_DEPTH;
+    ShortShare(usable / moves);
     tc_sudden_death = 0;
     tc_moves = tc_moves_remaining = tc_secondary_moves = moves;
     SetRemaining(usable);
@@ -102,6 +117,7 @@ void ProtocolClock(long remaining, long increment, int moves_to_go, long overhea
     tc_increment = static_cast<int>(bonus / 1000);
     tc_increment_ms = bonus;
     SetAverage(usable / 30);
+    if (usable > 0) ShortShare(usable / 30 + bonus);
   }
 }
 

@@ -28,6 +28,11 @@ class ClockTest : public ::testing::Test {
     easy_move = 0;
     puzzling = 0;
     booking = 0;
+    // No delay of the front end learnt from an earlier test.
+    for (int i = 0; i < 60; i++) {
+      ProtocolClockSpent(10000, 0, 0);
+      ProtocolClockReported(10000);
+    }
   }
   void TearDown() override {
     verbosity_level = saved_verbosity_;
@@ -98,7 +103,12 @@ TEST_F(ClockTest, NoSearchOutlastsTheClock) {
     TimeSet(1);
     EXPECT_LE(Longest(), c.remaining - overhead)
         << "clock " << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
-    EXPECT_GE(time_limit, 1);
+    // At least a tenth of a second, or a fixed share of at least 20 ms
+    // where the clock is all but gone.
+    EXPECT_GE(time_limit_ms, 20) << c.remaining;
+    if (FixedMoveTimeMs() == 0) {
+      EXPECT_GE(time_limit, 1) << c.remaining;
+    }
   }
 }
 
@@ -199,6 +209,32 @@ TEST_F(ClockTest, ASessionOfMovesKeepsAReserve) {
         }
       }
     }
+  }
+  ProtocolClockSpent(-1, 0, 0);
+}
+
+// A game of 120 moves on a minute without increment, with a slow front end
+// (polyglot under load took 80 ms a move): each move costs the front end's
+// delay on top of the search, and the program, which learns the delay,
+// keeps enough for the moves to come.
+TEST_F(ClockTest, ALongSuddenDeathGameWithASlowFrontEnd) {
+  move_number = 30;  // no book bonus
+  for (long delay : {0L, 30L, 60L, 80L}) {
+    long clock = 60000, least = clock;
+    ProtocolClockSpent(-1, 0, 0);
+    for (int move = 0; move < 120; move++) {
+      ProtocolClockReported(clock);
+      ProtocolClock(clock, 0, 0, 100, 0);
+      long spent = 5;  // a fixed-depth search
+      if (!search_depth) {
+        TimeSet(1);
+        spent = static_cast<long>(time_limit_ms);
+      }
+      ProtocolClockSpent(clock, spent, 0);
+      clock -= spent + delay;
+      least = std::min(least, clock);
+    }
+    EXPECT_GT(least, 0) << "delay " << delay;
   }
   ProtocolClockSpent(-1, 0, 0);
 }
