@@ -50,7 +50,9 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
     PathFromCurrentMoves(ply, ply - 1, 0);
   }
 
-  // Step 6: the picker.
+  // Step 6: the picker.  The node will store its result: the entries the
+  // store chooses from are asked for now, while the captures are searched.
+  TransPrefetchEntries(ply, side);
   NextStatus& status = next_status[ply];
   status.phase = phase_hash_capture;
   status.generated = generated_nothing;
@@ -85,7 +87,9 @@ int QuiesceFull(int alpha, int beta, int side, int depth, int ply) {
   int incoming_alpha = alpha;
   // Step 1: a repetition scores as a draw, not bounded by the window.
   if (RepetitionCheck(ply)) return SearchRepetitionDraw(ply, side, alpha, beta);
-  // Step 2: every evasion, through the evasion picker.
+  // Step 2: every evasion, through the evasion picker; the entries the store
+  // chooses from are asked for meanwhile.
+  TransPrefetchEntries(ply, side);
   NextStatus& status = next_status[ply];
   status.phase = phase_hash_move;
   status.generated = generated_nothing;

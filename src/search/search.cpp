@@ -63,6 +63,10 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     if (TableDecides(ply, depth, side, alpha, beta, incoming_alpha, value)) return value;
   }
 
+  // Every node from here on stores its result: the entries the store
+  // chooses from are asked for now.
+  if (ply > 1) TransPrefetchEntries(ply, side);
+
   // Step 6: the null move, off the principal variation, not in check, not
   // after a capture, and only with pieces on the board (zugzwang).
   const BoardState& here = position[ply];

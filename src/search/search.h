@@ -317,6 +317,14 @@ inline void TransPrefetch(int ply, int side) {
   const std::uint64_t key = position[ply].hash_key;
   for (int k = 0; k < TRANS_PROBES; k++) __builtin_prefetch(tags + (TransSlot(table, key, k) - table));
 }
+// Asks the memory for the four probe entries themselves, for a node that
+// will store its result: the choice of the slot to write reads them.
+inline void TransPrefetchEntries(int ply, int side) {
+  TransEntry* table = side ? trans_ref_w : trans_ref_b;
+  if (!table) return;
+  const std::uint64_t key = position[ply].hash_key;
+  for (int k = 0; k < TRANS_PROBES; k++) __builtin_prefetch(TransSlot(table, key, k), 1);
+}
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
 }
