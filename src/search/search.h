@@ -3,6 +3,7 @@
 #ifndef PELLIK_SEARCH_SEARCH_H
 #define PELLIK_SEARCH_SEARCH_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
@@ -295,6 +296,24 @@ inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
   std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
   return table + index0 + static_cast<std::uint64_t>(k) * step;
 }
+// Asks the memory for the cache line at `address`.  On x86 the instruction
+// itself: g++ 12 drops most __builtin_prefetch calls of these routines (a
+// loop of them, or one whose address takes more than a base and an index,
+// vanishes whole).
+inline void PrefetchLine(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address);
+#endif
+}
+// Asks for the elements of `array` (of `size` bytes each) at the four probe
+// slots of key.
+inline void TransPrefetchSlots(const void* array, std::size_t size, std::uint64_t key) {
+  const char* base = static_cast<const char*>(array) + (key & hash_mask) * size;
+  const std::size_t step = (((key >> log_hash_table_size) & 1023) + 1) * size;
+  for (int k = 0; k < TRANS_PROBES; k++) PrefetchLine(base + static_cast<std::size_t>(k) * step);
+}
 // The key byte of an entry's position, and the array of them for a table.
 constexpr std::uint8_t TransTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
 static_assert(TransTag(0xA5C3000000000000ull) == ((TransWord2(0xA5C3000000000000ull, 9, 7) >> 40) & 255));
@@ -315,7 +334,7 @@ inline void TransPrefetch(int ply, int side) {
   if (!table) return;
   const std::uint8_t* tags = side ? trans_tags_w : trans_tags_b;
   const std::uint64_t key = position[ply].hash_key;
-  for (int k = 0; k < TRANS_PROBES; k++) __builtin_prefetch(tags + (TransSlot(table, key, k) - table));
+  TransPrefetchSlots(tags, 1, key);
 }
 // Asks the memory for the four probe entries themselves, for a node that
 // will store its result: the choice of the slot to write reads them.
@@ -323,7 +342,7 @@ inline void TransPrefetchEntries(int ply, int side) {
   TransEntry* table = side ? trans_ref_w : trans_ref_b;
   if (!table) return;
   const std::uint64_t key = position[ply].hash_key;
-  for (int k = 0; k < TRANS_PROBES; k++) __builtin_prefetch(TransSlot(table, key, k), 1);
+  TransPrefetchSlots(table, sizeof(TransEntry), key);
 }
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
