@@ -46,6 +46,8 @@ for peer in stockfish glaurung toga2; do
 done
 echo "load:      $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null) (1, 5 and 15 minutes) at the start"
 measure_startup
+printf 'start-up:  %.1f ms to start and quit (the fastest of 10; taken off the perft times)\n' \
+  "$(awk -v s="$startup" 'BEGIN { print s * 1000 }')"
 echo
 
 # Step 1: perft against stockfish, the runs of the two programs taken in
