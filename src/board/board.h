@@ -157,6 +157,14 @@ extern BitBoard set_mask_rl90[64], set_mask_rl45[64], set_mask_rr45[64];
 extern BitBoard clear_mask_rl90[64], clear_mask_rl45[64], clear_mask_rr45[64];
 extern BitBoard file_mask[8];
 extern BitBoard rank_mask[8];
+// A square and a rank as sets, known to the compiler (set_mask[s] and
+// rank_mask[r] are the same sets, read from memory).
+constexpr BitBoard SquareBit(int s) { return BitBoard{1} << (63 - s); }
+constexpr BitBoard RankBits(int r) { return BitBoard{0xFF} << (56 - 8 * r); }
+static_assert(SquareBit(A1) == 0x8000000000000000ull && SquareBit(H8) == 1 &&
+              SquareBit(E2) == 0x0008000000000000ull);
+static_assert(RankBits(0) == 0xFF00000000000000ull && RankBits(7) == 0xFF &&
+              RankBits(1) == 0x00FF000000000000ull);
 extern BitBoard right_side_mask[8], left_side_mask[8];
 extern BitBoard right_side_empty_mask[8], left_side_empty_mask[8];
 extern BitBoard left_half_mask, right_half_mask;

@@ -45,9 +45,12 @@ void ProtocolClockReported(long remaining) {
 
 long ProtocolMoveDelay() { return std::max(move_delay, 0L); }
 
+// The clock less the front end's overhead and a twentieth of itself.
+static long long Unreserved(long long clock, long overhead) { return clock - overhead - clock / 20; }
+
 long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session_base) {
   long long clock = std::max(static_cast<long long>(remaining), 0LL);
-  long long usable = clock - overhead - clock / 20;
+  long long usable = Unreserved(clock, overhead);
   if (usable > 0) {
     // The front end's delay on every move to go (on the thirty moves the
     // rest of the game is planned as) is charged to the clock.
@@ -86,7 +89,7 @@ void ProtocolClock(long remaining, long increment, int moves_to_go, long overhea
   tc_operator_time = 0;
   tc_safety_margin = 0;
   long long usable = ProtocolUsable(remaining, moves_to_go, overhead, session_base);
-  if (static_cast<long long>(remaining) - overhead - remaining / 20 < 300) {
+  if (Unreserved(remaining, overhead) < 300) {
     // A few tenths left: a short fixed-depth search answers in milliseconds.
     search_depth = PANIC_DEPTH;
     usable = 0;

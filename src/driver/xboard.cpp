@@ -222,18 +222,20 @@ static void Think() {
   PlayOwnMove(report);
 }
 
+static void SendHint() { ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move)); }
+
 // A "hint" asked for before the program has a move to ponder on, while it
 // is about to ponder or looks for that move, is answered once it has one.
 static void AnswerWaitingHint() {
   if (!hint_waiting || !ponder_move || puzzling) return;
   hint_waiting = false;
-  ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+  SendHint();
 }
 
 // "hint": the reply the program expects and ponders on.
 static void Hint() {
   if (ponder_move && !puzzling)
-    ProtocolSend("Hint: %s\n", ProtocolMoveText(ponder_move));
+    SendHint();
   else if (puzzling || (ponder_on && !ponder_tried && !game_finished && !analyzing && engine_side == !wtm))
     hint_waiting = true;
 }

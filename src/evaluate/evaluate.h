@@ -218,14 +218,6 @@ inline constexpr DistanceTable distances = BuildDistances();
 constexpr int Distance(int a, int b) { return evaluate_detail::distances.between[a][b]; }
 static_assert(Distance(A1, H8) == 7 && Distance(E4, D5) == 1 && Distance(B2, B7) == 5 &&
               Distance(C3, C3) == 0);
-// A square and a rank as sets, known to the compiler (set_mask[s] and
-// rank_mask[r] are the same sets, read from memory).
-constexpr BitBoard SquareBit(int s) { return BitBoard{1} << (63 - s); }
-constexpr BitBoard RankBits(int r) { return BitBoard{0xFF} << (56 - 8 * r); }
-static_assert(SquareBit(A1) == 0x8000000000000000ull && SquareBit(H8) == 1 &&
-              SquareBit(E2) == 0x0008000000000000ull);
-static_assert(RankBits(0) == 0xFF00000000000000ull && RankBits(7) == 0xFF &&
-              RankBits(1) == 0x00FF000000000000ull);
 // The number of squares of a set that lies within one rank (0 = rank 1),
 // from a table of the 256 bytes a rank can hold.
 namespace evaluate_detail {

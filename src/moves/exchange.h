@@ -11,21 +11,10 @@ inline int AbsoluteCode(const BoardState& p, int square) {
   return p.board[square] < 0 ? -p.board[square] : p.board[square];
 }
 
-// The square of side's least valuable piece among `attackers` (pawns,
+// The square of side S's least valuable piece among `attackers` (pawns,
 // knights, bishops, rooks, queens, king; the lowest square within a kind),
-// or -1 when the side has none left.
-inline int NextAttacker(const BoardState& p, BitBoard attackers, int side) {
-  const BitBoard sets[6] = {side ? p.w_pawn : p.b_pawn,     side ? p.w_knight : p.b_knight,
-                            side ? p.w_bishop : p.b_bishop, side ? p.w_rook : p.b_rook,
-                            side ? p.w_queen : p.b_queen,   side ? p.w_king : p.b_king};
-  for (const BitBoard set : sets)
-    if (const BitBoard hit = set & attackers) return FirstOne(hit);
-  return -1;
-}
-
-// The same for a side known at compile time, with the value of the piece
-// found: 0 when side S has no piece among `attackers` (they are pieces of
-// the board, so a side with none of its squares among them has none left).
+// with its value, or -1 when the side has none left (`attackers` are pieces
+// of the board, so a side with none of its squares among them has none).
 template <int S>
 inline int LeastAttacker(const BoardState& p, BitBoard attackers, int* value) {
   if (!(attackers & (S ? p.w_occupied : p.b_occupied))) return -1;
@@ -51,6 +40,12 @@ inline int LeastAttacker(const BoardState& p, BitBoard attackers, int* value) {
   }
   *value = piece_values[king];
   return FirstOne(attackers & (S ? p.w_king : p.b_king));
+}
+
+// The same square for a side known only at run time.
+inline int NextAttacker(const BoardState& p, BitBoard attackers, int side) {
+  int value;
+  return side ? LeastAttacker<1>(p, attackers, &value) : LeastAttacker<0>(p, attackers, &value);
 }
 
 // The slider uncovered when the piece on `from` leaves the line from

@@ -18,7 +18,7 @@ constexpr BitBoard Forward(BitBoard set, int n) {
 // A set without its square `first`, the one FirstOne found: the bit is
 // cleared by a shift, not a table look-up, so that a loop over the squares
 // of a set waits only on the bit scan from one square to the next.
-constexpr BitBoard WithoutSquare(BitBoard set, int first) { return set ^ (BitBoard{1} << (63 - first)); }
+constexpr BitBoard WithoutSquare(BitBoard set, int first) { return set ^ SquareBit(first); }
 static_assert(WithoutSquare(0x8000000000000001ull, A1) == 1 &&
               WithoutSquare(0x8000000000000001ull, H8) == 1ull << 63);
 

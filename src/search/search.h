@@ -290,11 +290,14 @@ inline bool TransOld(const TransEntry* table, const TransEntry* slot) {
 inline void TransCountWrite(const TransEntry* table, const TransEntry* slot) {
   if (TransOld(table, slot)) (table == trans_ref_w ? trans_used_w : trans_used_b)++;
 }
-// Slot k (0..3) of the probe sequence of key: index0 + k * step.
-inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
+// The index of slot k (0..3) of the probe sequence of key: index0 + k * step.
+inline std::uint64_t TransProbeIndex(std::uint64_t key, int k) {
   std::uint64_t index0 = key & hash_mask;
   std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
-  return table + index0 + static_cast<std::uint64_t>(k) * step;
+  return index0 + static_cast<std::uint64_t>(k) * step;
+}
+inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
+  return table + TransProbeIndex(key, k);
 }
 // Asks the memory for the cache line at `address`.  On x86 the instruction
 // itself: g++ 12 drops most __builtin_prefetch calls of these routines (a
@@ -310,9 +313,8 @@ inline void PrefetchLine(const void* address) {
 // Asks for the elements of `array` (of `size` bytes each) at the four probe
 // slots of key.
 inline void TransPrefetchSlots(const void* array, std::size_t size, std::uint64_t key) {
-  const char* base = static_cast<const char*>(array) + (key & hash_mask) * size;
-  const std::size_t step = (((key >> log_hash_table_size) & 1023) + 1) * size;
-  for (int k = 0; k < TRANS_PROBES; k++) PrefetchLine(base + static_cast<std::size_t>(k) * step);
+  const char* base = static_cast<const char*>(array);
+  for (int k = 0; k < TRANS_PROBES; k++) PrefetchLine(base + TransProbeIndex(key, k) * size);
 }
 // The key byte of an entry's position, and the array of them for a table.
 constexpr std::uint8_t TransTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
