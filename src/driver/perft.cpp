@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "common/game.h"
 #include "driver/diagnostics.h"
@@ -111,23 +112,50 @@ std::int64_t PerftLeaves(int ply, int depth, int side) {
   return leaves;
 }
 
+// A kind of piece as a type, for the loops written for each kind.
+template <int K>
+using Kind = std::integral_constant<int, K>;
+
 // The moves of position[ply] (from first[ply] to last[ply]), each made;
 // the legal ones counted, and below the last ply, printed when traced and
-// followed down.
+// followed down.  The generator emits the moves of each kind of piece
+// together (castling, knights, bishops, rooks, queens, king, pawns), so the
+// list is walked in runs of one kind, each move of a run made by its kind's
+// own routine: the kind is looked at once a run, not once a move.
 template <bool LAST_PLY, int side>
 std::int64_t PerftMoves(int ply, int depth) {
   const KingExposure exposure(ply, side);
   const bool traced = !LAST_PLY && ply <= trace_level;
   std::int64_t legal = 0;
   Move* const end = last[ply];
-  for (Move* m = first[ply]; m < end; m++) {
-    const Move move = *m;
-    MakeMove(ply, move, side);
-    if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
-    legal++;
-    if (LAST_PLY) continue;
-    if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
-    if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
+  // The moves of kind K from `m` on; returns the first move of another kind
+  // (or `end`).  A move word without a piece (never generated) goes through
+  // MakeMove alone.
+  const auto run = [&]<int K>(Kind<K>, Move* m) {
+    do {
+      const Move move = *m;
+      if constexpr (K == empty)
+        MakeMove(ply, move, side);
+      else
+        MakeMoveOfKind<side, K>(ply, move);
+      if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
+      legal++;
+      if (LAST_PLY) continue;
+      if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
+      if (depth != 1) OptionPerft(ply + 1, depth - 1, !side);
+    } while (++m < end && K != empty && Piece(*m) == K);
+    return m;
+  };
+  for (Move* m = first[ply]; m < end;) {
+    switch (Piece(*m)) {
+      case pawn: m = run(Kind<pawn>{}, m); break;
+      case knight: m = run(Kind<knight>{}, m); break;
+      case bishop: m = run(Kind<bishop>{}, m); break;
+      case rook: m = run(Kind<rook>{}, m); break;
+      case queen: m = run(Kind<queen>{}, m); break;
+      case king: m = run(Kind<king>{}, m); break;
+      default: m = run(Kind<empty>{}, m); break;
+    }
   }
   return legal;
 }

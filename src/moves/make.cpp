@@ -371,6 +371,33 @@ constexpr int CodeOf(int kind, int side) { return side ? kind : -kind; }
 
 }  // namespace
 
+template <int W, int K>
+void MakeMoveOfKind(int ply, Move move) {
+  assert(Piece(move) == K && MoveFits(ply, move, W));
+  if constexpr (K == pawn) {
+    if (move & MakeMoveWord(0, 0, 0, 7, 7))
+      MakeMoveOf<W, pawn>(ply, move);
+    else
+      MakePawnStep<W>(ply, move);
+  } else {
+    MakeMoveOf<W, K>(ply, move);
+  }
+  assert(MadeSoundly(ply, move, W));
+}
+
+template void MakeMoveOfKind<0, pawn>(int, Move);
+template void MakeMoveOfKind<0, knight>(int, Move);
+template void MakeMoveOfKind<0, bishop>(int, Move);
+template void MakeMoveOfKind<0, rook>(int, Move);
+template void MakeMoveOfKind<0, queen>(int, Move);
+template void MakeMoveOfKind<0, king>(int, Move);
+template void MakeMoveOfKind<1, pawn>(int, Move);
+template void MakeMoveOfKind<1, knight>(int, Move);
+template void MakeMoveOfKind<1, bishop>(int, Move);
+template void MakeMoveOfKind<1, rook>(int, Move);
+template void MakeMoveOfKind<1, queen>(int, Move);
+template void MakeMoveOfKind<1, king>(int, Move);
+
 void MakeMoveAsGiven(int ply, Move move, int side) {
   if (side)
     MakeMoveSide<1>(ply, move);

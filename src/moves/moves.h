@@ -27,6 +27,13 @@ void MakeMove(int ply, Move move, int side);
 // is given, even one that does not fit the position (a bad table move shown
 // in the log).
 void MakeMoveAsGiven(int ply, Move move, int side);
+// MakeMove for a caller that knows the side W and the kind K of the moving
+// piece at compile time, and so needs no choice of routine: perft walks its
+// lists in runs of one kind, as the generator emits them.  The same record
+// as MakeMove(ply, move, W) for a move of a piece of kind K, and the same
+// checks in debug builds.  Defined for every kind of piece.
+template <int W, int K>
+void MakeMoveOfKind(int ply, Move move);
 void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side);
 void MakeMoveKing(int ply, int from, int to, int side);
 void MakeMoveRook(int ply, int from, int to, int side);

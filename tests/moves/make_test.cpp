@@ -95,8 +95,23 @@ void ExpectSameRecord(const BoardState& got, const BoardState& want, const std::
   EXPECT_EQ(got.rule_50_moves, want.rule_50_moves) << where;
 }
 
+// The move made by the routine for its side and kind, as perft makes it.
+template <int W>
+void MakeByKind(int ply, Move m) {
+  switch (Piece(m)) {
+    case pawn: MakeMoveOfKind<W, pawn>(ply, m); break;
+    case knight: MakeMoveOfKind<W, knight>(ply, m); break;
+    case bishop: MakeMoveOfKind<W, bishop>(ply, m); break;
+    case rook: MakeMoveOfKind<W, rook>(ply, m); break;
+    case queen: MakeMoveOfKind<W, queen>(ply, m); break;
+    case king: MakeMoveOfKind<W, king>(ply, m); break;
+    default: ADD_FAILURE() << "a move without a piece: " << Describe(m); break;
+  }
+}
+
 // Every pseudo-legal move below position[ply], down to `depth` plies along
-// legal moves, checked against the scratch record.
+// legal moves, checked against the scratch record; the routine for the
+// move's side and kind must make the same record byte for byte.
 int CheckTree(int ply, int depth, int side, const std::string& name) {
   int checked = 0;
   for (Move m : PseudoLegalMoves(ply, side, 99)) {
@@ -107,6 +122,14 @@ int CheckTree(int ply, int depth, int side, const std::string& name) {
     EXPECT_EQ(std::memcmp(&parent, &position[ply], sizeof parent), 0) << where << ": parent changed";
     ExpectSameRecord(position[ply + 1], Expected(parent, m, side), where);
     EXPECT_TRUE(PositionConsistent(position[ply + 1], 1)) << where;
+    BoardState made;
+    std::memcpy(&made, &position[ply + 1], sizeof made);
+    std::memset(&position[ply + 1], 0x5a, sizeof position[ply + 1]);
+    if (side)
+      MakeByKind<1>(ply, m);
+    else
+      MakeByKind<0>(ply, m);
+    EXPECT_EQ(std::memcmp(&made, &position[ply + 1], sizeof made), 0) << where << ": made by its kind";
     checked++;
     if (testing::Test::HasFailure()) return checked;
     if (depth > 1 && !moves_test::InCheck(ply + 1, side))
