@@ -6,10 +6,16 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/game.h"
 #include "common/output.h"
 #include "moves/moves.h"
+
+bool wide_record_copy = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0;
+}();
 
 namespace {
 
@@ -63,14 +69,36 @@ constexpr std::int8_t piece_units[8] = {0, 0, 3, 0, 0, 3, 5, 9};
 // `s` and `p` are the same record.
 
 // The copy of the record the move is made from, all but the three rotated
-// occupancies and the key, which every move writes anew.
-inline void CopyUnchanged(const BoardState& s, BoardState& p) {
+// occupancies and the key, which every move writes anew: 112 bytes before
+// them and 112 after.  WIDE copies 32 bytes at a time (AVX), in a routine
+// built for it; else 16 at a time, as every x86-64 processor can.  The
+// pieces are aligned on the record, which is 256 bytes long, so no piece
+// crosses a cache line.
+using Bytes16 = long long __attribute__((vector_size(16), may_alias, aligned(8)));
+using Bytes32 = long long __attribute__((vector_size(32), may_alias, aligned(8)));
+
+template <typename Bytes>
+inline void CopyBytes(const BoardState& s, BoardState& p, std::size_t offset) {
+  *reinterpret_cast<Bytes*>(reinterpret_cast<char*>(&p) + offset) =
+      *reinterpret_cast<const Bytes*>(reinterpret_cast<const char*>(&s) + offset);
+}
+
+template <bool WIDE>
+[[gnu::always_inline]] inline void CopyUnchanged(const BoardState& s, BoardState& p) {
   constexpr std::size_t rewritten = offsetof(BoardState, occupied_rl90);
   constexpr std::size_t kept = offsetof(BoardState, pawn_hash_key);
   static_assert(kept - rewritten == 3 * sizeof(BitBoard) + sizeof(std::uint64_t) &&
                 offsetof(BoardState, hash_key) == kept - sizeof(std::uint64_t));
-  std::memcpy(&p, &s, rewritten);
-  std::memcpy(&p.pawn_hash_key, &s.pawn_hash_key, sizeof(BoardState) - kept);
+  static_assert(rewritten == 112 && kept == 144 && sizeof(BoardState) == 256);
+  if constexpr (WIDE) {
+    for (std::size_t offset : {0, 32, 64}) CopyBytes<Bytes32>(s, p, offset);
+    CopyBytes<Bytes16>(s, p, 96);
+    CopyBytes<Bytes16>(s, p, 144);
+    for (std::size_t offset : {160, 192, 224}) CopyBytes<Bytes32>(s, p, offset);
+  } else {
+    std::memcpy(&p, &s, rewritten);
+    std::memcpy(&p.pawn_hash_key, &s.pawn_hash_key, sizeof(BoardState) - kept);
+  }
 }
 
 // The move of a piece of kind K from `from` to `to` (the squares in `bits`);
@@ -239,13 +267,13 @@ inline void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captur
 
 // One move of a piece of kind K (`empty` for a move word without a piece,
 // which moves nothing), all of it.
-template <int W, int K>
-[[gnu::noinline]] void MakeMoveOf(int ply, Move move) {
+template <int W, int K, bool WIDE>
+[[gnu::always_inline]] inline void MakeMoveBody(int ply, Move move) {
   // Step 1: the copy.
   BoardState* const target = position + ply + 1;
   const BoardState& s = target[-1];
   BoardState& p = *target;
-  CopyUnchanged(s, p);
+  CopyUnchanged<WIDE>(s, p);
   if (K == empty) {
     p.occupied_rl90 = s.occupied_rl90;
     p.occupied_rl45 = s.occupied_rl45;
@@ -289,12 +317,12 @@ template <int W, int K>
 
 // A pawn step or double step that neither captures nor promotes, the most
 // common move of all.
-template <int W>
-[[gnu::noinline]] void MakePawnStep(int ply, Move move) {
+template <int W, bool WIDE>
+[[gnu::always_inline]] inline void MakePawnStepBody(int ply, Move move) {
   BoardState* const target = position + ply + 1;
   const BoardState& s = target[-1];
   BoardState& p = *target;
-  CopyUnchanged(s, p);
+  CopyUnchanged<WIDE>(s, p);
   const int from = From(move), to = To(move);
   const BitBoard bits = set_mask[from] | set_mask[to];
   bit_move = bits;
@@ -312,6 +340,40 @@ template <int W>
   }
   p.hash_key = key;
   p.rule_50_moves = 1;
+}
+
+// The routines themselves, each built twice: for every x86-64 processor,
+// and for those with AVX, which copy the record in half the moves.
+template <int W, int K>
+[[gnu::noinline]] void MakeMoveOfNarrow(int ply, Move move) {
+  MakeMoveBody<W, K, false>(ply, move);
+}
+template <int W, int K>
+[[gnu::noinline, gnu::target("avx")]] void MakeMoveOfWide(int ply, Move move) {
+  MakeMoveBody<W, K, true>(ply, move);
+}
+template <int W>
+[[gnu::noinline]] void MakePawnStepNarrow(int ply, Move move) {
+  MakePawnStepBody<W, false>(ply, move);
+}
+template <int W>
+[[gnu::noinline, gnu::target("avx")]] void MakePawnStepWide(int ply, Move move) {
+  MakePawnStepBody<W, true>(ply, move);
+}
+
+template <int W, int K>
+inline void MakeMoveOf(int ply, Move move) {
+  if (wide_record_copy)
+    MakeMoveOfWide<W, K>(ply, move);
+  else
+    MakeMoveOfNarrow<W, K>(ply, move);
+}
+template <int W>
+inline void MakePawnStep(int ply, Move move) {
+  if (wide_record_copy)
+    MakePawnStepWide<W>(ply, move);
+  else
+    MakePawnStepNarrow<W>(ply, move);
 }
 
 template <int W>

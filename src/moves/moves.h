@@ -34,6 +34,10 @@ void MakeMoveAsGiven(int ply, Move move, int side);
 // checks in debug builds.  Defined for every kind of piece.
 template <int W, int K>
 void MakeMoveOfKind(int ply, Move move);
+// Whether MakeMove copies the record 32 bytes at a time: set at start-up
+// when the processor (and the operating system) support AVX; otherwise, or
+// when cleared, 16 at a time.  The records made are the same either way.
+extern bool wide_record_copy;
 void MakeMovePawn(int ply, int from, int to, int captured, int promotion, int side);
 void MakeMoveKing(int ply, int from, int to, int side);
 void MakeMoveRook(int ply, int from, int to, int side);

@@ -111,7 +111,8 @@ void MakeByKind(int ply, Move m) {
 
 // Every pseudo-legal move below position[ply], down to `depth` plies along
 // legal moves, checked against the scratch record; the routine for the
-// move's side and kind must make the same record byte for byte.
+// move's side and kind, with the record copied 16 bytes at a time (as on a
+// processor without AVX), must make the same record byte for byte.
 int CheckTree(int ply, int depth, int side, const std::string& name) {
   int checked = 0;
   for (Move m : PseudoLegalMoves(ply, side, 99)) {
@@ -125,10 +126,13 @@ int CheckTree(int ply, int depth, int side, const std::string& name) {
     BoardState made;
     std::memcpy(&made, &position[ply + 1], sizeof made);
     std::memset(&position[ply + 1], 0x5a, sizeof position[ply + 1]);
+    const bool wide = wide_record_copy;
+    wide_record_copy = false;
     if (side)
       MakeByKind<1>(ply, m);
     else
       MakeByKind<0>(ply, m);
+    wide_record_copy = wide;
     EXPECT_EQ(std::memcmp(&made, &position[ply + 1], sizeof made), 0) << where << ": made by its kind";
     checked++;
     if (testing::Test::HasFailure()) return checked;
