@@ -4,6 +4,8 @@
 #ifndef PELLIK_MOVES_GENERATE_H
 #define PELLIK_MOVES_GENERATE_H
 
+#include <bit>
+
 #include "moves/moves.h"
 
 namespace generate_detail {
@@ -40,6 +42,24 @@ inline BitBoard EnPassantSquare(const BoardState& p) {
   return set_mask[square];
 }
 
+// The moves `move(to)` to the squares of `destinations`, written in the
+// order of the squares, a1 first.  The set is counted, and the loop takes it
+// from its least significant bit, the highest square, filling the segment
+// from its end: a step clears that bit with a subtraction and an and, so
+// the next step waits on nothing else, neither a bit scan nor the move
+// written.
+template <typename MoveTo>
+inline Move* MovesTo(BitBoard destinations, Move* list, MoveTo move) {
+  if (!destinations) return list;
+  Move* const end = list + Popcntl(destinations);
+  Move* slot = end;
+  while (destinations) {
+    *--slot = move(63 - std::countr_zero(destinations));
+    destinations &= destinations - 1;
+  }
+  return end;
+}
+
 // Moves of one piece kind from each square of `pieces` to the squares that
 // `attacks` gives, restricted to `target`; squares in FirstOne order.
 template <int W, int KIND, typename Attacks>
@@ -47,13 +67,10 @@ inline Move* PieceMoves(const BoardState& p, BitBoard pieces, BitBoard target, M
   while (pieces) {
     const int from = FirstOne(pieces);
     pieces = WithoutSquare(pieces, from);
-    BitBoard moves = attacks(from, p) & target;
     const Move base = MakeMoveWord(from, 0, KIND);
-    while (moves) {
-      const int to = FirstOne(moves);
-      moves = WithoutSquare(moves, to);
-      *list++ = base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
-    }
+    list = MovesTo(attacks(from, p) & target, list, [&](int to) {
+      return base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
+    });
   }
   return list;
 }
@@ -72,23 +89,28 @@ inline Move* Promotions(Move base, bool all_four, Move* list) {
 
 // Pawn moves to each square of `destinations`, made from the square `delta`
 // behind it.  For captures `captures` is the position (an empty destination
-// is then the en-passant capture); for pushes it is null.
+// is then the en-passant capture); for pushes it is null.  A set that
+// reaches the last rank, where one square may give four moves, is walked
+// from a1 one square at a time.
 template <int W>
 inline Move* PawnMoves(BitBoard destinations, int delta, const BoardState* captures, bool all_four,
                        Move* list) {
-  while (destinations) {
-    const int to = FirstOne(destinations);
-    destinations = WithoutSquare(destinations, to);
+  const auto move = [&](int to) {
     int captured = 0;
     if (captures) {
       captured = EnemyOn<W>(*captures, to);
       if (!captured) captured = pawn;
     }
-    const Move move = MakeMoveWord(W ? to - delta : to + delta, to, pawn, captured);
+    return MakeMoveWord(W ? to - delta : to + delta, to, pawn, captured);
+  };
+  if (!(destinations & RankBits(W ? 7 : 0))) return MovesTo(destinations, list, move);
+  while (destinations) {
+    const int to = FirstOne(destinations);
+    destinations = WithoutSquare(destinations, to);
     if (Rank(to) == (W ? 7 : 0))
-      list = Promotions(move, all_four, list);
+      list = Promotions(move(to), all_four, list);
     else
-      *list++ = move;
+      *list++ = move(to);
   }
   return list;
 }

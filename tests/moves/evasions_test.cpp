@@ -16,6 +16,7 @@ namespace {
 using moves_test::Describe;
 using moves_test::InCheck;
 using moves_test::LegalMoves;
+using moves_test::OutOfOrder;
 using moves_test::PseudoLegalMoves;
 using moves_test::SetUpPosition;
 using moves_test::StandardPositions;
@@ -59,6 +60,7 @@ int CompareAt(int ply, int side, const std::string& where) {
   const std::vector<Move> all = PseudoLegalMoves(ply, side);
   const std::set<Move> unique(evasions.begin(), evasions.end());
   EXPECT_EQ(unique.size(), evasions.size()) << where << ": an evasion appears twice";
+  EXPECT_EQ(OutOfOrder(evasions, side, true), "") << where;
   for (Move m : evasions)
     EXPECT_NE(std::find(all.begin(), all.end(), m), all.end()) << where << ": not a move: " << Describe(m);
   const std::vector<Move> from_evasions = LegalAmong(evasions, ply, side);

@@ -10,8 +10,11 @@
 namespace {
 
 using moves_test::Describe;
+using moves_test::OutOfOrder;
 using moves_test::PseudoLegalMoves;
 using moves_test::SetUpPosition;
+using moves_test::StandardPositions;
+using moves_test::WalkTree;
 
 constexpr const char* INITIAL = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
@@ -220,6 +223,33 @@ TEST(GenerateMoves, CapturesAndQuietMovesPartitionAllMoves) {
     EXPECT_EQ(both.size(), all.size() + std::count_if(all.begin(), all.end(), [](Move m) {
                              return Piece(m) == pawn && !Captured(m) && Promote(m);
                            }));
+  }
+}
+
+TEST(GenerateMoves, EveryListKeepsTheGeneratorOrder) {
+  // The lists the program asks for (all moves, captures, quiet moves, with
+  // and without under-promotions) at every node of the standard trees.
+  for (const auto& standard : StandardPositions()) {
+    const int root_side = SetUpPosition(standard.setup);
+    position[1] = position[0];
+    WalkTree(1, 2, root_side, [&](int ply, int side) {
+      const BoardState& p = position[ply];
+      const BitBoard own = side ? p.w_occupied : p.b_occupied;
+      const BitBoard enemy = side ? p.b_occupied : p.w_occupied;
+      const struct {
+        BitBoard target;
+        int pawn_captures;
+      } calls[] = {{~own, 1}, {enemy, 1}, {~(own | enemy), 0}};
+      for (int depth : {0, 1}) {
+        for (const auto& call : calls) {
+          Move moves[512];
+          const Move* end = GenerateMoves(ply, depth, side, call.target, call.pawn_captures, moves);
+          const std::string fault = OutOfOrder(std::vector<Move>(moves, const_cast<Move*>(end)), side, false);
+          if (!fault.empty()) ADD_FAILURE() << standard.name << ": " << fault;
+        }
+      }
+    });
+    if (HasFailure()) return;
   }
 }
 

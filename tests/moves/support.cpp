@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 #include "common/game.h"
 
@@ -85,6 +86,37 @@ std::string DataDirectory() {
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
   return dir;
+}
+
+namespace {
+
+// Where a move stands in the generator's order: its group, then two keys.
+std::tuple<int, int, int> OrderKey(Move m, int side, bool evasions) {
+  const int from = From(m), to = To(m);
+  switch (Piece(m)) {
+    case king:
+      if (evasions) return {0, from, to};
+      if (to - from == 2 || from - to == 2) return {0, -to, 0};
+      return {5, from, to};
+    case knight: return {1, from, to};
+    case bishop: return {2, from, to};
+    case rook: return {3, from, to};
+    case queen: return {4, from, to};
+    default: break;
+  }
+  const int step = side ? to - from : from - to;
+  const int group = step == 16 ? 6 : step == 8 ? 7 : (side ? step == 7 : step == 9) ? 8 : 9;
+  constexpr int promotion_rank[8] = {0, 0, 3, 0, 0, 2, 1, 0};
+  return {group, to, promotion_rank[Promote(m)]};
+}
+
+}  // namespace
+
+std::string OutOfOrder(const std::vector<Move>& list, int side, bool evasions) {
+  for (std::size_t i = 1; i < list.size(); i++)
+    if (!(OrderKey(list[i - 1], side, evasions) < OrderKey(list[i], side, evasions)))
+      return Describe(list[i - 1]) + " before " + Describe(list[i]);
+  return "";
 }
 
 std::string Describe(Move move) {

@@ -46,6 +46,15 @@ void WalkTree(int ply, int depth, int side, const std::function<void(int, int)>&
 // Where the shared test data lives, or "" when it is not there.
 std::string DataDirectory();
 
+// Whether a generated list keeps the generator's order, which move ordering
+// sorts stably from: castling (king side first), then knights, bishops,
+// rooks, queens and the king, each from its lowest-numbered square and each
+// piece's moves towards the higher-numbered squares, then pawn double steps,
+// single steps and the captures towards the a-file and towards the h-file,
+// each by destination, promotions queen first.  Evasions list the king's
+// steps first.  "" when in order, else the first pair out of order.
+std::string OutOfOrder(const std::vector<Move>& list, int side, bool evasions);
+
 // A readable name of a move for failure messages.
 std::string Describe(Move move);
 
