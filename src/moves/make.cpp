@@ -33,7 +33,7 @@ inline auto& SetOf(Record& p, int kind) {
 }
 
 template <int W>
-inline const std::uint64_t* RandomOf(int kind) {
+constexpr const std::uint64_t* RandomOf(int kind) {
   switch (kind) {
     case pawn: return W ? w_pawn_random : b_pawn_random;
     case knight: return W ? w_knight_random : b_knight_random;
@@ -205,8 +205,6 @@ inline void PawnMoved(const BoardState& s, BoardState& p, int from, int to, int 
   }
 }
 
-// The capture step: the opponent's piece leaves `to`, where the mover's piece
-// (or the promotion piece) now stands.
 // Impossible in legal play: the previous move left its king en prise.  The
 // report is kept out of the way of the moves that happen.
 [[gnu::cold, gnu::noinline]] void ReportKingCaptured(int ply, Move move) {
@@ -230,36 +228,60 @@ template <int W>
   }
 }
 
+// The opponent's piece sets and random numbers by piece code, for the
+// capture step, which looks them up rather than choosing among them: the
+// captured kind is known only when the move is made.  Codes 0 and 4 name no
+// piece and the king is never removed; they point at the king's.
 template <int W>
-inline void RemoveCaptured(BoardState& p, int ply, Move move, int to, int captured) {
+constexpr BitBoard BoardState::*enemy_sets[8] = {
+    W ? &BoardState::b_king : &BoardState::w_king,     W ? &BoardState::b_pawn : &BoardState::w_pawn,
+    W ? &BoardState::b_knight : &BoardState::w_knight, W ? &BoardState::b_king : &BoardState::w_king,
+    W ? &BoardState::b_king : &BoardState::w_king,     W ? &BoardState::b_bishop : &BoardState::w_bishop,
+    W ? &BoardState::b_rook : &BoardState::w_rook,     W ? &BoardState::b_queen : &BoardState::w_queen};
+template <int W>
+constexpr const std::uint64_t* enemy_randoms[8] = {
+    RandomOf<!W>(king), RandomOf<!W>(pawn),   RandomOf<!W>(knight), RandomOf<!W>(king),
+    RandomOf<!W>(king), RandomOf<!W>(bishop), RandomOf<!W>(rook),   RandomOf<!W>(queen)};
+static_assert(enemy_sets<1>[bishop] == &BoardState::b_bishop && enemy_sets<0>[queen] == &BoardState::w_queen);
+
+// The capture step: the opponent's piece of kind `captured` leaves `to`,
+// where the mover's piece of kind K (or the promotion piece) now stands.
+// Every edit is made whatever was taken, so that no branch waits on the
+// kind: the pawn counts and the pawn key change by nothing when a piece was
+// taken, the piece count by nothing when a pawn was, and the slider unions
+// are written anew on `to`, which they hold exactly when the piece now there
+// is one of theirs.
+template <int W, int K>
+inline void RemoveCaptured(const BoardState& s, BoardState& p, int ply, Move move, int to, BitBoard bits,
+                           int captured) {
   if (captured == king) [[unlikely]] {
     ReportKingCaptured(ply, move);
     return;
   }
-  SetOf<!W>(p, captured) &= clear_mask[to];
-  (W ? p.b_occupied : p.w_occupied) &= clear_mask[to];
-  const std::uint64_t random = RandomOf<!W>(captured)[to];
+  // The opponent's sets and counts are still as in `s`, and so are the
+  // material, the pawn key and the slider unions unless the mover is a pawn,
+  // which may have promoted.
+  const BitBoard clear = clear_mask[to];
+  p.*enemy_sets<W>[captured] = s.*enemy_sets<W>[captured] & clear;
+  (W ? p.b_occupied : p.w_occupied) = (W ? s.b_occupied : s.w_occupied) & clear;
+  const std::uint64_t random = enemy_randoms<W>[captured][to];
   p.hash_key ^= random;
-  p.material_evaluation += W ? piece_values[captured] : -piece_values[captured];
-  if (captured == pawn) {
-    p.pawn_hash_key ^= random;
-    (W ? p.black_pawns : p.white_pawns)--;
-    return;
-  }
-  (W ? p.black_pieces : p.white_pieces) -= piece_units[captured];
-  // The slider unions keep `to` only if the piece now there belongs to them.
-  const int now = W ? p.board[to] : -p.board[to];
-  if (captured == bishop || captured == queen) {
-    if ((now & 5) == 5)
-      p.bishops_queens |= set_mask[to];
-    else
-      p.bishops_queens &= clear_mask[to];
-  }
-  if (captured == rook || captured == queen) {
-    if ((now & 6) == 6)
-      p.rooks_queens |= set_mask[to];
-    else
-      p.rooks_queens &= clear_mask[to];
+  p.material_evaluation = (K == pawn ? p.material_evaluation : s.material_evaluation) +
+                          (W ? piece_values[captured] : -piece_values[captured]);
+  const bool pawn_taken = captured == pawn;
+  const std::uint64_t pawn_random = pawn_taken ? random : 0;
+  p.pawn_hash_key = (K == pawn ? p.pawn_hash_key : s.pawn_hash_key) ^ pawn_random;
+  (W ? p.black_pawns : p.white_pawns) =
+      static_cast<std::int8_t>((W ? s.black_pawns : s.white_pawns) - pawn_taken);
+  (W ? p.black_pieces : p.white_pieces) =
+      static_cast<std::int8_t>((W ? s.black_pieces : s.white_pieces) - piece_units[captured]);
+  if constexpr (K == pawn || K == empty) {
+    const int now = W ? p.board[to] : -p.board[to];
+    p.bishops_queens = (p.bishops_queens & clear) | ((now & 5) == 5 ? ~clear : 0);
+    p.rooks_queens = (p.rooks_queens & clear) | ((now & 6) == 6 ? ~clear : 0);
+  } else {
+    p.bishops_queens = (s.bishops_queens & clear) ^ ((K & 5) == 5 ? bits : 0);
+    p.rooks_queens = (s.rooks_queens & clear) ^ ((K & 6) == 6 ? bits : 0);
   }
   if (captured == rook && Castle<!W>(p)) [[unlikely]]
     RookTakenOnCorner<W>(p, to);
@@ -305,7 +327,7 @@ template <int W, int K, bool WIDE>
     KingMoved<W>(p, from, to);
   }
   // Step 5: the captured piece.
-  if (captured) RemoveCaptured<W>(p, ply, move, to, captured);
+  if (captured) RemoveCaptured<W, K>(s, p, ply, move, to, bits, captured);
   // Step 6: a pawn move or a capture starts the counter anew at 1; it is a
   // byte and stops at 127, far beyond the fifty-move limit every reader
   // compares it with.
