@@ -8,7 +8,8 @@
 namespace {
 
 template <int W>
-Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, int king_square, Move* list) {
+[[gnu::always_inline]] inline Move* EvasionsSideBody(int ply, BitBoard target, int checkers,
+                                                     int check_direction, int king_square, Move* list) {
   const BoardState& p = position[ply];
   const BitBoard own = W ? p.w_occupied : p.b_occupied;
   const BitBoard enemy = W ? p.b_occupied : p.w_occupied;
@@ -65,10 +66,27 @@ Move* EvasionsSide(int ply, BitBoard target, int checkers, int check_direction, 
   return list;
 }
 
+// Built twice, as the full generator is.
+template <int W>
+[[gnu::noinline]] Move* EvasionsSidePlain(int ply, BitBoard target, int checkers, int check_direction,
+                                          int king_square, Move* list) {
+  return EvasionsSideBody<W>(ply, target, checkers, check_direction, king_square, list);
+}
+template <int W>
+[[gnu::noinline, gnu::target("popcnt,lzcnt,bmi")]] Move* EvasionsSideCounted(int ply, BitBoard target,
+                                                                             int checkers,
+                                                                             int check_direction,
+                                                                             int king_square, Move* list) {
+  return EvasionsSideBody<W>(ply, target, checkers, check_direction, king_square, list);
+}
+
 }  // namespace
 
 Move* GenerateCheckEvasions(int ply, int wtm, BitBoard target, int checkers, int check_direction,
                             int king_square, Move* list) {
-  return wtm ? EvasionsSide<1>(ply, target, checkers, check_direction, king_square, list)
-             : EvasionsSide<0>(ply, target, checkers, check_direction, king_square, list);
+  if (bit_instructions)
+    return wtm ? EvasionsSideCounted<1>(ply, target, checkers, check_direction, king_square, list)
+               : EvasionsSideCounted<0>(ply, target, checkers, check_direction, king_square, list);
+  return wtm ? EvasionsSidePlain<1>(ply, target, checkers, check_direction, king_square, list)
+             : EvasionsSidePlain<0>(ply, target, checkers, check_direction, king_square, list);
 }

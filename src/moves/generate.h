@@ -8,6 +8,12 @@
 
 #include "moves/moves.h"
 
+// Whether the processor counts the bits of a set (popcnt) and the zeros
+// before its first and after its last bit (lzcnt, tzcnt) in one instruction
+// each.  The generators are built twice, for every x86-64 processor and for
+// those, and this chooses, once at start-up (movgen.cpp).
+extern bool bit_instructions;
+
 namespace generate_detail {
 
 // A set moved n ranks-and-files towards the opponent: towards higher square

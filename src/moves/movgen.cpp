@@ -4,13 +4,26 @@
 // a-file, captures towards the h-file).  Move ordering sorts stably from this
 // order, so it must not change.  Whether a move leaves the mover's own king
 // in check is the caller's business.
+#include <cpuid.h>
+
 #include "moves/generate.h"
 #include "moves/moves.h"
+
+// popcnt is bit 23 of ecx for leaf 1, tzcnt (with the other first bit
+// manipulation instructions) bit 3 of ebx for leaf 7, and lzcnt bit 5 of ecx
+// for leaf 0x80000001.
+bool bit_instructions = [] {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 23))) return false;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 3))) return false;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5));
+}();
 
 namespace {
 
 template <int W>
-Move* GenerateSide(int ply, int depth, BitBoard target, int pawn_captures, Move* list) {
+[[gnu::always_inline]] inline Move* GenerateSideBody(int ply, int depth, BitBoard target, int pawn_captures,
+                                                     Move* list) {
   const BoardState& p = position[ply];
   const BitBoard occupied = Occupied(p);
   const BitBoard empty = ~occupied;
@@ -75,9 +88,26 @@ Move* GenerateSide(int ply, int depth, BitBoard target, int pawn_captures, Move*
   return list;
 }
 
+// The generator built twice from one body: for every x86-64 processor, and
+// for those that count and scan bits in one instruction each.
+template <int W>
+[[gnu::noinline]] Move* GenerateSidePlain(int ply, int depth, BitBoard target, int pawn_captures,
+                                          Move* list) {
+  return GenerateSideBody<W>(ply, depth, target, pawn_captures, list);
+}
+template <int W>
+[[gnu::noinline, gnu::target("popcnt,lzcnt,bmi")]] Move* GenerateSideCounted(int ply, int depth,
+                                                                             BitBoard target,
+                                                                             int pawn_captures, Move* list) {
+  return GenerateSideBody<W>(ply, depth, target, pawn_captures, list);
+}
+
 }  // namespace
 
 Move* GenerateMoves(int ply, int depth, int wtm, BitBoard target, int pawn_captures, Move* list) {
-  return wtm ? GenerateSide<1>(ply, depth, target, pawn_captures, list)
-             : GenerateSide<0>(ply, depth, target, pawn_captures, list);
+  if (bit_instructions)
+    return wtm ? GenerateSideCounted<1>(ply, depth, target, pawn_captures, list)
+               : GenerateSideCounted<0>(ply, depth, target, pawn_captures, list);
+  return wtm ? GenerateSidePlain<1>(ply, depth, target, pawn_captures, list)
+             : GenerateSidePlain<0>(ply, depth, target, pawn_captures, list);
 }

@@ -14,6 +14,7 @@
 namespace {
 
 using moves_test::Describe;
+using moves_test::FromEachBuild;
 using moves_test::InCheck;
 using moves_test::LegalMoves;
 using moves_test::OutOfOrder;
@@ -56,7 +57,7 @@ std::vector<Move> LegalAmong(const std::vector<Move>& moves, int ply, int side) 
 // Compares the two generators at one node; returns 1 if the node was in check.
 int CompareAt(int ply, int side, const std::string& where) {
   if (!InCheck(ply, side)) return 0;
-  const std::vector<Move> evasions = Evasions(ply, side);
+  const std::vector<Move> evasions = FromEachBuild([&] { return Evasions(ply, side); });
   const std::vector<Move> all = PseudoLegalMoves(ply, side);
   const std::set<Move> unique(evasions.begin(), evasions.end());
   EXPECT_EQ(unique.size(), evasions.size()) << where << ": an evasion appears twice";

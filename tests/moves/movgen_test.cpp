@@ -10,6 +10,7 @@
 namespace {
 
 using moves_test::Describe;
+using moves_test::FromEachBuild;
 using moves_test::OutOfOrder;
 using moves_test::PseudoLegalMoves;
 using moves_test::SetUpPosition;
@@ -228,7 +229,8 @@ TEST(GenerateMoves, CapturesAndQuietMovesPartitionAllMoves) {
 
 TEST(GenerateMoves, EveryListKeepsTheGeneratorOrder) {
   // The lists the program asks for (all moves, captures, quiet moves, with
-  // and without under-promotions) at every node of the standard trees.
+  // and without under-promotions) at every node of the standard trees, the
+  // same from both builds of the generator.
   for (const auto& standard : StandardPositions()) {
     const int root_side = SetUpPosition(standard.setup);
     position[1] = position[0];
@@ -242,9 +244,12 @@ TEST(GenerateMoves, EveryListKeepsTheGeneratorOrder) {
       } calls[] = {{~own, 1}, {enemy, 1}, {~(own | enemy), 0}};
       for (int depth : {0, 1}) {
         for (const auto& call : calls) {
-          Move moves[512];
-          const Move* end = GenerateMoves(ply, depth, side, call.target, call.pawn_captures, moves);
-          const std::string fault = OutOfOrder(std::vector<Move>(moves, const_cast<Move*>(end)), side, false);
+          const std::vector<Move> list = FromEachBuild([&] {
+            Move moves[512];
+            const Move* end = GenerateMoves(ply, depth, side, call.target, call.pawn_captures, moves);
+            return std::vector<Move>(moves, const_cast<Move*>(end));
+          });
+          const std::string fault = OutOfOrder(list, side, false);
           if (!fault.empty()) ADD_FAILURE() << standard.name << ": " << fault;
         }
       }

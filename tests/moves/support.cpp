@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "common/game.h"
+#include "moves/generate.h"
 
 namespace moves_test {
 
@@ -86,6 +87,17 @@ std::string DataDirectory() {
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
   return dir;
+}
+
+std::vector<Move> FromEachBuild(const std::function<std::vector<Move>()>& generate) {
+  const bool available = bit_instructions;
+  bit_instructions = false;
+  const std::vector<Move> plain = generate();
+  bit_instructions = available;
+  if (available) {
+    EXPECT_EQ(generate(), plain) << "the two builds of the generators differ";
+  }
+  return plain;
 }
 
 namespace {

@@ -46,6 +46,12 @@ void WalkTree(int ply, int depth, int side, const std::function<void(int, int)>&
 // Where the shared test data lives, or "" when it is not there.
 std::string DataDirectory();
 
+// The list `generate` gives from the generators built for every x86-64
+// processor.  Where the processor has the bit-count instructions the list
+// from the generators built for them must be the same; the current test
+// fails where it is not.
+std::vector<Move> FromEachBuild(const std::function<std::vector<Move>()>& generate);
+
 // Whether a generated list keeps the generator's order, which move ordering
 // sorts stably from: castling (king side first), then knights, bishops,
 // rooks, queens and the king, each from its lowest-numbered square and each
