@@ -116,6 +116,21 @@ std::int64_t PerftLeaves(int ply, int depth, int side) {
 template <int K>
 using Kind = std::integral_constant<int, K>;
 
+// The pieces of `side` of kind K in `p` (every square for a move word
+// without a piece).
+template <int side, int K>
+BitBoard PiecesOf(const BoardState& p) {
+  switch (K) {
+    case pawn: return side ? p.w_pawn : p.b_pawn;
+    case knight: return side ? p.w_knight : p.b_knight;
+    case bishop: return side ? p.w_bishop : p.b_bishop;
+    case rook: return side ? p.w_rook : p.b_rook;
+    case queen: return side ? p.w_queen : p.b_queen;
+    case king: return side ? p.w_king : p.b_king;
+    default: return ~BitBoard{0};
+  }
+}
+
 // The moves of position[ply] (from first[ply] to last[ply]), each made;
 // the legal ones counted, and below the last ply, printed when traced and
 // followed down.  The generator emits the moves of each kind of piece
@@ -130,15 +145,17 @@ std::int64_t PerftMoves(int ply, int depth) {
   Move* const end = last[ply];
   // The moves of kind K from `m` on; returns the first move of another kind
   // (or `end`).  A move word without a piece (never generated) goes through
-  // MakeMove alone.
+  // MakeMove alone.  When no piece of the kind needs the king test, which is
+  // the rule, the run's moves are all legal.
   const auto run = [&]<int K>(Kind<K>, Move* m) {
+    const bool tested = exposure.tested & PiecesOf<side, K>(position[ply]);
     do {
       const Move move = *m;
       if constexpr (K == empty)
         MakeMove(ply, move, side);
       else
         MakeMoveOfKind<side, K>(ply, move);
-      if (exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
+      if (tested && exposure.MayExpose(move) && KingLeftAttacked(ply, side)) continue;
       legal++;
       if (LAST_PLY) continue;
       if (traced) printf("%*s%s\n", 2 * (ply - 1), "", OutputMove(m, ply, side));
