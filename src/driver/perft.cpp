@@ -149,6 +149,13 @@ std::int64_t PerftMoves(int ply, int depth) {
   // the rule, the run's moves are all legal.
   const auto run = [&]<int K>(Kind<K>, Move* m) {
     const bool tested = exposure.tested & PiecesOf<side, K>(position[ply]);
+    if constexpr (LAST_PLY && K != empty) {
+      if (!tested) {
+        Move* const next = MakeMovesOfKind<side, K>(ply, m, end);
+        legal += next - m;
+        return next;
+      }
+    }
     do {
       const Move move = *m;
       if constexpr (K == empty)

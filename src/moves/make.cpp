@@ -482,6 +482,59 @@ template void MakeMoveOfKind<1, rook>(int, Move);
 template void MakeMoveOfKind<1, queen>(int, Move);
 template void MakeMoveOfKind<1, king>(int, Move);
 
+namespace {
+
+// Every move of a run of kind K, one after another into position[ply + 1],
+// in one routine: the loop keeps its registers from one move to the next
+// instead of calling a routine for each.  Built twice, as the routines of
+// one move are.
+template <int W, int K, bool WIDE>
+[[gnu::always_inline]] inline Move* MakeRunBody(int ply, Move* m, Move* const end) {
+  do {
+    const Move move = *m;
+    assert(MoveFits(ply, move, W));
+    if constexpr (K == pawn) {
+      if (move & MakeMoveWord(0, 0, 0, 7, 7))
+        MakeMoveBody<W, pawn, WIDE>(ply, move);
+      else
+        MakePawnStepBody<W, WIDE>(ply, move);
+    } else {
+      MakeMoveBody<W, K, WIDE>(ply, move);
+    }
+    assert(MadeSoundly(ply, move, W));
+  } while (++m < end && Piece(*m) == K);
+  return m;
+}
+template <int W, int K>
+[[gnu::noinline]] Move* MakeRunNarrow(int ply, Move* m, Move* const end) {
+  return MakeRunBody<W, K, false>(ply, m, end);
+}
+template <int W, int K>
+[[gnu::noinline, gnu::target("avx")]] Move* MakeRunWide(int ply, Move* m, Move* const end) {
+  return MakeRunBody<W, K, true>(ply, m, end);
+}
+
+}  // namespace
+
+template <int W, int K>
+Move* MakeMovesOfKind(int ply, Move* m, Move* end) {
+  assert(m < end && Piece(*m) == K);
+  return wide_record_copy ? MakeRunWide<W, K>(ply, m, end) : MakeRunNarrow<W, K>(ply, m, end);
+}
+
+template Move* MakeMovesOfKind<0, pawn>(int, Move*, Move*);
+template Move* MakeMovesOfKind<0, knight>(int, Move*, Move*);
+template Move* MakeMovesOfKind<0, bishop>(int, Move*, Move*);
+template Move* MakeMovesOfKind<0, rook>(int, Move*, Move*);
+template Move* MakeMovesOfKind<0, queen>(int, Move*, Move*);
+template Move* MakeMovesOfKind<0, king>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, pawn>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, knight>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, bishop>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, rook>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, queen>(int, Move*, Move*);
+template Move* MakeMovesOfKind<1, king>(int, Move*, Move*);
+
 void MakeMoveAsGiven(int ply, Move move, int side) {
   if (side)
     MakeMoveSide<1>(ply, move);

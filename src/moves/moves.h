@@ -34,6 +34,12 @@ void MakeMoveAsGiven(int ply, Move move, int side);
 // checks in debug builds.  Defined for every kind of piece.
 template <int W, int K>
 void MakeMoveOfKind(int ply, Move move);
+// Every move from `m` on while they are of kind K (up to `end`), each made
+// in turn into position[ply + 1] as MakeMoveOfKind makes it, so that the
+// record left is that of the last; returns the first move of another kind,
+// or `end`.  For perft's runs whose moves need no look at what they made.
+template <int W, int K>
+Move* MakeMovesOfKind(int ply, Move* m, Move* end);
 // Whether MakeMove copies the record 32 bytes at a time: set at start-up
 // when the processor (and the operating system) support AVX; otherwise, or
 // when cleared, 16 at a time.  The records made are the same either way.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/game.h"
 #include "common/output.h"
@@ -109,12 +110,55 @@ void MakeByKind(int ply, Move m) {
   }
 }
 
+// The moves of one run of a kind, the first of them at `m`, made by the
+// routine for runs of their side and kind.
+template <int W>
+Move* MakeRun(int ply, Move* m, Move* end) {
+  switch (Piece(*m)) {
+    case pawn: return MakeMovesOfKind<W, pawn>(ply, m, end);
+    case knight: return MakeMovesOfKind<W, knight>(ply, m, end);
+    case bishop: return MakeMovesOfKind<W, bishop>(ply, m, end);
+    case rook: return MakeMovesOfKind<W, rook>(ply, m, end);
+    case queen: return MakeMovesOfKind<W, queen>(ply, m, end);
+    case king: return MakeMovesOfKind<W, king>(ply, m, end);
+    default: ADD_FAILURE() << "a move without a piece: " << Describe(*m); return end;
+  }
+}
+
+// Each run of moves of one kind in the list of position[ply], made by the
+// routine for runs (with the record copied as in use, and 16 bytes at a
+// time), must stop at the first move of another kind and leave the record
+// that MakeMove makes of the run's last move, byte for byte.
+void CheckRuns(int ply, int side, std::vector<Move> moves, const std::string& name) {
+  Move* const end = moves.data() + moves.size();
+  for (Move* m = moves.data(); m < end;) {
+    Move* run_end = m;
+    while (run_end < end && Piece(*run_end) == Piece(*m)) run_end++;
+    const std::string where = name + " ply " + std::to_string(ply) + " the run from " + Describe(*m);
+    for (const bool wide : {wide_record_copy, false}) {
+      const bool saved = wide_record_copy;
+      wide_record_copy = wide;
+      std::memset(&position[ply + 1], 0x5a, sizeof position[ply + 1]);
+      Move* const next = side ? MakeRun<1>(ply, m, end) : MakeRun<0>(ply, m, end);
+      wide_record_copy = saved;
+      EXPECT_EQ(next - moves.data(), run_end - moves.data()) << where;
+      BoardState made;
+      std::memcpy(&made, &position[ply + 1], sizeof made);
+      MakeMove(ply, run_end[-1], side);
+      EXPECT_EQ(std::memcmp(&made, &position[ply + 1], sizeof made), 0)
+          << where << ": the last move's record";
+    }
+    m = run_end;
+  }
+}
+
 // Every pseudo-legal move below position[ply], down to `depth` plies along
 // legal moves, checked against the scratch record; the routine for the
 // move's side and kind, with the record copied 16 bytes at a time (as on a
 // processor without AVX), must make the same record byte for byte.
 int CheckTree(int ply, int depth, int side, const std::string& name) {
   int checked = 0;
+  CheckRuns(ply, side, PseudoLegalMoves(ply, side, 99), name);
   for (Move m : PseudoLegalMoves(ply, side, 99)) {
     BoardState parent;
     std::memcpy(&parent, &position[ply], sizeof parent);
