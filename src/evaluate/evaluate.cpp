@@ -167,12 +167,13 @@ int OppositeBishops(const BoardState& p) {
 
 int Evaluate(int ply, int side, int alpha, int beta) {
   BoardState& p = position[ply];
-  // Step 1: tempo, not part of the cached score.
-  const int t = opening ? EvaluateTempo(ply) : 0;
+  // Step 1: tempo, not part of the cached score and left out of the lazy
+  // exit, so worked out only by the two returns that add it.
   // Step 2: a score cached for this ply (by Evaluate or the transposition
   // table).
   if (static_eval[ply]) {
     evaluations_hashed++;
+    const int t = opening ? EvaluateTempo(ply) : 0;
     int v = static_eval[ply];
     int cached = v > 0 ? v - 1 : v;
     return EvaluationInRange(side ? cached + t : -(cached + t));
@@ -240,5 +241,6 @@ int Evaluate(int ply, int side, int alpha, int beta) {
   // Steps 26 and 27: cache and return, inside the evaluation's range.
   s = EvaluationInRange(s);
   static_eval[ply] = s >= 0 ? s + 1 : s;
+  const int t = opening ? EvaluateTempo(ply) : 0;
   return EvaluationInRange(side ? s + t : -s - t);
 }
