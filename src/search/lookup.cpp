@@ -12,11 +12,7 @@ int Lookup(int ply, int depth, int side, int* value, int alpha, int beta) {
   }
   // Step 2: the four probe slots, in order.
   std::uint64_t key = position[ply].hash_key;
-  const TransEntry* found = nullptr;
-  for (int k = 0; k < TRANS_PROBES && !found; k++) {
-    const TransEntry* slot = TransSlot(table, key, k);
-    if (TransHolds(table, slot, key)) found = slot;
-  }
+  const TransEntry* found = TransFind(table, side ? trans_tags_w : trans_tags_b, key, TransProbesOf(key));
   if (!found) {
     static_eval[ply] = 0;
     hash_move[ply] = 0;

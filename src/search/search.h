@@ -290,12 +290,17 @@ inline bool TransOld(const TransEntry* table, const TransEntry* slot) {
 inline void TransCountWrite(const TransEntry* table, const TransEntry* slot) {
   if (TransOld(table, slot)) (table == trans_ref_w ? trans_used_w : trans_used_b)++;
 }
-// The index of slot k (0..3) of the probe sequence of key: index0 + k * step.
-inline std::uint64_t TransProbeIndex(std::uint64_t key, int k) {
-  std::uint64_t index0 = key & hash_mask;
-  std::uint64_t step = ((key >> log_hash_table_size) & 1023) + 1;
-  return index0 + static_cast<std::uint64_t>(k) * step;
+// The probe sequence of key: slot k (0..3) is index0 + k * step, worked out
+// once for the four slots of a probe.
+struct TransProbes {
+  std::uint64_t index0, step;
+  std::uint64_t operator[](int k) const { return index0 + static_cast<std::uint64_t>(k) * step; }
+};
+inline TransProbes TransProbesOf(std::uint64_t key) {
+  return {key & hash_mask, ((key >> log_hash_table_size) & 1023) + 1};
 }
+// The index of slot k of the probe sequence of key.
+inline std::uint64_t TransProbeIndex(std::uint64_t key, int k) { return TransProbesOf(key)[k]; }
 inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
   return table + TransProbeIndex(key, k);
 }
@@ -314,7 +319,8 @@ inline void PrefetchLine(const void* address) {
 // slots of key.
 inline void TransPrefetchSlots(const void* array, std::size_t size, std::uint64_t key) {
   const char* base = static_cast<const char*>(array);
-  for (int k = 0; k < TRANS_PROBES; k++) PrefetchLine(base + TransProbeIndex(key, k) * size);
+  const TransProbes probes = TransProbesOf(key);
+  for (int k = 0; k < TRANS_PROBES; k++) PrefetchLine(base + probes[k] * size);
 }
 // The key byte of an entry's position, and the array of them for a table.
 constexpr std::uint8_t TransTag(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56); }
@@ -352,6 +358,17 @@ inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
 // TransMatches, looking at the entry only when its key byte fits.
 inline bool TransHolds(const TransEntry* table, const TransEntry* slot, std::uint64_t key) {
   return TransTags(table)[slot - table] == TransTag(key) && TransMatches(*slot, key);
+}
+// The entry of `table` (with its key bytes `tags`) that holds the position
+// of key, the first of its probe slots that does, or nullptr.
+inline TransEntry* TransFind(TransEntry* table, const std::uint8_t* tags, std::uint64_t key,
+                             const TransProbes& probes) {
+  const std::uint8_t tag = TransTag(key);
+  for (int k = 0; k < TRANS_PROBES; k++) {
+    const std::uint64_t i = probes[k];
+    if (tags[i] == tag && TransMatches(table[i], key)) return table + i;
+  }
+  return nullptr;
 }
 // Mate scores count plies from the root; the table keeps them counted from
 // the stored node, so that a position reached at another ply, or in a later

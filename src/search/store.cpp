@@ -9,21 +9,19 @@
 // The slot to write for key: the one holding the position, else the first
 // old or empty one, else the one searched least deep (the earlier on ties).
 static TransEntry* ChooseSlot(TransEntry* table, std::uint64_t key, bool* matched) {
+  const TransProbes probes = TransProbesOf(key);
+  if (TransEntry* slot = TransFind(table, TransTags(table), key, probes)) {
+    *matched = true;
+    return slot;
+  }
   *matched = false;
   for (int k = 0; k < TRANS_PROBES; k++) {
-    TransEntry* slot = TransSlot(table, key, k);
-    if (TransHolds(table, slot, key)) {
-      *matched = true;
-      return slot;
-    }
-  }
-  for (int k = 0; k < TRANS_PROBES; k++) {
-    TransEntry* slot = TransSlot(table, key, k);
+    TransEntry* slot = table + probes[k];
     if (TransOld(table, slot) || TransType(*slot) == trans_no_value) return slot;
   }
-  TransEntry* shallowest = TransSlot(table, key, 0);
+  TransEntry* shallowest = table + probes[0];
   for (int k = 1; k < TRANS_PROBES; k++) {
-    TransEntry* slot = TransSlot(table, key, k);
+    TransEntry* slot = table + probes[k];
     if (TransDepth(*slot) < TransDepth(*shallowest)) shallowest = slot;
   }
   return shallowest;
