@@ -38,15 +38,20 @@ template <int W>
     constexpr int base = W ? 0 : 56;
     const int own_king = W ? king : -king, own_rook = W ? rook : -rook;
     if (p.board[base + E1] == own_king) {
-      if ((castle & 1) && (target & set_mask[base + G1]) &&
-          !(occupied & (set_mask[base + F1] | set_mask[base + G1])) && p.board[base + H1] == own_rook &&
-          !Attacked(base + E1, ply, !W) && !Attacked(base + F1, ply, !W) && !Attacked(base + G1, ply, !W))
-        *list++ = MakeMoveWord(base + E1, base + G1, king);
-      if ((castle & 2) && (target & set_mask[base + C1]) &&
-          !(occupied & (set_mask[base + B1] | set_mask[base + C1] | set_mask[base + D1])) &&
-          p.board[base + A1] == own_rook && !Attacked(base + C1, ply, !W) && !Attacked(base + D1, ply, !W) &&
-          !Attacked(base + E1, ply, !W))
-        *list++ = MakeMoveWord(base + E1, base + C1, king);
+      const bool king_side = (castle & 1) && (target & SquareBit(base + G1)) &&
+                             !(occupied & (SquareBit(base + F1) | SquareBit(base + G1))) &&
+                             p.board[base + H1] == own_rook;
+      const bool queen_side =
+          (castle & 2) && (target & SquareBit(base + C1)) &&
+          !(occupied & (SquareBit(base + B1) | SquareBit(base + C1) | SquareBit(base + D1))) &&
+          p.board[base + A1] == own_rook;
+      // The king's own square is looked at once for both.
+      if ((king_side || queen_side) && !Attacked(base + E1, ply, !W)) {
+        if (king_side && !Attacked(base + F1, ply, !W) && !Attacked(base + G1, ply, !W))
+          *list++ = MakeMoveWord(base + E1, base + G1, king);
+        if (queen_side && !Attacked(base + D1, ply, !W) && !Attacked(base + C1, ply, !W))
+          *list++ = MakeMoveWord(base + E1, base + C1, king);
+      }
     }
   }
 
