@@ -67,16 +67,22 @@ inline Move* MovesTo(BitBoard destinations, Move* list, MoveTo move) {
 }
 
 // Moves of one piece kind from each square of `pieces` to the squares that
-// `attacks` gives, restricted to `target`; squares in FirstOne order.
+// `attacks` gives, restricted to `target`; squares in FirstOne order.  A
+// piece that captures nothing writes its moves without looking at board[].
 template <int W, int KIND, typename Attacks>
 inline Move* PieceMoves(const BoardState& p, BitBoard pieces, BitBoard target, Move* list, Attacks attacks) {
   while (pieces) {
     const int from = FirstOne(pieces);
     pieces = WithoutSquare(pieces, from);
     const Move base = MakeMoveWord(from, 0, KIND);
-    list = MovesTo(attacks(from, p) & target, list, [&](int to) {
-      return base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
-    });
+    const BitBoard destinations = attacks(from, p) & target;
+    if (!destinations) continue;
+    if (destinations & (W ? p.b_occupied : p.w_occupied))
+      list = MovesTo(destinations, list, [&](int to) {
+        return base | static_cast<Move>(to << 6) | static_cast<Move>(EnemyOn<W>(p, to) << 15);
+      });
+    else
+      list = MovesTo(destinations, list, [&](int to) { return base | static_cast<Move>(to << 6); });
   }
   return list;
 }
