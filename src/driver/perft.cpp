@@ -146,7 +146,8 @@ std::int64_t PerftMoves(int ply, int depth) {
   // The moves of kind K from `m` on; returns the first move of another kind
   // (or `end`).  A move word without a piece (never generated) goes through
   // MakeMove alone.  When no piece of the kind needs the king test, which is
-  // the rule, the run's moves are all legal.
+  // the rule, the run's moves are all legal, and at the last ply they are
+  // made by the one routine for the whole run.
   const auto run = [&]<int K>(Kind<K>, Move* m) {
     const bool tested = exposure.tested & PiecesOf<side, K>(position[ply]);
     if constexpr (LAST_PLY && K != empty) {
