@@ -4,7 +4,9 @@
 //
 // Squares run a1 = 0 ... h8 = 63.  A BitBoard holds square s in bit 63 - s,
 // so a1 is the most significant bit; FirstOne() gives the lowest-numbered
-// square of a set and every loop over a set walks from a1 towards h8.
+// square of a set, LastOne() the highest.  The move lists come out a1 first;
+// a loop that may take its squares in any order walks from the lowest bit
+// (h8's end) and clears it with `set &= set - 1`.
 #ifndef PELLIK_BOARD_BOARD_H
 #define PELLIK_BOARD_BOARD_H
 
@@ -360,6 +362,20 @@ inline int MobilityBishop(int s, const BoardState& p) {
 }
 inline BitBoard Occupied(const BoardState& p) { return p.w_occupied | p.b_occupied; }
 
+// The set of W's pieces of one kind in a record (W is 1 for White); any code
+// that is not a piece gives the king's set.
+template <int W, typename Record>
+constexpr auto& PieceSetOf(Record& p, int kind) {
+  switch (kind) {
+    case pawn: return W ? p.w_pawn : p.b_pawn;
+    case knight: return W ? p.w_knight : p.b_knight;
+    case bishop: return W ? p.w_bishop : p.b_bishop;
+    case rook: return W ? p.w_rook : p.b_rook;
+    case queen: return W ? p.w_queen : p.b_queen;
+    default: return W ? p.w_king : p.b_king;
+  }
+}
+
 // The squares beyond `square` (itself excluded) in one of the eight
 // directions of the `directions` table; empty for direction 0.
 inline BitBoard Ray(int square, int direction) {
@@ -389,6 +405,21 @@ void InitializePawnMasks();
 void InitializePieceMasks();
 // All of the above, in order; the tables are built only once per process.
 void InitializeBoardTables();
+
+// What the processor offers beyond what every x86-64 processor has (both
+// no on other processors), asked once at start-up (processor.cpp): AVX, with
+// the operating system saving its registers; popcnt, lzcnt and tzcnt.
+bool ProcessorHasAvx();
+bool ProcessorHasBitInstructions();
+// The attribute that builds a routine for the instructions named, given
+// beside the routine built for every processor; on processors other than
+// x86 it is no attribute, and both builds are the same.  (An attribute
+// cannot be left out by a constant, hence the macro.)
+#if defined(__x86_64__) || defined(__i386__)
+#define PELLIK_TARGET(features) gnu::target(features)
+#else
+#define PELLIK_TARGET(features)
+#endif
 
 // Position set-up and checking.
 void InitializeChessBoard(BoardState* record);

@@ -120,15 +120,8 @@ using Kind = std::integral_constant<int, K>;
 // without a piece).
 template <int side, int K>
 BitBoard PiecesOf(const BoardState& p) {
-  switch (K) {
-    case pawn: return side ? p.w_pawn : p.b_pawn;
-    case knight: return side ? p.w_knight : p.b_knight;
-    case bishop: return side ? p.w_bishop : p.b_bishop;
-    case rook: return side ? p.w_rook : p.b_rook;
-    case queen: return side ? p.w_queen : p.b_queen;
-    case king: return side ? p.w_king : p.b_king;
-    default: return ~BitBoard{0};
-  }
+  if (K == empty) return ~BitBoard{0};
+  return PieceSetOf<side>(p, K);
 }
 
 // The moves of position[ply] (from first[ply] to last[ply]), each made;

@@ -73,10 +73,10 @@ template <int W>
   return EvasionsSideBody<W>(ply, target, checkers, check_direction, king_square, list);
 }
 template <int W>
-[[gnu::noinline, gnu::target("popcnt,lzcnt,bmi")]] Move* EvasionsSideCounted(int ply, BitBoard target,
-                                                                             int checkers,
-                                                                             int check_direction,
-                                                                             int king_square, Move* list) {
+[[gnu::noinline, PELLIK_TARGET("popcnt,lzcnt,bmi")]] Move* EvasionsSideCounted(int ply, BitBoard target,
+                                                                               int checkers,
+                                                                               int check_direction,
+                                                                               int king_square, Move* list) {
   return EvasionsSideBody<W>(ply, target, checkers, check_direction, king_square, list);
 }
 

@@ -12,26 +12,11 @@
 #include "common/output.h"
 #include "moves/moves.h"
 
-bool wide_record_copy = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") != 0;
-}();
+bool wide_record_copy = ProcessorHasAvx();
 
 namespace {
 
-// The piece set of one colour and kind, and its random numbers.
-template <int W, typename Record>
-inline auto& SetOf(Record& p, int kind) {
-  switch (kind) {
-    case pawn: return W ? p.w_pawn : p.b_pawn;
-    case knight: return W ? p.w_knight : p.b_knight;
-    case bishop: return W ? p.w_bishop : p.b_bishop;
-    case rook: return W ? p.w_rook : p.b_rook;
-    case queen: return W ? p.w_queen : p.b_queen;
-    default: return W ? p.w_king : p.b_king;
-  }
-}
-
+// The random numbers of one colour and kind of piece.
 template <int W>
 constexpr const std::uint64_t* RandomOf(int kind) {
   switch (kind) {
@@ -109,7 +94,7 @@ inline std::uint64_t MovePiece(const BoardState& s, BoardState& p, int from, int
   p.occupied_rl90 = (s.occupied_rl90 & clear_mask_rl90[from]) | set_mask_rl90[to];
   p.occupied_rl45 = (s.occupied_rl45 & clear_mask_rl45[from]) | set_mask_rl45[to];
   p.occupied_rr45 = (s.occupied_rr45 & clear_mask_rr45[from]) | set_mask_rr45[to];
-  SetOf<W>(p, K) = SetOf<W>(s, K) ^ bits;
+  PieceSetOf<W>(p, K) = PieceSetOf<W>(s, K) ^ bits;
   (W ? p.w_occupied : p.b_occupied) = (W ? s.w_occupied : s.b_occupied) ^ bits;
   if (K == bishop || K == queen) p.bishops_queens = s.bishops_queens ^ bits;
   if (K == rook || K == queen) p.rooks_queens = s.rooks_queens ^ bits;
@@ -163,7 +148,7 @@ template <int W>
   p.occupied_rl90 &= clear_mask_rl90[square];
   p.occupied_rl45 &= clear_mask_rl45[square];
   p.occupied_rr45 &= clear_mask_rr45[square];
-  SetOf<!W>(p, pawn) &= clear_mask[square];
+  PieceSetOf<!W>(p, pawn) &= clear_mask[square];
   (W ? p.b_occupied : p.w_occupied) &= clear_mask[square];
   p.hash_key ^= RandomOf<!W>(pawn)[square];
   p.pawn_hash_key ^= RandomOf<!W>(pawn)[square];
@@ -176,10 +161,10 @@ template <int W>
 template <int W>
 [[gnu::noinline]] void PromotePawn(BoardState& p, int to, int promotion) {
   (W ? p.white_pawns : p.black_pawns)--;
-  SetOf<W>(p, pawn) &= clear_mask[to];
+  PieceSetOf<W>(p, pawn) &= clear_mask[to];
   p.hash_key ^= RandomOf<W>(pawn)[to];
   p.pawn_hash_key ^= RandomOf<W>(pawn)[to];
-  SetOf<W>(p, promotion) |= set_mask[to];
+  PieceSetOf<W>(p, promotion) |= set_mask[to];
   if ((promotion & 5) == 5) p.bishops_queens |= set_mask[to];
   if ((promotion & 6) == 6) p.rooks_queens |= set_mask[to];
   p.hash_key ^= RandomOf<W>(promotion)[to];
@@ -194,11 +179,11 @@ template <int W>
 // use it.  `s` still has the enemy pawns as they were.
 template <int W>
 inline void PawnMoved(const BoardState& s, BoardState& p, int from, int to, int captured, int promotion) {
-  if (captured == pawn && !(SetOf<!W>(s, pawn) & set_mask[to])) [[unlikely]]
+  if (captured == pawn && !(PieceSetOf<!W>(s, pawn) & set_mask[to])) [[unlikely]]
     TakeEnPassant<W>(p, to);
   if (promotion) [[unlikely]] {
     PromotePawn<W>(p, to, promotion);
-  } else if ((to - from == 16 || from - to == 16) && (SetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
+  } else if ((to - from == 16 || from - to == 16) && (PieceSetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
     const int square = W ? to - 8 : to + 8;
     p.enpassant_target = set_mask[square];
     p.hash_key ^= enpassant_random[square];
@@ -355,7 +340,7 @@ template <int W, bool WIDE>
     key ^= enpassant_random[FirstOne(s.enpassant_target)];
     p.enpassant_target = 0;
   }
-  if ((to - from == 16 || from - to == 16) && (SetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
+  if ((to - from == 16 || from - to == 16) && (PieceSetOf<!W>(s, pawn) & mask_enpassant_test[to])) {
     const int square = W ? to - 8 : to + 8;
     p.enpassant_target = set_mask[square];
     key ^= enpassant_random[square];
@@ -371,7 +356,7 @@ template <int W, int K>
   MakeMoveBody<W, K, false>(ply, move);
 }
 template <int W, int K>
-[[gnu::noinline, gnu::target("avx")]] void MakeMoveOfWide(int ply, Move move) {
+[[gnu::noinline, PELLIK_TARGET("avx")]] void MakeMoveOfWide(int ply, Move move) {
   MakeMoveBody<W, K, true>(ply, move);
 }
 template <int W>
@@ -379,7 +364,7 @@ template <int W>
   MakePawnStepBody<W, false>(ply, move);
 }
 template <int W>
-[[gnu::noinline, gnu::target("avx")]] void MakePawnStepWide(int ply, Move move) {
+[[gnu::noinline, PELLIK_TARGET("avx")]] void MakePawnStepWide(int ply, Move move) {
   MakePawnStepBody<W, true>(ply, move);
 }
 
@@ -510,7 +495,7 @@ template <int W, int K>
   return MakeRunBody<W, K, false>(ply, m, end);
 }
 template <int W, int K>
-[[gnu::noinline, gnu::target("avx")]] Move* MakeRunWide(int ply, Move* m, Move* const end) {
+[[gnu::noinline, PELLIK_TARGET("avx")]] Move* MakeRunWide(int ply, Move* m, Move* const end) {
   return MakeRunBody<W, K, true>(ply, m, end);
 }
 

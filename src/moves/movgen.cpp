@@ -4,20 +4,10 @@
 // a-file, captures towards the h-file).  Move ordering sorts stably from this
 // order, so it must not change.  Whether a move leaves the mover's own king
 // in check is the caller's business.
-#include <cpuid.h>
-
 #include "moves/generate.h"
 #include "moves/moves.h"
 
-// popcnt is bit 23 of ecx for leaf 1, tzcnt (with the other first bit
-// manipulation instructions) bit 3 of ebx for leaf 7, and lzcnt bit 5 of ecx
-// for leaf 0x80000001.
-bool bit_instructions = [] {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 23))) return false;
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 3))) return false;
-  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5));
-}();
+bool bit_instructions = ProcessorHasBitInstructions();
 
 namespace {
 
@@ -101,9 +91,10 @@ template <int W>
   return GenerateSideBody<W>(ply, depth, target, pawn_captures, list);
 }
 template <int W>
-[[gnu::noinline, gnu::target("popcnt,lzcnt,bmi")]] Move* GenerateSideCounted(int ply, int depth,
-                                                                             BitBoard target,
-                                                                             int pawn_captures, Move* list) {
+[[gnu::noinline, PELLIK_TARGET("popcnt,lzcnt,bmi")]] Move* GenerateSideCounted(int ply, int depth,
+                                                                               BitBoard target,
+                                                                               int pawn_captures,
+                                                                               Move* list) {
   return GenerateSideBody<W>(ply, depth, target, pawn_captures, list);
 }
 
