@@ -199,18 +199,11 @@ inline void PawnMoved(const BoardState& s, BoardState& p, int from, int to, int 
   if (log_file) DisplayChessBoard(log_file, position[ply]);
 }
 
-// A rook taken on its corner takes the opponent's castling right there.
+// A rook taken on its corner takes the opponent's castling right there, as
+// if it had left the corner.
 template <int W>
 [[gnu::noinline]] void RookTakenOnCorner(BoardState& p, int to) {
-  std::int8_t& castle = Castle<!W>(p);
-  constexpr int base = W ? 56 : 0;
-  if (to == base + A1 && (castle & 2)) {
-    castle &= 1;
-    p.hash_key ^= CastleRandom<!W>()[1];
-  } else if (to == base + H1 && (castle & 1)) {
-    castle &= 2;
-    p.hash_key ^= CastleRandom<!W>()[0];
-  }
+  RookLeavesCorner<!W>(p, to);
 }
 
 // The opponent's piece sets and random numbers by piece code, for the
@@ -383,21 +376,26 @@ inline void MakePawnStep(int ply, Move move) {
     MakePawnStepNarrow<W>(ply, move);
 }
 
+// The routine for a move of kind K: a pawn move that neither captures nor
+// promotes takes the pawn step's.
+template <int W, int K>
+inline void MakeKind(int ply, Move move) {
+  if (K == pawn && !(move & MakeMoveWord(0, 0, 0, 7, 7)))
+    MakePawnStep<W>(ply, move);
+  else
+    MakeMoveOf<W, K>(ply, move);
+}
+
 template <int W>
 inline void MakeMoveSide(int ply, Move move) {
   switch (Piece(move)) {
-    case pawn:
-      if (move & MakeMoveWord(0, 0, 0, 7, 7))
-        MakeMoveOf<W, pawn>(ply, move);
-      else
-        MakePawnStep<W>(ply, move);
-      break;
-    case knight: MakeMoveOf<W, knight>(ply, move); break;
-    case bishop: MakeMoveOf<W, bishop>(ply, move); break;
-    case rook: MakeMoveOf<W, rook>(ply, move); break;
-    case queen: MakeMoveOf<W, queen>(ply, move); break;
-    case king: MakeMoveOf<W, king>(ply, move); break;
-    default: MakeMoveOf<W, empty>(ply, move); break;
+    case pawn: MakeKind<W, pawn>(ply, move); break;
+    case knight: MakeKind<W, knight>(ply, move); break;
+    case bishop: MakeKind<W, bishop>(ply, move); break;
+    case rook: MakeKind<W, rook>(ply, move); break;
+    case queen: MakeKind<W, queen>(ply, move); break;
+    case king: MakeKind<W, king>(ply, move); break;
+    default: MakeKind<W, empty>(ply, move); break;
   }
 }
 
@@ -443,14 +441,7 @@ constexpr int CodeOf(int kind, int side) { return side ? kind : -kind; }
 template <int W, int K>
 void MakeMoveOfKind(int ply, Move move) {
   assert(Piece(move) == K && MoveFits(ply, move, W));
-  if constexpr (K == pawn) {
-    if (move & MakeMoveWord(0, 0, 0, 7, 7))
-      MakeMoveOf<W, pawn>(ply, move);
-    else
-      MakePawnStep<W>(ply, move);
-  } else {
-    MakeMoveOf<W, K>(ply, move);
-  }
+  MakeKind<W, K>(ply, move);
   assert(MadeSoundly(ply, move, W));
 }
 
@@ -478,14 +469,10 @@ template <int W, int K, bool WIDE>
   do {
     const Move move = *m;
     assert(MoveFits(ply, move, W));
-    if constexpr (K == pawn) {
-      if (move & MakeMoveWord(0, 0, 0, 7, 7))
-        MakeMoveBody<W, pawn, WIDE>(ply, move);
-      else
-        MakePawnStepBody<W, WIDE>(ply, move);
-    } else {
+    if (K == pawn && !(move & MakeMoveWord(0, 0, 0, 7, 7)))
+      MakePawnStepBody<W, WIDE>(ply, move);
+    else
       MakeMoveBody<W, K, WIDE>(ply, move);
-    }
     assert(MadeSoundly(ply, move, W));
   } while (++m < end && Piece(*m) == K);
   return m;
