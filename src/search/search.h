@@ -299,10 +299,9 @@ struct TransProbes {
 inline TransProbes TransProbesOf(std::uint64_t key) {
   return {key & hash_mask, ((key >> log_hash_table_size) & 1023) + 1};
 }
-// The index of slot k of the probe sequence of key.
-inline std::uint64_t TransProbeIndex(std::uint64_t key, int k) { return TransProbesOf(key)[k]; }
+// Slot k of the probe sequence of key.
 inline TransEntry* TransSlot(TransEntry* table, std::uint64_t key, int k) {
-  return table + TransProbeIndex(key, k);
+  return table + TransProbesOf(key)[k];
 }
 // Asks the memory for the cache line at `address`.  On x86 the instruction
 // itself: g++ 12 drops most __builtin_prefetch calls of these routines (a
@@ -354,10 +353,6 @@ inline void TransPrefetchEntries(int ply, int side) {
 }
 inline bool TransMatches(const TransEntry& e, std::uint64_t key) {
   return (e.word2 & TRANS_KEY_BITS) == key >> 16;
-}
-// TransMatches, looking at the entry only when its key byte fits.
-inline bool TransHolds(const TransEntry* table, const TransEntry* slot, std::uint64_t key) {
-  return TransTags(table)[slot - table] == TransTag(key) && TransMatches(*slot, key);
 }
 // The entry of `table` (with its key bytes `tags`) that holds the position
 // of key, the first of its probe slots that does, or nullptr.

@@ -104,14 +104,12 @@ void StorePV(int ply, int side) {
   // first probe slot gets a move-only entry.
   TransEntry* table = side ? trans_ref_w : trans_ref_b;
   std::uint64_t key = position[ply].hash_key;
-  for (int k = 0; k < TRANS_PROBES; k++) {
-    TransEntry* slot = TransSlot(table, key, k);
-    if (TransHolds(table, slot, key)) {
-      slot->word1 = (slot->word1 & ~std::uint64_t{0x1FFFFF}) | (m & 0x1FFFFF);
-      return;
-    }
+  const TransProbes probes = TransProbesOf(key);
+  if (TransEntry* found = TransFind(table, TransTags(table), key, probes)) {
+    found->word1 = (found->word1 & ~std::uint64_t{0x1FFFFF}) | (m & 0x1FFFFF);
+    return;
   }
-  TransEntry* slot = TransSlot(table, key, 0);
+  TransEntry* slot = table + probes[0];
   TransCountWrite(table, slot);
   TransWrite(table, slot, TransWord1(m, TRANS_BIAS, 0, trans_no_value), TransWord2(key, 0, trans_generation));
 }
