@@ -345,9 +345,15 @@ TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
         "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
     engine.WriteLine(line);
   engine.WriteLine("setoption name Nonsense value 3");
+  // Other options report on "info string" lines too (the new table's size,
+  // and how long it took to set up), in their own time: the report looked
+  // for is the one that names the unknown option.
   std::string reply;
-  ASSERT_TRUE(engine.ReadUntilPrefix("info string", &reply, 10));
-  EXPECT_NE(std::string::npos, reply.find("Nonsense"));
+  ASSERT_TRUE(engine.ReadUntilLine(
+      [](const std::string& line) {
+        return StartsWith(line, "info string") && line.find("Nonsense") != std::string::npos;
+      },
+      &reply, 60));
   engine.WriteLine("isready");
   ASSERT_TRUE(engine.ReadUntilPrefix("readyok"));
   engine.WriteLine("ucinewgame");
