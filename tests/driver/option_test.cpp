@@ -382,14 +382,14 @@ TEST_F(OptionTest, NameLooksTheHandleUpInLowerCase) {
   EXPECT_EQ(RunOption("name"), "Pellik 8.22 vs somebody\n");
 }
 
-TEST_F(OptionTest, TheNamesOfRealChessProgramsAreNoHandles) {
-  // The lists hold invented handles only: a real program's name is treated
+TEST_F(OptionTest, OnlyListedHandlesAreTreatedApart) {
+  // The lists hold invented handles only: the programs the match scripts
+  // play against, and handles that only look like listed ones, are treated
   // as anybody's.
   StdinPipe keyboard;
   for (const char* name :
-       {"crafty",   "gnuchess", "gnuchessx", "chessmaster", "fritz",  "shredder", "stockfish",
-        "fairymax", "phalanx",  "sjeng",     "glaurung",    "toga",   "ethereal", "hoichess",
-        "tinker",   "zugzwang", "rookie",    "rybka",       "hiarcs", "junior"}) {
+       {"stockfish", "fairymax", "phalanx", "sjeng", "hoichess", "gnuchess", "glaurung", "toga2",
+        "ethereal-chess", "deepnoodles", "grandpatze", "tactical", "brass-rook"}) {
     keyboard.Write(std::string(name) + "\n");
     EXPECT_EQ(RunOption("name"), std::string("Pellik 8.22 vs ") + name + "\n") << name;
   }
