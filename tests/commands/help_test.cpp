@@ -48,7 +48,7 @@ TEST_F(HelpTest, TheSummaryPausesAfterNullAndBeforeTheOtherCommands) {
   EXPECT_EQ(unread, "next\n");  // only the line end after "help" is taken
   EXPECT_EQ(Count(out, "more..."), 2);
   std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 70u);
+  ASSERT_EQ(lines.size(), 72u);
   EXPECT_EQ(lines[0], "help command gives a detailed command syntax");
   EXPECT_EQ(lines[7], "d.........................displays chess ");
   EXPECT_EQ(lines[24], "null n....................null move reduces depth by n.");
@@ -65,6 +65,9 @@ TEST_F(HelpTest, TheSummaryPausesAfterNullAndBeforeTheOtherCommands) {
     EXPECT_NE(lines[i][26], '.') << lines[i];
   }
   EXPECT_EQ(lines[69], "xboard....................switches to the xboard protocol.");
+  // The two inputs that act while the program searches come last.
+  EXPECT_EQ(lines[70], "?.........................while it thinks: move now [help].");
+  EXPECT_EQ(lines[71], "..........................while it thinks: progress [help].");
 }
 
 // The words that lead a line of the summary: the name before its arguments
@@ -135,6 +138,11 @@ TEST_F(HelpTest, TopicsAndTheirAbbreviations) {
       {"epd", "the epd commands work on files of epd records: one position a"},
       {"quit", "end (or quit)"},
       {"divide", "divide n"},
+      // "d" is display, as the command is; "?" and "." are the inputs that
+      // act during a search.
+      {"d", "display [piece]"},
+      {"?", "?"},
+      {".", "."},
   };
   for (const Case& c : cases) {
     std::string unread;
@@ -171,10 +179,15 @@ TEST_F(HelpTest, QuotedTopicLines) {
   EXPECT_EQ(lines[10], "end (\".\" for xboard) causes edit to exit.");
   EXPECT_EQ(lines[16], "");
 
+  // The keywords the extension command takes, and no other.
   out = RunHelp(" ext\n");
   lines = Lines(out);
-  ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[12], "                recapturing.");
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[2], "check =     0/1 disables/enables the out-of-check extension");
+  EXPECT_EQ(lines[5], "qcheck =    n   how far the capture-only (quiescence) search");
+  EXPECT_EQ(lines[10], "recapture = 0/1 disables/enables the recapture extension");
+  EXPECT_EQ(out.find("incheck"), std::string::npos);
+  EXPECT_EQ(out.find("pawn ="), std::string::npos);
 }
 
 TEST_F(HelpTest, LongTopicsPauseWhereTheyShould) {
@@ -185,6 +198,8 @@ TEST_F(HelpTest, LongTopicsPauseWhereTheyShould) {
   EXPECT_NE(out.find("and is probably dangerous to use.\nmore..."), std::string::npos);
   EXPECT_NE(out.find("characters:  {?? ? = ! !! 0 1 2 3 4 5 6 7 8 9 A B C D E F}\n"), std::string::npos);
   EXPECT_NE(out.find("well-suited to Pellik's"), std::string::npos);
+  // The build removes its temporary files: none is said to be left behind.
+  EXPECT_EQ(out.find("sort."), std::string::npos);
   for (const char* line :
        {"[title information] (required)\n", "e4 e5 ... (a sequence of moves)\n",
         "[title information for next line] (required)\n", "e4 e6 ...\n", "end (required)\n"})
