@@ -79,6 +79,9 @@ int OptionTrace(OptionValues& values);
 int OptionVerbose(OptionValues& values);
 int OptionTime(OptionValues& values);
 int OptionLevel(OptionValues& values);
+// Prints the time control as it is set (its two times in seconds), as
+// "time", "level" and "info" show it.
+void AnnounceTimeControl(int primary, int secondary);
 int OptionName(OptionValues& values);
 int OptionHash(OptionValues& values);
 int OptionHashk(OptionValues& values);

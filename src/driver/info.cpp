@@ -4,6 +4,7 @@
 
 #include "common/game.h"
 #include "common/output.h"
+#include "driver/command.h"
 #include "driver/start.h"
 #include "driver/tools.h"
 #include "evaluate/evaluate.h"
@@ -17,22 +18,9 @@ void ShowInfo() {
   Print(0, "hash table memory = %d 64-bit words.\n", 4 * hash_table_size + 16384);
   Print(0, "king hash table memory = %d 64-bit words.\n", king_hash_table_size);
   Print(0, "pawn hash table memory = %d 64-bit words.\n", pawn_hash_table_size * 3 / 2);
-  // Step 3: the time control, kept in seconds, shown in minutes.
-  int minutes = tc_time / 60;
-  int secondary_minutes = tc_secondary_time / 60;
-  if (tc_sudden_death == 0) {
-    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, minutes);
-    Print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, secondary_minutes);
-  } else if (tc_sudden_death == 1) {
-    Print(0, " game/%d minutes primary time control\n", minutes);
-  } else if (tc_sudden_death == 2) {
-    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, minutes);
-    Print(0, "game/%d minutes secondary time control\n", secondary_minutes);
-  } else {
-    return;  // not a control this program sets; nothing sensible to show
-  }
-  // Step 4: the increment.
-  if (tc_increment) Print(0, "increment %d seconds.\n", tc_increment);
+  // Step 3: the time control, as "time" and "level" announce it.
+  if (tc_sudden_death < 0 || tc_sudden_death > 2) return;  // not a control this program sets
+  AnnounceTimeControl(tc_time, tc_secondary_time);
 }
 
 void ShowClock() {

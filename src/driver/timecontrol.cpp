@@ -40,32 +40,45 @@ static int Minutes(const char* text) {
   return value >= 0 && value <= max_minutes ? value : -1;
 }
 
-// Step 6 of "time": announce the control (tc_time in minutes here).
-static void AnnounceControl() {
+// A time of a control as it was set: whole minutes as "5 minutes", a
+// control of "level" with seconds as "30 seconds" or "1 minutes 30 seconds".
+static const char* ControlTime(int seconds) {
+  static char text[2][48];
+  static int turn = 0;
+  char* out = text[turn ^= 1];
+  if (seconds % 60 == 0)
+    std::snprintf(out, sizeof text[0], "%d minutes", seconds / 60);
+  else if (seconds < 60)
+    std::snprintf(out, sizeof text[0], "%d seconds", seconds);
+  else
+    std::snprintf(out, sizeof text[0], "%d minutes %d seconds", seconds / 60, seconds % 60);
+  return out;
+}
+
+// Step 6 of "time": announce the control, its times given in seconds.
+void AnnounceTimeControl(int primary, int secondary) {
   if (tc_sudden_death == 0) {
-    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
-    Print(0, "%d moves/%d minutes secondary time control\n", tc_secondary_moves, tc_secondary_time);
+    Print(0, "%d moves/%s primary time control\n", tc_moves, ControlTime(primary));
+    Print(0, "%d moves/%s secondary time control\n", tc_secondary_moves, ControlTime(secondary));
   } else if (tc_sudden_death == 1) {
-    Print(0, " game/%d minutes primary time control\n", tc_time);
+    Print(0, " game/%s primary time control\n", ControlTime(primary));
   } else if (tc_sudden_death == 2) {
-    Print(0, "%d moves/%d minutes primary time control\n", tc_moves, tc_time);
-    Print(0, "game/%d minutes secondary time control\n", tc_secondary_time);
+    Print(0, "%d moves/%s primary time control\n", tc_moves, ControlTime(primary));
+    Print(0, "game/%s secondary time control\n", ControlTime(secondary));
   }
   if (tc_increment) Print(0, "increment %d seconds.\n", tc_increment);
 }
 
-// Step 8: the planned time per move, in seconds.  Below a second a move the
-// whole seconds would plan nothing: that average is kept to the millisecond.
-// A new control starts from its whole seconds.
+// Step 8: the planned time per move, in whole seconds.  The console's and a
+// server's controls are timed in whole seconds throughout; only the front
+// ends' clocks (protocolclock.cpp) are finer, so any finer reading left by
+// one is dropped here.
 static void AverageTime() {
   tc_time_remaining_ms = tc_increment_ms = tc_simple_average_ms = -1;
-  if (tc_increment) {
+  if (tc_increment)
     tc_simple_average_time = tc_increment - tc_operator_time;
-  } else {
+  else
     tc_simple_average_time = (tc_time - tc_moves * tc_operator_time) / tc_moves;
-    long long average = 1000LL * (tc_time - tc_moves * tc_operator_time) / tc_moves;
-    if (tc_simple_average_time == 0 && average > 0) tc_simple_average_ms = average;
-  }
 }
 
 // Parses "moves/time[/moves/time][/increment]" into the control; 0 when the
@@ -121,10 +134,9 @@ int OptionTime(OptionValues& values) {
   if (ics) {
     int centiseconds;
     if (!NumberSetting(values, "time centiseconds", &centiseconds)) return 1;
+    // The clock is kept in whole seconds, as the console's own.
     tc_time_remaining = centiseconds > 0 ? centiseconds / 100 : 0;
-    // The hundredths count: a clock of 20 s for 40 moves plans half a second
-    // a move, not nothing.
-    tc_time_remaining_ms = centiseconds > 0 ? 10LL * centiseconds : 0;
+    tc_time_remaining_ms = -1;
     if (log_file)
       fprintf(log_file, "time remaining: %s (pellik).\n",
               DisplayTime(static_cast<unsigned>(tc_time_remaining) * 10));
@@ -154,15 +166,15 @@ int OptionTime(OptionValues& values) {
   tc_sudden_death = 0;
   int usage = !std::strchr(value, '/') || !ParseControl(value);
   // A mistyped control would otherwise pass for a chosen one of thirty
-  // hours.
+  // hours; the lines that follow say what is set instead.
   if (usage && value[0])
-    Print(0, "\"%s\" is not understood; the time control is reset to the default:\n", value);
+    Print(0, "\"%s\" is not understood; the time control is set to:\n", value);
   else if (usage)
-    Print(0, "no time control given; the time control is reset to the default:\n");
+    Print(0, "no time control given; the time control is set to:\n");
   // Steps 5 to 9: the clocks from the control, announced, in seconds.
   tc_moves_remaining = tc_moves;
   tc_time_remaining = tc_time;
-  AnnounceControl();
+  AnnounceTimeControl(60 * tc_time, 60 * tc_secondary_time);
   tc_time *= 60;
   tc_secondary_time *= 60;
   tc_time_remaining *= 60;
@@ -201,11 +213,9 @@ int OptionLevel(OptionValues& values) {
   }
   tc_moves = moves;
   tc_moves_remaining = moves;
-  tc_time = seconds / 60;
   tc_increment = increment;
   tc_secondary_moves = tc_moves;
-  tc_secondary_time = tc_time;
-  AnnounceControl();
+  AnnounceTimeControl(seconds, seconds);
   tc_time = seconds;
   tc_secondary_time = seconds;
   tc_time_remaining = seconds;

@@ -254,7 +254,7 @@ TEST_F(OptionTest, CommandsWithSeveralArgumentsTakeThemFromTheirOwnLine) {
     // understood does, and says so.
     CommandInput typed("\n40/5\n");
     EXPECT_EQ(RunOption("time"),
-              "no time control given; the time control is reset to the default:\n"
+              "no time control given; the time control is set to:\n"
               "60 moves/1800 minutes primary time control\n"
               "60 moves/1800 minutes secondary time control\n"
               "usage:  time nmoves/ntime [nmoves/ntime] increment\n");
@@ -483,7 +483,7 @@ TEST_F(OptionTest, TimeArgumentsThatAreNoControlGiveTheUsageLine) {
         "time=40/30/20/10/5/1", "time=/", "time=40/99999999999", "time=off", "time=-1"}) {
     // The control is reset, and the program says why.
     std::string said = std::string("\"") + (std::strchr(command, '=') + 1) +
-                       "\" is not understood; the time control is reset to the default:\n";
+                       "\" is not understood; the time control is set to:\n";
     EXPECT_EQ(RunOption(command), said + standard) << command;
     EXPECT_EQ(tc_moves, 60) << command;
     EXPECT_EQ(tc_time, 108000) << command;
@@ -497,10 +497,11 @@ TEST_F(OptionTest, ServerClockReports) {
   EXPECT_EQ(tc_time_remaining, 123);
 }
 
-// A server's clock in hundredths, and a control of less than a second a
-// move, are planned to the millisecond; the whole seconds of a control typed
-// at the console are planned as they always were.
-TEST_F(OptionTest, ClocksOfFractionsOfASecondAMove) {
+// The console's and a server's controls are timed in whole seconds, by the
+// formulas of the clock: a thirtieth of the rest in sudden death, the
+// average (here below a second, so the tenth every budget has at least) in a
+// control of moves; a server's hundredths are cut to whole seconds.
+TEST_F(OptionTest, ConsoleAndServerClocksKeepWholeSeconds) {
   move_number = 30;
   last_move_in_book = 0;
   struct Case {
@@ -509,12 +510,14 @@ TEST_F(OptionTest, ClocksOfFractionsOfASecondAMove) {
     const char* time;  // the server's clock report, or none
     int tenths;        // the planned time
   } cases[] = {
-      {1, "40 0:20 0\n", "time=2000", 5},  // 20 s for 40 moves: half a second
-      {0, "40 0:20 0\n", nullptr, 5},      // typed at the console, the same
-      {1, "40 0:10 0\n", "time=950", 2},   // 9.5 s for 40 moves
+      {1, "40 0:20 0\n", "time=2000", 1},  // 20 s for 40 moves: no whole second a move
+      {0, "40 0:20 0\n", nullptr, 1},      // typed at the console, the same
+      {1, "40 0:10 0\n", "time=950", 1},   // 9.5 s for 40 moves: 9 s
       {0, "40 5 0\n", nullptr, 70},        // 300 s for 40 moves: 7 whole seconds
-      {1, "40 5 0\n", "time=30000", 75},   // the same clock from a server: 7.5 s
-      {1, "0 5 0\n", "time=29999", 99},    // sudden death: a thirtieth of 299.99 s
+      {1, "40 5 0\n", "time=30000", 70},   // the same clock from a server
+      {1, "0 5 0\n", "time=29999", 99},    // sudden death: 299 s / 3 tenths
+      {0, "0 1 0\n", nullptr, 20},         // one minute: 60 s / 3 tenths
+      {0, "0 16 0\n", nullptr, 320},       // sixteen minutes: 960 s / 3 tenths
   };
   for (const Case& c : cases) {
     ics = 0;
@@ -529,6 +532,15 @@ TEST_F(OptionTest, ClocksOfFractionsOfASecondAMove) {
     EXPECT_EQ(time_limit, time_limit_ms / 100);
   }
   ics = 0;
+  // Moves of 2.0 and 1.9 seconds cost two seconds and one: a minute of
+  // sudden death leaves 57 seconds.
+  RunOption("time=sd/1");
+  TimeSet(1);
+  EXPECT_EQ(time_limit, 20);
+  TimeAdjust(20);
+  TimeAdjust(19);
+  EXPECT_EQ(tc_time_remaining, 57);
+  EXPECT_EQ(tc_time_remaining_ms, -1);
 }
 
 TEST_F(OptionTest, LevelInTheInterfacesForm) {
@@ -555,6 +567,18 @@ TEST_F(OptionTest, LevelInTheInterfacesForm) {
     EXPECT_EQ(RunOption("level"), "usage:  level moves minutes increment\n");
   }
   EXPECT_EQ(tc_moves, 40);
+  {
+    // A base of seconds is announced as it was set.
+    CommandInput typed("40 0:30 0\n");
+    EXPECT_EQ(RunOption("level"),
+              "40 moves/30 seconds primary time control\n40 moves/30 seconds secondary time control\n");
+  }
+  EXPECT_EQ(tc_time, 30);
+  {
+    CommandInput typed("0 2:15 1\n");
+    EXPECT_EQ(RunOption("level"), " game/2 minutes 15 seconds primary time control\nincrement 1 seconds.\n");
+  }
+  EXPECT_EQ(tc_time, 135);
 }
 
 }  // namespace
