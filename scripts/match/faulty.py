@@ -3,8 +3,9 @@
 
     faulty.py FAULT AFTER COMMAND...
 
-runs COMMAND (an xboard-protocol program) and passes everything through,
-until it has sent AFTER moves; then, at its next move, it
+runs COMMAND (an xboard or UCI program) and passes everything through,
+until it has sent AFTER moves ("move ..." or "bestmove ..."); then, at its
+next move, it
     hang     stops answering (and ignores "quit"),
     crash    exits at once with status 1,
     illegal  sends a move that is not legal (from an empty square),
@@ -34,7 +35,7 @@ def forward_input():
 threading.Thread(target=forward_input, daemon=True).start()
 moves = 0
 for line in child.stdout:
-    if line.startswith("move "):
+    if line.startswith("move ") or line.startswith("bestmove "):
         if moves >= after:
             if fault == "hang":
                 signal.signal(signal.SIGTERM, signal.SIG_IGN)
@@ -44,7 +45,8 @@ for line in child.stdout:
                 child.kill()
                 os._exit(1)
             if fault == "illegal":
-                line = "move a1h8\n"  # legal only with a clear long diagonal
+                # legal only with a clear long diagonal
+                line = "move a1h8\n" if line.startswith("move ") else "bestmove a1h8\n"
             if fault == "silent":
                 sys.stdout.close()
                 while True:
