@@ -68,6 +68,7 @@ int OptionNoise(OptionValues& values);
 int OptionNull(OptionValues& values);
 int OptionOtime(OptionValues& values);
 int OptionPonder(OptionValues& values);
+int OptionSelective(OptionValues& values);
 int OptionResign(OptionValues& values);
 int OptionSearch(OptionValues& values);
 int OptionSetboard(OptionValues& values);

@@ -18,6 +18,8 @@ void ShowInfo() {
   Print(0, "hash table memory = %d 64-bit words.\n", 4 * hash_table_size + 16384);
   Print(0, "king hash table memory = %d 64-bit words.\n", king_hash_table_size);
   Print(0, "pawn hash table memory = %d 64-bit words.\n", pawn_hash_table_size * 3 / 2);
+  // The search beyond the default one, when it is switched on.
+  if (selective_search) Print(0, "selective search on.\n");
   // Step 3: the time control, as "time" and "level" announce it.
   if (tc_sudden_death < 0 || tc_sudden_death > 2) return;  // not a control this program sets
   AnnounceTimeControl(tc_time, tc_secondary_time);

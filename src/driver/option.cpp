@@ -211,6 +211,7 @@ static constexpr Command commands[] = {
     {"divide", RunDivide, Selection::exact},
     {"fen", OptionFen, Selection::exact},
     {"pgn", OptionPgn, Selection::exact},
+    {"selective", OptionSelective, Selection::exact},
 };
 
 int OptionCommandCount() { return static_cast<int>(std::size(commands)); }

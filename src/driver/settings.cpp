@@ -226,6 +226,26 @@ int OptionPonder(OptionValues& values) {
   return 1;
 }
 
+// "selective on|off": the selective search (reductions and pruning beyond
+// the full-width search) or the full-width search alone; without a word the
+// setting is shown.  The search reads it at every node, so it changes only
+// between searches.
+int OptionSelective(OptionValues& values) {
+  char value[TOKEN_SIZE];
+  OptionalArgument(values, value);
+  int on = OnOff(value);
+  if (on < 0 && value[0]) {
+    puts("usage:  selective on|off");
+    return 1;
+  }
+  if (on >= 0) {
+    if (Busy()) return 2;
+    selective_search = on;
+  }
+  Print(0, selective_search ? "selective search on.\n" : "selective search off.\n");
+  return 1;
+}
+
 int OptionResign(OptionValues& values) {
   int pawns;
   if (!NumberSetting(values, "resign n   (pawns; 0 never resigns)", &pawns)) return 1;

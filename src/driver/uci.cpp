@@ -89,6 +89,7 @@ static void Identify() {
   ProtocolSend("option name Threads type spin default 1 min 1 max 1\n");
   ProtocolSend("option name MultiPV type spin default 1 min 1 max 1\n");
   ProtocolSend("option name UCI_AnalyseMode type check default false\n");
+  ProtocolSend("option name Selective type check default false\n");
   ProtocolSend("uciok\n");
 }
 
@@ -183,6 +184,8 @@ static void SetOption(const char* text) {
     if (long long ms = Spin("Move Overhead", value, 0, 5000); ms >= 0) move_overhead = static_cast<long>(ms);
   } else if (SameWords(name, "UCI_AnalyseMode")) {
     if (int on = Check("UCI_AnalyseMode", value); on >= 0) analyse_mode_option = on;
+  } else if (SameWords(name, "Selective")) {
+    if (int on = Check("Selective", value); on >= 0) selective_search = on;
   } else if (SameWords(name, "Threads") || SameWords(name, "MultiPV")) {
     if (std::strcmp(value, "1") != 0) ProtocolSend("info string %s stays 1\n", name);
   } else {

@@ -348,6 +348,11 @@ static void EngineOption(const char* text) {
       SetHash(static_cast<int>(number));
     else
       ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Selective")) {
+    if (WholeNumber(value, 0, 1, number))
+      selective_search = static_cast<int>(number);
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Ponder") || !std::strcmp(name, "OwnBook")) {
     if (!WholeNumber(value, 0, 1, number)) {
       ProtocolSend("Error (bad option value): option %s\n", text);
@@ -370,6 +375,7 @@ static void Features() {
   ProtocolSend("feature option=\"Hash -spin %d 1 1024\"\n", hash_megabytes);
   ProtocolSend("feature option=\"Ponder -check %d\"\n", ponder_on ? 1 : 0);
   ProtocolSend("feature option=\"OwnBook -check %d\"\n", use_book ? 1 : 0);
+  ProtocolSend("feature option=\"Selective -check %d\"\n", selective_search);
   ProtocolSend("feature done=1\n");
 }
 

@@ -70,6 +70,7 @@ int check_extensions = 1;
 int recapture_extensions = 1;
 int quiescence_checks = 2;
 int null_depth = 2;
+int selective_search = 0;
 int search_depth = 0;
 Move search_move = 0;
 int search_time_limit = 0;

@@ -1,5 +1,7 @@
 // The full-width alpha-beta search with a null-window scheme, null move,
-// internal iterative deepening and the check and recapture extensions.
+// internal iterative deepening and the check and recapture extensions; with
+// the selective search switched on, late moves are also searched less deeply
+// and hopeless ones near the leaves not at all.
 #include "search/search.h"
 
 #include <cstdio>
@@ -67,11 +69,24 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   // chooses from are asked for now.
   if (ply > 1) TransPrefetchEntries(ply, side);
 
+  // Step 5a (selective search): the evaluation decides what may be left
+  // out.  Off the principal variation a shallow node that stands far above
+  // beta fails high at once.
+  int eval = 0;
+  bool may_prune = false;
+  if (selective_search && ply > 1 && !in_check[ply]) {
+    eval = Evaluate(ply, side, -MATE, MATE);
+    may_prune = node_type != node_pv && SelectivePruningAllowed(ply, side, alpha, beta);
+    if (may_prune && depth <= REVERSE_FUTILITY_DEPTH && eval - ReverseFutilityMargin(depth) >= beta)
+      return beta;
+  }
+
   // Step 6: the null move, off the principal variation, not in check, not
-  // after a capture, and only with pieces on the board (zugzwang).
+  // after a capture, and only with pieces on the board (zugzwang).  The
+  // selective search tries it only where the evaluation reaches beta.
   const BoardState& here = position[ply];
   if (ply > 1 && do_null && !in_check[ply] && (side ? here.white_pieces : here.black_pieces) &&
-      !Captured(current_move[ply - 1]) && node_type != node_pv) {
+      !Captured(current_move[ply - 1]) && node_type != node_pv && (!selective_search || eval >= beta)) {
     current_move[ply] = 0;
     current_phase[ply] = phase_null_move;
     if (ply <= trace_level) SearchTrace(ply, depth, side, alpha, beta, "s", phase_null_move, node_type);
@@ -85,6 +100,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     }
     TransPrefetch(ply + 1, !side);
     int null_depth_left = depth <= 3 ? depth - 2 : depth - null_depth - 1;
+    if (selective_search) null_depth_left = depth - 1 - NullMoveReduction(depth, eval, beta);
     int value = null_depth_left <= 0 ? -Quiesce(-beta, -alpha, !side, null_depth_left, ply + 1)
                                      : -Search(-beta, -alpha, !side, null_depth_left, ply + 1, 0, node_type);
     if (abort_search) return 0;
@@ -117,10 +133,15 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     last[ply] = first[ply];
   }
 
+  // Step 7a (selective search): a node off the principal variation that the
+  // table knows nothing about is searched a ply less deeply.
+  if (selective_search && node_type != node_pv && ply > 1 && !hash_move[ply] && depth >= 5) depth--;
+
   // Step 8: the moves.
   int node_depth = depth;
   int d = depth;
   int legal = 0;
+  int moves_seen = 0;
   int child_type = node_type;
   while ((current_phase[ply] = NextMove(d, ply, side))) {
     Move move = current_move[ply];
@@ -151,16 +172,44 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     MakeMove(ply, move, side);
     TransPrefetch(ply + 1, !side);
     if (KingAttacked(ply + 1, side)) continue;
-    // Step 8.6: the first move with the full window, the others with a null
-    // window first.
+    moves_seen++;
     int left = move_depth - 1;
+    // Step 8.5a (selective search): after the first move, a quiet move that
+    // gives no check, is no killer and is not the table's move may be left
+    // out near the end of the line, or searched less deeply.  A turn in
+    // check searches every evasion to full depth.
+    int reduction = 0;
+    if (selective_search && legal && ply > 1 && !in_check[ply]) {
+      int phase = current_phase[ply];
+      bool quiet = !Captured(move) && !Promote(move);
+      bool plain = quiet ? phase != phase_hash_move && phase != phase_killers : phase == phase_remaining;
+      if (plain && !KingAttacked(ply + 1, !side)) {
+        if (may_prune && quiet) {
+          if (node_depth <= LATE_MOVE_DEPTH && moves_seen > LateMoveCount(node_depth)) continue;
+          if (node_depth <= FUTILITY_DEPTH && eval + FutilityMargin(node_depth) <= alpha) continue;
+        }
+        if (left >= 2) {
+          reduction = LateMoveReduction(move_depth, moves_seen);
+          if (node_type == node_pv) reduction--;
+          if (phase == phase_history) reduction--;  // a move with a good history
+          if (reduction > left - 1) reduction = left - 1;
+          if (reduction < 0) reduction = 0;
+        }
+      }
+    }
+    // Step 8.6: the first move with the full window, the others with a null
+    // window first (a reduced move first with the reduced depth, and again
+    // with the full depth when it beats alpha).
     int value;
     if (!legal) {
       value = left <= 0 ? -Quiesce(-beta, -alpha, !side, left, ply + 1)
                         : -Search(-beta, -alpha, !side, left, ply + 1, 1, child_type);
     } else {
-      value = left <= 0 ? -Quiesce(-alpha - 1, -alpha, !side, left, ply + 1)
-                        : -Search(-alpha - 1, -alpha, !side, left, ply + 1, 1, child_type);
+      value = alpha + 1;
+      if (reduction) value = -Search(-alpha - 1, -alpha, !side, left - reduction, ply + 1, 1, child_type);
+      if (!abort_search && value > alpha)
+        value = left <= 0 ? -Quiesce(-alpha - 1, -alpha, !side, left, ply + 1)
+                          : -Search(-alpha - 1, -alpha, !side, left, ply + 1, 1, child_type);
       if (!abort_search && value > alpha && value < beta)
         value = left <= 0 ? -Quiesce(-beta, -alpha, !side, left, ply + 1)
                           : -Search(-beta, -alpha, !side, left, ply + 1, 1, child_type);

@@ -392,6 +392,7 @@ extern int check_extensions;            // nonzero enables the check extension
 extern int recapture_extensions;        // nonzero enables the recapture extension
 extern int quiescence_checks;           // how far the quiescence search follows checks, 0 not
 extern int null_depth;                  // the null-move search's extra depth reduction
+extern int selective_search;            // 1: reductions and pruning beyond the full-width search
 extern int search_depth;                // a fixed depth ("sd"), 0 for none
 extern Move search_move;                // the one root move to search ("search"), 0 for all
 extern int search_time_limit;           // a fixed time per move ("st"), seconds, 0 for none
@@ -507,6 +508,30 @@ void HistoryBest(int ply, int depth, int side);
 // killer moves), and the game is far out of the book.
 void ForgetSearchMemory();
 void HistoryRefutation(int ply, int depth, int side);
+
+// The selective search (selective_search on).  The margins are in
+// thousandths of a pawn, the depths in plies.
+// A node this shallow whose evaluation stands this far above beta fails
+// high without a search.
+inline constexpr int REVERSE_FUTILITY_DEPTH = 6;
+constexpr int ReverseFutilityMargin(int depth) { return 1000 * depth; }
+// Quiet moves at a node this shallow are not searched when the evaluation
+// and this margin cannot reach alpha ...
+inline constexpr int FUTILITY_DEPTH = 3;
+constexpr int FutilityMargin(int depth) { return 500 + 1000 * depth; }
+// ... nor once this many moves have been looked at.
+inline constexpr int LATE_MOVE_DEPTH = 3;
+constexpr int LateMoveCount(int depth) { return 3 + depth * depth; }
+static_assert(FutilityMargin(1) > 1000 && LateMoveCount(1) == 4 && LateMoveCount(3) == 12);
+// The plies a late move of a node of `depth` loses, as the `moves`-th move
+// looked at (before the adjustments of the search).
+int LateMoveReduction(int depth, int moves);
+// Whether position[ply] may be pruned forward for `side` inside (alpha,
+// beta): not in a pawn ending, not near a mate score.
+bool SelectivePruningAllowed(int ply, int side, int alpha, int beta);
+// The plies the null move takes off a node of `depth` whose evaluation is
+// `eval` (at least beta).
+int NullMoveReduction(int depth, int eval, int beta);
 
 // Transposition tables.
 int Lookup(int ply, int depth, int side, int* value, int alpha, int beta);

@@ -277,6 +277,12 @@ TEST_F(OptionTest, Switches) {
   EXPECT_EQ(do_ponder, 0);
   EXPECT_EQ(RunOption("ponder=on"), "pondering enabled.\n");
   EXPECT_EQ(do_ponder, 1);
+  EXPECT_EQ(RunOption("selective=on"), "selective search on.\n");
+  EXPECT_EQ(selective_search, 1);
+  EXPECT_EQ(RunOption("selective=maybe"), "usage:  selective on|off\n");
+  EXPECT_EQ(selective_search, 1);
+  EXPECT_EQ(RunOption("selective=off"), "selective search off.\n");
+  EXPECT_EQ(selective_search, 0);
   show_book = 0;
   EXPECT_EQ(RunOption("show=book"), "show book statistics\n");
   EXPECT_EQ(RunOption("show=book"), "don't show book statistics\n");

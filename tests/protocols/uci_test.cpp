@@ -68,6 +68,7 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   EXPECT_TRUE(has("option name Move Overhead type spin "));
   EXPECT_TRUE(has("option name Threads type spin default 1 "));
   EXPECT_TRUE(has("option name MultiPV type spin default 1 "));
+  EXPECT_TRUE(has("option name Selective type check default false"));
   engine.WriteLine("isready");
   EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
   engine.WriteLine("quit");
@@ -342,7 +343,8 @@ TEST_F(UciTest, OptionsAreSetAndUnknownOnesReported) {
   for (const char* line :
        {"setoption name Hash value 1", "setoption name Hash value 64", "setoption name Clear Hash",
         "setoption name OwnBook value false", "setoption name Move Overhead value 250",
-        "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true"})
+        "setoption name Threads value 1", "setoption name UCI_AnalyseMode value true",
+        "setoption name Selective value true"})
     engine.WriteLine(line);
   engine.WriteLine("setoption name Nonsense value 3");
   // Other options report on "info string" lines too (the new table's size,

@@ -8,12 +8,24 @@ namespace {
 // The total of the built-in positions at the bench depth.  A change to the
 // search or the evaluation that changes it must update it deliberately.
 constexpr std::int64_t bench_signature = 1819972;
+// The same with the selective search switched on.
+constexpr std::int64_t bench_signature_selective = 175011;
 
 TEST_F(SearchTest, BenchSignature) {
   testing::internal::CaptureStdout();
   std::int64_t nodes = Bench();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(nodes, bench_signature);
+  EXPECT_NE(out.find("bench: " + std::to_string(nodes) + " nodes"), std::string::npos) << out;
+}
+
+TEST_F(SearchTest, BenchSignatureSelective) {
+  selective_search = 1;
+  testing::internal::CaptureStdout();
+  std::int64_t nodes = Bench();
+  std::string out = testing::internal::GetCapturedStdout();
+  selective_search = 0;
+  EXPECT_EQ(nodes, bench_signature_selective);
   EXPECT_NE(out.find("bench: " + std::to_string(nodes) + " nodes"), std::string::npos) << out;
 }
 
