@@ -29,12 +29,9 @@ void PrintTo(const MateCase& c, std::ostream* os) { *os << Quoted(c.board) << ":
 // are quiet: the rook ladder and the king-and-rook mate are made of the very
 // moves the selective search reduces or leaves out near the leaves.
 const MateCase mate_cases[] = {
-    {"BackRankWhite", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w", 1},
-    {"QueenCornerWhite", "7k/8/6K1/8/8/8/8/Q7 w", 1},
-    {"LadderBlack", "1r4k1/r7/8/8/8/8/8/7K b", 2},
-    {"KingAndRookWhite", "k7/8/2K5/8/8/8/8/7R w", 2},
-    {"KingAndRookBlack", "7r/8/8/8/8/2k5/8/K7 b", 2},
-    {"LongLadderWhite", "8/6k1/8/8/8/8/1R6/R5K1 w", 3},
+    {"BackRankWhite", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w", 1}, {"QueenCornerWhite", "7k/8/6K1/8/8/8/8/Q7 w", 1},
+    {"LadderBlack", "1r4k1/r7/8/8/8/8/8/7K b", 2},         {"KingAndRookWhite", "k7/8/2K5/8/8/8/8/7R w", 2},
+    {"KingAndRookBlack", "7r/8/8/8/8/2k5/8/K7 b", 2},      {"LongLadderWhite", "8/6k1/8/8/8/8/1R6/R5K1 w", 3},
     {"LongLadderBlack", "r5k1/1r6/8/8/8/8/6K1/8 b", 3},
 };
 
