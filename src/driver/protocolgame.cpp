@@ -19,7 +19,6 @@ void ProtocolNewGame() {
   InitializeHashTables();
   last_mate_score = 0;
   last_search_value = 0;
-  last_move_in_book = -100;
   resign_counter = draw_counter = 0;
   std::memset(history_w, 0, sizeof history_w);
   std::memset(history_b, 0, sizeof history_b);
@@ -40,22 +39,43 @@ static int game_length = 0;
 // More moves were played than the list holds: the game can no longer be
 // replayed, so it can no longer be taken back.
 static bool game_overflow = false;
+// The game began at the initial position, where the books begin; a set-up
+// position is no book game.
+static bool game_from_initial = false;
 
-void GameFrom(const FenPosition& fen) {
+// The game's moves so far went through the books' positions up to
+// last_move_in_book: a move, whoever made it, that reaches a position one of
+// the books knows moves it on.  The books are looked at while the game is at
+// most three moves past it, as long as a search would ask them.
+static void FollowBook() {
+  if (!game_from_initial || last_move_in_book + 3 < move_number) return;
+  std::uint64_t key = BookPositionKey(0, !wtm);
+  BookEntry entry;
+  bool known = books_file && BookFindKey(books_file, "books.bin", key, &entry);
+  if (!known) known = book_file && BookFindKey(book_file, "book.bin", key, &entry);
+  if (known) last_move_in_book = move_number;
+}
+
+static void StartGame(const FenPosition& fen, bool initial) {
   game_start = fen;
   game_length = 0;
   game_overflow = false;
+  game_from_initial = initial;
+  // From the initial position the books are asked from the first move on.
+  last_move_in_book = initial ? 0 : -100;
   SetGamePosition(fen);
   RecordGameStart();
   TrimGameFile(GameLength());
 }
+
+void GameFrom(const FenPosition& fen) { StartGame(fen, false); }
 
 void GameReset() {
   FenPosition fen{};
   InitializeChessBoard(&fen.record);
   fen.wtm = 1;
   fen.move_number = 1;
-  GameFrom(fen);
+  StartGame(fen, true);
 }
 
 void GamePlay(Move move) {
@@ -70,6 +90,7 @@ void GamePlay(Move move) {
   MakeMoveRoot(move, wtm);
   wtm = !wtm;
   if (wtm) move_number++;
+  FollowBook();
 }
 
 int GameTakeBack(int half_moves) {
@@ -77,6 +98,7 @@ int GameTakeBack(int half_moves) {
   int kept = game_length - half_moves;
   SetGamePosition(game_start);
   game_length = 0;
+  last_move_in_book = game_from_initial ? 0 : -100;
   for (int i = 0; i < kept; i++) GamePlay(game_moves[i]);
   TrimGameFile(GameLength());
   return 1;
@@ -92,7 +114,7 @@ static struct {
   FenPosition start;
   Move moves[PROTOCOL_GAME_SIZE];
   int length;
-  bool overflow;
+  bool overflow, from_initial;
 } saved_game;
 
 void GameSave() {
@@ -106,12 +128,15 @@ void GameSave() {
   std::memcpy(saved_game.moves, game_moves, sizeof(Move) * static_cast<std::size_t>(game_length));
   saved_game.length = game_length;
   saved_game.overflow = game_overflow;
+  saved_game.from_initial = game_from_initial;
 }
 
 void GameRestore() {
   game_start = saved_game.start;
   game_length = 0;
   game_overflow = false;
+  game_from_initial = saved_game.from_initial;
+  last_move_in_book = game_from_initial ? 0 : -100;
   SetGamePosition(game_start);
   for (int i = 0; i < saved_game.length; i++) GamePlay(saved_game.moves[i]);
   TrimGameFile(GameLength());

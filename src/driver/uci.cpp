@@ -202,10 +202,9 @@ static void Position(const char* text) {
   char word[TOKEN_SIZE];
   const char* rest = ProtocolSplit(text, word, sizeof word);
   FenPosition fen;
-  if (!std::strcmp(word, "startpos")) {
-    fen.wtm = 1;
-    fen.move_number = 1;
-    InitializeChessBoard(&fen.record);
+  const bool startpos = !std::strcmp(word, "startpos");
+  if (startpos) {
+    // The initial position, where the books begin.
   } else if (!std::strcmp(word, "fen")) {
     const char* moves = std::strstr(rest, " moves");
     int length = moves ? static_cast<int>(moves - rest) : static_cast<int>(std::strlen(rest));
@@ -231,7 +230,10 @@ static void Position(const char* text) {
     ProtocolSend("info string error: unexpected %s in position\n", word);
     return;
   }
-  GameFrom(fen);
+  if (startpos)
+    GameReset();
+  else
+    GameFrom(fen);
   while (*moves) {
     moves = ProtocolSplit(moves, word, sizeof word);
     if (!word[0]) break;
