@@ -44,6 +44,10 @@ inline long long ClockMs(int seconds, long long ms) {
 inline bool ClockIsFine(int seconds, long long ms) { return ms >= 0 && ms / 1000 == seconds; }
 extern int time_type;
 extern int tc_time_remaining_opponent;
+// 0 when the search has no clocks to go by (a fixed time or depth, an
+// analysis): the draw is then worth default_draw_score, whatever the clocks
+// above last held.
+extern int tc_clocks_known;
 // The clock readings (GetTime) at which the program's and the opponent's
 // last turns began and ended.
 extern int opponent_start_time, opponent_end_time;

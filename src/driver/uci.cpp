@@ -425,6 +425,8 @@ static bool SetGoClock(const GoLimits& go) {
   long base = own >= 0 ? SessionBase(own, go.movestogo) : 0;
   if (own >= 0) ProtocolClockReported(own);
   tc_time_remaining_opponent = go.times[!wtm] > 0 ? static_cast<int>(go.times[!wtm] / 1000) : 0;
+  // A draw is judged by the clocks only when both are given.
+  tc_clocks_known = own >= 0 && go.times[!wtm] >= 0;
   if (go.movetime >= 0) {
     long budget = go.movetime;
     // A move time within a running game clock must also fit that clock.

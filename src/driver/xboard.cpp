@@ -149,6 +149,7 @@ static void SetClock() {
     ProtocolClock(own_clock, increment_time, to_go, move_overhead, to_go > 0 ? base_time : 0);
   }
   tc_time_remaining_opponent = static_cast<int>(opponent_clock / 1000);
+  tc_clocks_known = 1;
 }
 
 // The time the program means to spend on its move, for searches that
@@ -297,6 +298,8 @@ static void Analyse() {
   SearchReport report;
   DeepenLimits limits;
   limits.each = PostEach;
+  // An analysis has no clocks: a draw is worth the draw score.
+  tc_clocks_known = 0;
   analysis_start = ProtocolClockNow();
   ProtocolDeepen(report, limits);
   // Ended by itself (the deepest iteration, or no move): wait for news.

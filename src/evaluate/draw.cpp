@@ -3,6 +3,8 @@
 #include "evaluate/evaluate.h"
 
 int DrawScore() {
+  // Without clocks a draw is worth what the user says it is.
+  if (!tc_clocks_known) return default_draw_score;
   // Step 1: draws are worse the earlier in the game they come.
   int base = default_draw_score;
   if (opening)
