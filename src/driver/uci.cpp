@@ -535,6 +535,8 @@ static void GoOnClock(long start, SearchReport& report) {
   search_report = LiveInfo;
   ProtocolSearch(report);
   search_report = nullptr;
+  // The last report's time counts from where the live reports' did.
+  report.elapsed = std::max(report.elapsed, ProtocolClockNow() - start);
 }
 
 static void Go(const char* text) {

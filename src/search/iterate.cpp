@@ -147,8 +147,8 @@ int Iterate(int side, int search_type) {
   }
 
   // Step 4: a single legal move is played at once; the value stays that of
-  // the previous search.
-  if (root_moves == 1) {
+  // the previous search.  Where the value is reported, the move is searched.
+  if (root_moves == 1 && !search_forced_moves) {
     pv[1].path[1] = first[1][0];
     pv[1].path_length = 1;
     pv[1].path_hashed = 0;

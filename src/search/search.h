@@ -164,6 +164,11 @@ extern int nodes_between_time_checks, next_time_check;
 // A limit on the nodes of one search, 0 for none: TimeCheck stops the search
 // once it is reached, whatever the clock says.
 extern long long node_limit;
+// 1: a root with one legal move is searched like any other, so that its
+// value is the position's own (the front ends report it); a search on the
+// clock then ends soon (TimeSet).  0: the move is returned at once with the
+// previous search's value.
+extern int search_forced_moves;
 // Called, when set, at every clock check of a search (every
 // nodes_between_time_checks nodes), to report progress.  It must change
 // nothing the search reads.

@@ -82,6 +82,12 @@ void TimeSet(int search_type) {
   // Step 5: the first moves out of book get more time.
   if (move_number <= last_move_in_book)
     limit = Whole(static_cast<long long>(static_cast<double>(limit) * 1.5), tenth);
+  // A forced move searched for its value is played soon: a tenth of the
+  // budget, at most half a second.
+  if (search_forced_moves && last[1] - first[1] == 1) {
+    limit = std::min(std::max(Whole(limit / 10, tenth), 1LL), 500LL);
+    ceiling = limit;
+  }
   // Step 6: a fixed time per move overrides the budget.
   if (long long fixed = FixedMoveTimeMs(); fixed > 0) limit = ceiling = fixed;
   time_limit_ms = limit;
