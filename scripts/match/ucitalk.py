@@ -355,15 +355,17 @@ def kill_group(pid, grace=1.0):
 
 def start_engine(argv, folder, options, name=None, hash_mb=None, timeout=10.0):
     """Starts a program, shakes hands, sets the options (Hash first, when
-    given and offered; OwnBook and Ponder off where offered unless set) and
-    waits until it is ready.  Raises EngineDied, Timeout or ValueError."""
+    given and offered; Threads 1, OwnBook and Ponder off where offered unless
+    set) and waits until it is ready.  Raises EngineDied, Timeout or
+    ValueError."""
     engine = Engine(argv, folder, name)
     try:
         engine.handshake(timeout)
         names = {n.lower() for n, _ in options}
         if hash_mb and engine.has_option("Hash") and "hash" not in names:
             engine.set_option("Hash", str(hash_mb))
-        for name_, default in (("OwnBook", "false"), ("Ponder", "false")):
+        # One thread each, no book, no pondering: programs compared alike.
+        for name_, default in (("Threads", "1"), ("OwnBook", "false"), ("Ponder", "false")):
             if engine.has_option(name_) and name_.lower() not in names:
                 engine.set_option(name_, default)
         for name_, value in options:
