@@ -95,6 +95,7 @@ def main():
     parser.add_argument("--stall", type=float, default=900.0, help="longest search (s)")
     parser.add_argument("--verbose", action="store_true", help="the counts of every position")
     opts = parser.parse_args()
+    ucitalk.end_on_signals()
     if not 1 <= opts.first < opts.last or opts.jobs < 1:
         fail("give 1 <= --from < --to and --jobs of 1 or more")
     folder = os.path.join(ucitalk.shared_data(), "epd")
@@ -162,9 +163,15 @@ def main():
         threads = [threading.Thread(target=worker, daemon=True) for _ in range(opts.jobs)]
         for t in threads:
             t.start()
-        while any(t.is_alive() for t in threads):
-            for t in threads:
-                t.join(timeout=0.2)
+        try:
+            while any(t.is_alive() for t in threads):
+                for t in threads:
+                    t.join(timeout=0.2)
+        except KeyboardInterrupt:
+            with lock:
+                tasks.clear()
+            print("branching: interrupted", file=sys.stderr)
+            return 130
 
         print("")
         header = "depth " + "".join("%14s" % names[role][:13] for role, _, _ in programs)

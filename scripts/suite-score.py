@@ -200,6 +200,7 @@ def main():
     parser.add_argument("--out", default=None, help="a JSON line a position to this file")
     parser.add_argument("--quiet", action="store_true", help="no progress lines")
     opts = parser.parse_args()
+    ucitalk.end_on_signals()
     opts.progress = not opts.quiet
     if (opts.seconds is None) == (opts.depth is None):
         fail("give --seconds T or --depth D")

@@ -90,6 +90,32 @@ CHESS_MISSING = ("python-chess is missing: apt-get install python3-chess where D
                  "set PELLIK_PYTHON_CHESS to a folder holding its chess/ package")
 
 
+# Every program started and not yet closed, so that a script that is
+# interrupted can end them all (kill_all).
+LIVE = set()
+LIVE_LOCK = threading.Lock()
+
+
+def kill_all():
+    """Ends every program still running."""
+    with LIVE_LOCK:
+        engines = list(LIVE)
+    for engine in engines:
+        kill_group(engine.proc.pid, grace=0.2)
+
+
+def end_on_signals():
+    """SIGINT and SIGTERM raise KeyboardInterrupt in the main thread, and
+    every program still running is ended when the script exits."""
+    import atexit
+
+    def handler(signum, frame):
+        raise KeyboardInterrupt
+
+    signal.signal(signal.SIGTERM, handler)
+    atexit.register(kill_all)
+
+
 class EngineDied(Exception):
     """The program ended, closed its output or could not be written to."""
 
@@ -174,6 +200,8 @@ class Engine:
                                          stderr=subprocess.DEVNULL, start_new_session=True)
         except OSError as e:
             raise EngineDied("%s did not start: %s" % (argv[0], e))
+        with LIVE_LOCK:
+            LIVE.add(self)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _note(self, direction, text):
@@ -324,6 +352,8 @@ class Engine:
             except subprocess.TimeoutExpired:
                 pass
         kill_group(self.proc.pid, grace=0.2 if force else 1.0)
+        with LIVE_LOCK:
+            LIVE.discard(self)
         for stream in (self.proc.stdin, self.proc.stdout):
             try:
                 stream.close()
