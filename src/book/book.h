@@ -103,6 +103,17 @@ int BookReadCluster(FILE*& file, const char* name, int cluster, BookEntry* buffe
 int BookFindKey(FILE*& file, const char* name, std::uint64_t key, BookEntry* found);
 
 // ---------------------------------------------------------------------------
+// Where the books are found: each book on its own, in the working folder,
+// then in the folder named by the environment variable PELLIK_BOOKS, then in
+// the data folder of the installed program.
+inline constexpr const char* BOOK_FOLDER_VARIABLE = "PELLIK_BOOKS";
+// The installed data folder (for a program in PREFIX/bin, PREFIX/share/pellik).
+const char* BookInstalledFolder();
+// Opens book `name` ("book.bin" or "books.bin") for reading from the first
+// folder that holds it; nullptr when none does.
+FILE* BookOpen(const char* name);
+
+// ---------------------------------------------------------------------------
 // Playing from the book.  Returns 1 when a book move was chosen (it is then
 // pv[1], or the result of a search restricted to the book moves).  mode 1
 // consults books.bin and then book.bin; mode 2 book.bin only.

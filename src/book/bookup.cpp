@@ -49,9 +49,10 @@ void BookUp(const char* output_filename) {
     books_file = nullptr;
     Print(0, "book file disabled.\n");
   } else if (!strcmp(command, "on")) {
-    if (!book_file) book_file = fopen("book.bin", "rb+");
+    // The books are looked for where start-up looks for them.
+    if (!book_file) book_file = BookOpen("book.bin");
     if (books_file) fclose(books_file);
-    books_file = fopen("books.bin", "rb+");
+    books_file = BookOpen("books.bin");
     Print(0, "book file enabled.\n");
     // A damaged book is reported now rather than at the first book move.
     BookFileCheck(book_file, "book.bin");

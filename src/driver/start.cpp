@@ -52,10 +52,12 @@ void Initialize(int continuing) {
   InitializeChessBoard(&position[0]);
   // Step 4: the EPD command tables.
   EGInit();
-  // Step 5: the books; without them the program simply plays on.
-  book_file = fopen("book.bin", "rb");
+  // Step 5: the books, from the working folder, the folder named by
+  // PELLIK_BOOKS or the installed data folder; without them the program
+  // simply plays on.
+  book_file = BookOpen("book.bin");
   if (!book_file) printf("unable to open book file [book.bin].\n");
-  books_file = fopen("books.bin", "rb");
+  books_file = BookOpen("books.bin");
   if (!books_file) printf("unable to open book file [books.bin].\n");
   // Steps 6 to 8: the log and game files.
   StartLogFiles(continuing);
