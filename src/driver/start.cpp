@@ -66,6 +66,9 @@ void Initialize(int continuing) {
 }
 
 int PellikMain(int argc, char** argv) {
+  // The options of the command line act before anything is opened.
+  const int status = CommandLineOptions(argc, argv);
+  if (status >= 0) return status;
   input_stream = stdin;
   int continuing = argc > 1 && std::strcmp(argv[1], "c") == 0;
   Initialize(continuing);
