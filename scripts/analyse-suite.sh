@@ -186,11 +186,15 @@ names=()
 for ((i = 1; i <= chunks; i++)); do names+=("$(printf 'c%05d' "$i")"); done
 options=(--will-cite --jobs "$jobs" --halt soon,fail=1 --joblog "$scratch/joblog" --line-buffer)
 # At a terminal parallel's bar shows the progress, otherwise a line for
-# every chunk done.
-progress=/dev/stdout
+# every chunk done.  The lines go through the standard output the script
+# already has open (descriptor 3 is a copy of it): opening /dev/stdout
+# afresh would truncate a file that the output is written to, and the
+# lines before them would be lost.
 if [ -t 2 ]; then
   options+=(--bar)
-  progress=/dev/null
+  exec 3>/dev/null
+else
+  exec 3>&1
 fi
 if [ -n "$hosts" ]; then
   # Every file keeps its absolute path on the other hosts.
@@ -202,7 +206,7 @@ fi
 echo "$me: $records records of $in in $chunks chunks of up to $chunk," \
   "$limit, $jobs jobs at a time${hosts:+ on each of $host_count hosts}"
 start=$(date +%s.%N)
-(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$st" "$sd" {} ::: "${names[@]}" >"$progress") &
+(cd "$scratch" && exec parallel "${options[@]}" sh "$scratch/chunk.sh" "$program" "$st" "$sd" {} ::: "${names[@]}" >&3) &
 runner=$!
 status=0
 wait "$runner" || status=$?

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,17 @@ int Analyse(const Folder& folder, const std::string& options, std::string* outpu
   char buffer[4096];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, got);
   const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same with everything it prints written to the file `log` of the
+// folder, as "> log 2>&1" does.
+int AnalyseToFile(const Folder& folder, const std::string& options) {
+  const std::string command = "TMPDIR='" + folder.path() +
+                              "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" + (folder / "in.epd") +
+                              "' '" + (folder / "out.epd") + "' " + options +
+                              " --program '" PELLIK_BINARY "' </dev/null >'" + (folder / "log") + "' 2>&1";
+  const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -183,6 +195,29 @@ TEST(AnalyseSuite, AtAFixedDepthTheNumberOfJobsDoesNotChangeTheAnalysis) {
   ASSERT_EQ(Analyse(folder, "--depth 7 --jobs 2 --chunk 1", &output), 0) << output;
   EXPECT_EQ(WithoutSeconds(Read(folder / "out.epd")), whole);
   ExpectOnly(folder, {"in.epd", "out.epd"});
+}
+
+TEST(AnalyseSuite, ProgressWrittenToAFileKeepsEveryLine) {
+  if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  // The four quick mates, a chunk each, two at a time.
+  std::string text;
+  for (std::size_t i = 1; i <= 4; i++) text += Record(suite[i]) + "\n";
+  Write(folder / "in.epd", text);
+
+  ASSERT_EQ(AnalyseToFile(folder, "--depth 3 --jobs 2 --chunk 1"), 0) << Read(folder / "log");
+  const std::string log = Read(folder / "log");
+  EXPECT_EQ(log.find('\0'), std::string::npos) << "NUL bytes in the log";
+  const std::vector<std::string> lines = Lines(log);
+  ASSERT_FALSE(lines.empty());
+  // The first line, then a line for every chunk, then the time and the score.
+  EXPECT_EQ(lines[0].rfind("analyse-suite.sh: 4 records of ", 0), 0u) << log;
+  for (const char* chunk : {"c00001", "c00002", "c00003", "c00004"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(chunk) + ": records analysed: 1"), 1) << log;
+  EXPECT_NE(log.find("4 records analysed in "), std::string::npos) << log;
+  EXPECT_NE(log.find("\ntotal: 4\n"), std::string::npos) << log;
+  ExpectOnly(folder, {"in.epd", "out.epd", "log"});
 }
 
 TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
