@@ -12,6 +12,9 @@
 #   ci        what test needs, and what the sanitizer and fuzz builds and the
 #             benchmarks need: clang with its runtime, Google Benchmark
 #   compare   the programs and tools scripts/compare.sh measures against
+#   package   what scripts/package-deb.sh needs: what play needs, pgn-extract
+#             (the package ships both books), dpkg-dev and file (CPack finds
+#             the package's dependencies with them)
 #
 # Any other word is the name of a further package that is needed.  Run as
 # root, or with sudo that asks for no password, it installs what is missing
@@ -29,6 +32,7 @@ for word in "$@"; do
     test) needs+=(g++ cmake make libgtest-dev); wants+=(pgn-extract parallel) ;;
     ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract parallel clang clang-format libclang-rt-14-dev) ;;
     compare) needs+=(python3); wants+=(stockfish glaurung toga2) ;;
+    package) needs+=(g++ cmake make pgn-extract dpkg-dev file) ;;
     -*) echo "install-deps.sh: unknown option $word" >&2; exit 2 ;;
     *) needs+=("$word") ;;
   esac
