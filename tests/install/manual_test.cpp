@@ -68,7 +68,9 @@ std::vector<std::string> HelpListCommands() {
     const std::string pause = "more...";
     if (line.rfind(pause, 0) == 0) line.erase(0, pause.size());
     if (line.empty() || line[0] == ' ') continue;
-    words.push_back(line.substr(0, line.find_first_of(". ")));
+    // The word runs to the first blank or dot after its first character:
+    // "?" and "." are commands too.
+    words.push_back(line.substr(0, line.find_first_of(". ", 1)));
   }
   return words;
 }
@@ -111,7 +113,7 @@ std::vector<std::vector<std::string>> ManualEntries() {
 TEST(ManualPage, HasAnEntryForEveryCommandOfTheHelpList) {
   const std::vector<std::string> commands = HelpListCommands();
   // The list is read as it is printed: it holds the commands users know.
-  for (const char* known : {"help", "analyze", "d", "setboard", "quit", "xboard", "uci", "epdhelp"})
+  for (const char* known : {"help", "analyze", "d", "setboard", "quit", "xboard", "uci", "epdhelp", "?", "."})
     ASSERT_NE(std::find(commands.begin(), commands.end(), known), commands.end()) << known;
   std::set<std::string> documented;
   for (const auto& names : ManualEntries()) documented.insert(names.begin(), names.end());
