@@ -72,13 +72,13 @@ echo "$output" | grep -E 'book moves|book +0\.0s|White\(1\): ' | sed 's/^/    /'
 description="no book is missing at start-up"
 check test -z "$(grep 'unable to open book file' <<<"$output")"
 description="the first move is a book move"
-check grep -q '^ *book +0\.0s' <<<"$output"
+check grep -Eq '^ *book +0\.0s' <<<"$output"
 # Without /proc the program cannot see where it lies, and finds the books
 # in the folder it was built for.
 umount "$system/proc"
 output=$(play)
 description="without /proc the books are found all the same"
-check grep -q '^ *book +0\.0s' <<<"$output"
+check grep -Eq '^ *book +0\.0s' <<<"$output"
 mount -t proc proc "$system/proc"
 
 in_system sh -c 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq pellik' >/dev/null
