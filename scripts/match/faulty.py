@@ -9,7 +9,8 @@ next move, it
     hang     stops answering (and ignores "quit"),
     crash    exits at once with status 1,
     illegal  sends a move that is not legal (from an empty square),
-    silent   closes its output but keeps running.
+    silent   closes its output but keeps running,
+    late     holds that move back for 1.5 s, then sends it.
 """
 import os
 import signal
@@ -47,6 +48,8 @@ for line in child.stdout:
             if fault == "illegal":
                 # legal only with a clear long diagonal
                 line = "move a1h8\n" if line.startswith("move ") else "bestmove a1h8\n"
+            if fault == "late":
+                time.sleep(1.5)
             if fault == "silent":
                 sys.stdout.close()
                 while True:

@@ -1,8 +1,8 @@
 // scripts/match/selfplay.py: the Elo figures of a score; two games at a
 // fixed depth between two copies of the program, each opening with both
 // colours, written as PGN with each side's settings and judged by the rules;
-// a program that plays an illegal move, dies or hangs loses its games as
-// abnormal ends and never hangs the run.
+// a program that plays an illegal move, dies, hangs or oversteps its clock
+// loses its games as abnormal ends and never hangs the run.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/cases.h"
 
 namespace {
 
@@ -150,45 +153,53 @@ TEST(SelfPlay, TwoCopiesPlayAnOpeningWithBothColoursAndEveryGameIsWritten) {
   EXPECT_NE(output.find("has no option 'Nonsense'"), std::string::npos) << output;
 }
 
-TEST(SelfPlay, AFaultyProgramLosesItsGamesAsAbnormalEnds) {
+// Searches to depth 2, except for the program that answers 1.5 s late
+// with a clock of 1 s: its flag falls, and its move comes in the 2 s the
+// runner waits after "stop".
+struct FaultCase {
+  const char* name;  // the fault of faulty.py
+  const char* control;
+  const char* line;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name << " at " << c.control; }
+
+class SelfPlayFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SelfPlayFault, TheFaultyProgramLosesItsGamesAsAbnormalEnds) {
   if (!HavePython()) GTEST_SKIP() << "python3 not installed";
-  struct Case {
-    const char* fault;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"illegal", "  illegal move  B 2 (games 1, 2)"},
-      {"crash", "  crash         B 2 (games 1, 2)"},
-      {"hang", "  stall         B 2 (games 1, 2)"},
-  };
-  for (const Case& c : cases) {
-    Folder folder;
-    ASSERT_FALSE(folder.path().empty());
-    std::string output;
-    const std::string faulty = std::string("'" PELLIK_SOURCE_DIR "/scripts/match/faulty.py ") + c.fault +
-                               " 3 " PELLIK_BINARY " uci'";
-    const int status =
-        Play("--a " + program + " --b " + faulty +
-                 " --games 2 --jobs 2 --control depth=2 --stall 1 --grace 0.5 --quiet --out '" +
-                 (folder / "out") + "'",
-             &output);
-    if (output.find("python-chess is missing") != std::string::npos) GTEST_SKIP() << output;
-    ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("\ngames 2, A-B W-L-D 2-0-0,"), std::string::npos) << c.fault << ":\n" << output;
-    EXPECT_NE(output.find("\nabnormal ends: 2\n" + std::string(c.line) + "\n"), std::string::npos)
-        << c.fault << ":\n"
-        << output;
-    // The games stand up to the rules up to the fault, and the conversation
-    // of every abnormal game is kept.
-    const std::string pgn = Read(folder / "out/games.pgn");
-    const std::vector<std::string> rounds = Tags(pgn, "Round");
-    const std::vector<std::string> results = Tags(pgn, "Result");
-    ASSERT_EQ(rounds.size(), 2u) << pgn;
-    ASSERT_EQ(results.size(), 2u) << pgn;
-    for (std::size_t i = 0; i < 2; i++)
-      EXPECT_EQ(results[i], rounds[i] == "1" ? "1-0" : "0-1") << "A is White in game 1";
-    EXPECT_TRUE(fs::exists(folder / "out/logs/game-00001-B.log"));
-  }
+  const FaultCase& c = GetParam();
+  Folder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::string output;
+  const std::string faulty =
+      std::string("'" PELLIK_SOURCE_DIR "/scripts/match/faulty.py ") + c.name + " 3 " PELLIK_BINARY " uci'";
+  const int status = Play("--a " + program + " --b " + faulty + " --games 2 --jobs 2 --quiet --control " +
+                              c.control + " --out '" + (folder / "out") + "'",
+                          &output);
+  if (output.find("python-chess is missing") != std::string::npos) GTEST_SKIP() << output;
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("\ngames 2, A-B W-L-D 2-0-0,"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nabnormal ends: 2\n" + std::string(c.line) + "\n"), std::string::npos) << output;
+  // The games stand up to the rules up to the fault, and the conversation
+  // of every abnormal game is kept.
+  const std::string pgn = Read(folder / "out/games.pgn");
+  const std::vector<std::string> rounds = Tags(pgn, "Round");
+  const std::vector<std::string> results = Tags(pgn, "Result");
+  ASSERT_EQ(rounds.size(), 2u) << pgn;
+  ASSERT_EQ(results.size(), 2u) << pgn;
+  for (std::size_t i = 0; i < 2; i++)
+    EXPECT_EQ(results[i], rounds[i] == "1" ? "1-0" : "0-1") << "A is White in game 1";
+  EXPECT_TRUE(fs::exists(folder / "out/logs/game-00001-B.log"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SelfPlayFault,
+    ::testing::Values(FaultCase{"illegal", "depth=2 --stall 1 --grace 0.5",
+                                "  illegal move  B 2 (games 1, 2)"},
+                      FaultCase{"crash", "depth=2 --stall 1 --grace 0.5", "  crash         B 2 (games 1, 2)"},
+                      FaultCase{"hang", "depth=2 --stall 1 --grace 0.5", "  stall         B 2 (games 1, 2)"},
+                      FaultCase{"late", "1+0 --grace 2", "  time forfeit  B 2 (games 1, 2)"}),
+    CaseName());
 
 }  // namespace
