@@ -101,6 +101,21 @@ def elo_interval(wins, losses, draws):
     return elo_of(p), elo_of(p - Z95 * error), elo_of(p + Z95 * error)
 
 
+def pentanomial(pair_scores):
+    """(counts of the pair scores 0, 0.5, 1, 1.5, 2; Elo, low, high) of the
+    pairs of games played from one opening with either colour: the 95%
+    interval from the variance of a pair's mean score, which takes in that
+    the two games of a pair are alike.  None without pairs."""
+    n = len(pair_scores)
+    if n == 0:
+        return None
+    counts = [sum(1 for x in pair_scores if abs(x - k / 2.0) < 1e-9) for k in range(5)]
+    p = sum(pair_scores) / (2.0 * n)
+    variance = sum((x / 2.0 - p) ** 2 for x in pair_scores) / n
+    error = math.sqrt(variance / n)
+    return counts, elo_of(p), elo_of(p - Z95 * error), elo_of(p + Z95 * error)
+
+
 def likelihood_of_superiority(wins, losses):
     if wins + losses == 0:
         return 0.5
@@ -530,6 +545,14 @@ def summary(games, opts, sprt_state):
     out.append("games %d, A-B W-L-D %d-%d-%d, score %.1f%%, draws %.1f%%" % (
         n, w, l, d, 100.0 * (w + 0.5 * d) / n if n else 0.0, 100.0 * d / n if n else 0.0))
     out.append(elo_text(w, l, d))
+    by_number = {g.number: g for g in games if g.a_score is not None}
+    pairs = [by_number[k].a_score + by_number[k + 1].a_score for k in by_number
+             if k % 2 == 1 and k + 1 in by_number]
+    found = pentanomial(pairs)
+    if found:
+        counts, elo, low, high = found
+        out.append("pairs %d (A's points 0, 1/2, 1, 3/2, 2: %s): Elo %s (95%%: %s .. %s)" % (
+            len(pairs), "-".join(map(str, counts)), signed(elo), signed(low), signed(high)))
     if sprt_state:
         out.append(sprt_state)
     white = [g for g in games if g.a_score is not None]
