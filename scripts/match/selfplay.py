@@ -36,6 +36,7 @@ import sys
 import tempfile
 import threading
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -777,6 +778,7 @@ def main():
     finished = []
     queue_ = list(games)
     sprt_state = [None]
+    errors = []
     lock = threading.Lock()
 
     def worker():
@@ -785,7 +787,14 @@ def main():
                 if runner.stopping or not queue_:
                     return
                 game = queue_.pop(0)
-            runner.play(game, work)
+            try:
+                runner.play(game, work)
+            except Exception:  # a fault of the runner: the game is not counted, the match goes on
+                with lock:
+                    errors.append(game.number)
+                    print("selfplay: game %d not played to its end: a fault of the runner:\n%s" % (
+                        game.number, traceback.format_exc()), file=sys.stderr, flush=True)
+                continue
             if game.interrupted:
                 continue
             with lock:
@@ -838,6 +847,8 @@ def main():
     text = summary(finished, opts, sprt_state[0])
     if runner.stopping and len(finished) < len(games) and not (sprt_state[0] and "accepted" in sprt_state[0]):
         text += "interrupted: %d of %d games played\n" % (len(finished), len(games))
+    if errors:
+        text += "not counted, for a fault of the runner: games %s\n" % ", ".join(map(str, sorted(errors)))
     if finished:
         text += "\n".join(arbiter_check(pgn_file, finished)) + "\n"
     with open(os.path.join(opts.out, "summary.txt"), "w") as f:
