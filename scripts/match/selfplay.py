@@ -288,6 +288,7 @@ class Game:
         self.logs = {}
         self.wall = 0.0
         self.interrupted = False
+        self.run = 0            # which output folder it was read from (--rescore)
 
 
 class Runner:
@@ -535,20 +536,26 @@ def tally(games):
 
 
 def summary(games, opts, sprt_state):
-    w, l, d = tally(games)
-    n = w + l + d
     out = []
     out.append("A: %s%s" % (" ".join(opts.a.argv), " [%s]" % opts.a.options_text() if opts.a.options else ""))
     out.append("B: %s%s" % (" ".join(opts.b.argv), " [%s]" % opts.b.options_text() if opts.b.options else ""))
     out.append("control %s, hash %s MB, %d openings (%s), seed %s" % (
         opts.control.text, opts.hash or "default", opts.opening_count, opts.opening_source, opts.seed))
     out.append("")
+    return "\n".join(out) + "\n" + figures(games, sprt_state)
+
+
+def figures(games, sprt_state=None):
+    """The score of A and how the games went, as lines of text."""
+    w, l, d = tally(games)
+    n = w + l + d
+    out = []
     out.append("games %d, A-B W-L-D %d-%d-%d, score %.1f%%, draws %.1f%%" % (
         n, w, l, d, 100.0 * (w + 0.5 * d) / n if n else 0.0, 100.0 * d / n if n else 0.0))
     out.append(elo_text(w, l, d))
-    by_number = {g.number: g for g in games if g.a_score is not None}
-    pairs = [by_number[k].a_score + by_number[k + 1].a_score for k in by_number
-             if k % 2 == 1 and k + 1 in by_number]
+    by_number = {(g.run, g.number): g for g in games if g.a_score is not None}
+    pairs = [g.a_score + by_number[(run, k + 1)].a_score for (run, k), g in by_number.items()
+             if k % 2 == 1 and (run, k + 1) in by_number]
     found = pentanomial(pairs)
     if found:
         counts, elo, low, high = found
@@ -629,6 +636,31 @@ def arbiter_check(pgn_file, games):
     return lines
 
 
+def rescore(folders):
+    """The figures of the games of earlier runs' output folders, together."""
+    games = []
+    for index, folder in enumerate(folders):
+        path = os.path.join(folder, "games.jsonl")
+        try:
+            with open(path) as f:
+                lines = [json.loads(line) for line in f if line.strip()]
+        except (OSError, ValueError) as e:
+            fail("cannot read %s: %s" % (path, e))
+        names = {(e.get("a_name"), e.get("b_name")) for e in lines}
+        print("%s: %d games%s" % (folder, len(lines), "".join(
+            "; A %s, B %s" % pair for pair in names if pair[0])))
+        for e in lines:
+            g = Game(e["game"], e["a_white"], (e.get("eco", ""), e.get("opening", ""), e.get("line", "")))
+            g.run = index
+            g.result, g.a_score, g.reason = e["result"], e["a_score"], e["reason"]
+            g.end, g.termination, g.plies, g.wall = e.get("end", ""), e["termination"], e["plies"], e["wall"]
+            g.abnormal = tuple(e["abnormal"]) if e.get("abnormal") else None
+            games.append(g)
+    print("")
+    print(figures(games), end="")
+    return 0
+
+
 def make_side(label, command, options, name, default_command):
     try:
         argv = ucitalk.resolve_command(command or default_command)
@@ -691,7 +723,11 @@ def main():
     parser.add_argument("--quiet", action="store_true", help="no line for every game")
     parser.add_argument("--elo", nargs=3, type=int, metavar=("W", "L", "D"),
                         help="print the figures of a score and stop")
+    parser.add_argument("--rescore", nargs="+", metavar="DIR",
+                        help="print the figures of the games in these output folders together and stop")
     opts = parser.parse_args()
+    if opts.rescore:
+        return rescore(opts.rescore)
 
     if opts.elo:
         w, l, d = opts.elo
@@ -803,7 +839,8 @@ def main():
                     f.write(game.pgn)
                 with open(jsonl_file, "a") as f:
                     f.write(json.dumps({
-                        "game": game.number, "a_white": game.a_white, "eco": game.opening[0],
+                        "game": game.number, "a_white": game.a_white, "a_name": opts.a.name,
+                        "b_name": opts.b.name, "eco": game.opening[0],
                         "opening": game.opening[1], "line": game.opening[2], "result": game.result,
                         "a_score": game.a_score, "reason": game.reason, "end": game.end,
                         "termination": game.termination,

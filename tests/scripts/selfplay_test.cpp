@@ -140,6 +140,16 @@ TEST(SelfPlay, TwoCopiesPlayAnOpeningWithBothColoursAndEveryGameIsWritten) {
         << output;
   }
   EXPECT_NE(Read(folder / "out/summary.txt").find("\nabnormal ends: 0\n"), std::string::npos);
+  // The games read again give the same score; twice, twice the games.
+  const std::size_t at = output.find("\ngames 2, A-B W-L-D ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string score = output.substr(at + 1, output.find(',', output.find("W-L-D", at)) - at - 1);
+  std::string again;
+  ASSERT_EQ(Play("--rescore '" + (folder / "out") + "'", &again), 0) << again;
+  EXPECT_NE(again.find("\n" + score + ","), std::string::npos) << score << "\n" << again;
+  ASSERT_EQ(Play("--rescore '" + (folder / "out") + "' '" + (folder / "out") + "'", &again), 0) << again;
+  EXPECT_NE(again.find("\ngames 4, A-B W-L-D "), std::string::npos) << again;
+  EXPECT_NE(again.find("\npairs 2 "), std::string::npos) << again;
 
   // The same output folder is not written over; an option the program
   // does not offer stops the run before any game.
