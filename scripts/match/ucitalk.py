@@ -194,6 +194,7 @@ class Engine:
         self.id_name = None
         self.start = time.monotonic()
         self.dead = False
+        self.pending = None      # a line read after a deadline, for the next read
         os.makedirs(folder, exist_ok=True)
         try:
             self.proc = subprocess.Popen(argv, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -242,12 +243,21 @@ class Engine:
         return "exit status %d" % code
 
     def read(self, deadline):
-        """The next line (stamp, text) before the monotonic deadline; raises
-        Timeout or EngineDied."""
-        left = deadline - time.monotonic()
-        try:
-            stamp, line = self.lines.get(timeout=max(left, 0.0)) if left > 0 else self.lines.get_nowait()
-        except queue.Empty:
+        """The next line (stamp, text) said before the monotonic deadline;
+        raises Timeout (a line said later waits for the next read, so a
+        program that floods its output cannot hold a caller past its
+        deadline) or EngineDied."""
+        if self.pending is not None:
+            stamp, line = self.pending
+            self.pending = None
+        else:
+            left = deadline - time.monotonic()
+            try:
+                stamp, line = self.lines.get(timeout=left) if left > 0 else self.lines.get_nowait()
+            except queue.Empty:
+                raise Timeout()
+        if stamp > deadline:
+            self.pending = (stamp, line)
             raise Timeout()
         if line is None:
             self.dead = True
