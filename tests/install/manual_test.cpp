@@ -149,6 +149,8 @@ TEST(ManualPage, NamesTheVersionTheBooksAndTheEnvironment) {
   for (const char* name : {"book.bin", "books.bin", "log.", "game.", "PELLIK_BOOKS", "/share/pellik"})
     EXPECT_NE(files.find(name), std::string::npos) << name;
   EXPECT_NE(environment.find(".B PELLIK_BOOKS\n"), std::string::npos);
+  // The program's own help of the books names the same variable.
+  EXPECT_NE(Program("help book\nquit\n").find("environment variable PELLIK_BOOKS"), std::string::npos);
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MODES", "COMMANDS"})
     EXPECT_FALSE(Section(section).empty()) << section;
 }
