@@ -19,6 +19,35 @@ static constexpr int RESEARCH_BOUND = 100000;
 static_assert(MAX_EVALUATION < MATE_BOUND, "an evaluation is never taken for a mate");
 static_assert(MATE < RESEARCH_BOUND, "a re-search brackets every value");
 
+// The aspiration window: each iteration searches first within
+// ASPIRATION_WINDOW of the last iteration's value.  When the value falls
+// outside, the full-width search opens that side of the window all the way
+// to RESEARCH_BOUND; the selective search, whose values move more from one
+// search to the next, opens it step by step, each step four times the one
+// before, so that a small change of the value costs a small re-search.
+static constexpr int ASPIRATION_WINDOW = 400;
+static int aspiration_step = ASPIRATION_WINDOW;
+
+// The window of an iteration's first search, around `value`.
+static void AspirationStart(int value) {
+  root_alpha = value - ASPIRATION_WINDOW;
+  root_beta = value + ASPIRATION_WINDOW;
+  root_value = root_alpha;
+  aspiration_step = ASPIRATION_WINDOW;
+}
+
+// The bound that replaces `bound` after the search failed beyond it
+// (direction 1 above beta, -1 below alpha).
+static int AspirationWiden(int bound, int direction) {
+  if (!selective_search) return direction * RESEARCH_BOUND;
+  aspiration_step *= 4;
+  int widened = bound + direction * aspiration_step;
+  if (widened > RESEARCH_BOUND || widened < -RESEARCH_BOUND || widened > MATE_BOUND || widened < -MATE_BOUND)
+    return direction * RESEARCH_BOUND;
+  return widened;
+}
+static_assert(ASPIRATION_WINDOW * 4 * 4 * 4 * 4 * 4 > 2 * MATE_BOUND, "a few steps reach the widest window");
+
 static void ResetStatistics() {
   nodes_searched = 0;
   evaluations = evaluations_hashed = 0;
@@ -212,7 +241,7 @@ int Iterate(int side, int search_type) {
           root_alpha = root_beta - 1;
           search_failed_high = 1;
           search_failed_low = 0;
-          root_beta = RESEARCH_BOUND;
+          root_beta = AspirationWiden(root_beta, 1);
           searched_this_root_move[0] = 0;
           root_value = root_alpha;
           searched_before = -1;
@@ -227,7 +256,7 @@ int Iterate(int side, int search_type) {
         // The first move failed low: open the window downwards.
         search_failed_high = 0;
         search_failed_low = 1;
-        root_alpha = root_value = -RESEARCH_BOUND;
+        root_alpha = root_value = AspirationWiden(root_alpha, -1);
         searched_this_root_move[0] = 0;
         easy_move = 0;
         searched_before = -1;
@@ -255,9 +284,7 @@ int Iterate(int side, int search_type) {
       if (search_report && !abort_search)
         search_report(iteration_depth, value, Elapsed(), static_cast<std::uint64_t>(nodes_searched), pv[1]);
       // Step 9.7: the next window.
-      root_alpha = value - 400;
-      root_beta = value + 400;
-      root_value = root_alpha;
+      AspirationStart(value);
       // Step 9.8: a better mate than the last one, the depth limit, an
       // abort, or the target time used.
       if (value > MATE_BOUND && value > last_mate_score) break;
