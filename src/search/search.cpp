@@ -106,6 +106,20 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     if (abort_search) return 0;
     int spent = nodes_searched - nodes_before;
     nodes_searched_null_move += spent;
+    if (value >= beta && selective_search && NullMoveNeedsVerifying(ply, side, null_depth_left)) {
+      // Step 6.1 (selective search): with few pieces the side to move may
+      // be in zugzwang, where passing is the best move it does not have.  A
+      // search of its real moves, as shallow as the null move's, must
+      // confirm the cut-off.  It is a search of this same node (passed the
+      // type that maps to this node's own), after which the picker starts
+      // afresh.
+      value =
+          Search(beta - 1, beta, side, null_depth_left, ply, 0, node_type == node_cut ? node_all : node_cut);
+      if (abort_search) return 0;
+      status.phase = phase_hash_move;
+      status.generated = generated_nothing;
+      last[ply] = first[ply];
+    }
     if (value < beta) {
       nodes_searched_null_move_wasted += spent;
       null_moves_wasted++;

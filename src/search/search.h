@@ -537,6 +537,9 @@ bool SelectivePruningAllowed(int ply, int side, int alpha, int beta);
 // The plies the null move takes off a node of `depth` whose evaluation is
 // `eval` (at least beta).
 int NullMoveReduction(int depth, int eval, int beta);
+// Whether a null move that failed high at position[ply] must be confirmed
+// by a search of the real moves `depth` deep: where zugzwang is likely.
+bool NullMoveNeedsVerifying(int ply, int side, int depth);
 
 // Transposition tables.
 int Lookup(int ply, int depth, int side, int* value, int alpha, int beta);

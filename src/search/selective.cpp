@@ -57,6 +57,14 @@ bool SelectivePruningAllowed(int ply, int side, int alpha, int beta) {
   return alpha > -MATE_BOUND && beta < MATE_BOUND;
 }
 
+bool NullMoveNeedsVerifying(int ply, int side, int depth) {
+  // Zugzwang is for endings: the side to move has at most a rook or two
+  // minor pieces.  A search of the same node at ply 2 would report to the
+  // root as a root move's result, so the verification stays deeper.
+  const BoardState& p = position[ply];
+  return ply > 2 && depth > 0 && (side ? p.white_pieces : p.black_pieces) <= 6;
+}
+
 int NullMoveReduction(int depth, int eval, int beta) {
   // Three plies, one more for every four of depth, and more again when the
   // position stands well above beta (up to three for three pawns).
