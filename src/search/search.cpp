@@ -205,7 +205,6 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
         if (left >= 2) {
           reduction = LateMoveReduction(move_depth, moves_seen);
           if (node_type == node_pv) reduction--;
-          if (phase == phase_history) reduction--;  // a move with a good history
           if (reduction > left - 1) reduction = left - 1;
           if (reduction < 0) reduction = 0;
         }
