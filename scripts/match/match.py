@@ -320,6 +320,10 @@ def play_game(game, opts, display, work):
     args += opts.control.xboard_args()
     args += engine_args("f", first[0], first_dir, first[1])
     args += engine_args("s", second[0], second_dir, second[1])
+    if opts.pellik_options:
+        # xboard sets them through "option NAME=VALUE" once the program has
+        # announced them (polyglot turns that into UCI's setoption).
+        args += ["-firstOptions" if game.pellik_white else "-secondOptions", opts.pellik_options]
     env = dict(os.environ, DISPLAY=display, HOME=home)
     env["PATH"] = env.get("PATH", "") + ":/usr/games"
     with open(os.path.join(folder, "xboard.out"), "w") as out:
@@ -799,10 +803,39 @@ def score_games(games, opts):
         attach_plies(g, moves)
 
 
+def options_label(opts):
+    return " [%s]" % opts.pellik_options if getattr(opts, "pellik_options", "") else ""
+
+
+def options_missing(games, opts):
+    """The games in whose xboard log Pellik was not sent every option asked for."""
+    if not opts.pellik_options:
+        return []
+    missing = []
+    for g in games:
+        side = "first" if g.pellik_white else "second"
+        try:
+            with open(g.debug, encoding="latin1") as f:
+                sent = set(re.findall(r"^\d+ >%s\s*: option (.+)$" % side, f.read(), re.MULTILINE))
+        except (OSError, TypeError):
+            continue
+        wanted = set(opts.pellik_options.split(","))
+        if not wanted <= {x.strip() for x in sent}:
+            missing.append(g.number)
+    return missing
+
+
 def write_table(games, opts):
     table = summarize(games, opts)
+    missing = options_missing(games, opts)
+    if missing:
+        warning = "warning: xboard's log shows Pellik not given every option of %s in games %s\n" % (
+            opts.pellik_options, ", ".join(map(str, missing)))
+        sys.stdout.write(warning)
+        table += warning
     with open(os.path.join(opts.out, "summary.txt"), "w") as f:
-        f.write("Pellik %s (%s) against %s at %s\n" % (opts.pellik, opts.mode, opts.opponent, opts.control.text))
+        f.write("Pellik %s (%s) against %s at %s\n" % (opts.pellik + options_label(opts), opts.mode, opts.opponent,
+                                                       opts.control.text))
         f.write(table)
 
 
@@ -815,6 +848,7 @@ def rescore(opts):
         fail("no games.json in %s: %s" % (opts.rescore, e))
     opts.out = opts.rescore
     opts.pellik, opts.mode, opts.opponent = saved["pellik"], saved["mode"], saved["opponent"]
+    opts.pellik_options = saved.get("pellik_options", "")
     opts.control = Control(saved["control"])
     work = tempfile.mkdtemp(prefix="pellik-rescore.")
     CLEANUP.folders.append(work)
@@ -856,6 +890,8 @@ def main():
                         help="seconds without a word from either program before a game is called stalled")
     parser.add_argument("--first-opening", type=int, default=0, help="index of the first opening line")
     parser.add_argument("--keep", action="store_true", help="keep every game's working folder in the output folder")
+    parser.add_argument("--pellik-option", action="append", default=[], metavar="NAME=VALUE",
+                        help="set one of Pellik's options (e.g. Selective=1) through xboard's -firstOptions")
     parser.add_argument("--rescore", metavar="DIR", default=None,
                         help="read the games of an earlier run's output folder again and print the table")
     opts = parser.parse_args()
@@ -878,6 +914,14 @@ def main():
         fail("no program at %s: build it (cmake -S . -B build/release && cmake --build build/release)"
              % opts.pellik)
     opts.pellik = os.path.abspath(opts.pellik)
+    pairs = []
+    for pair in opts.pellik_option:
+        name, _, value = pair.partition("=")
+        if not name.strip() or not _ or "," in pair:
+            fail("--pellik-option takes NAME=VALUE, not %r" % pair)
+        value = {"true": "1", "on": "1", "false": "0", "off": "0"}.get(value.strip().lower(), value.strip())
+        pairs.append("%s=%s" % (name.strip(), value))
+    opts.pellik_options = ",".join(pairs)
     if opts.books:
         opts.books = os.path.abspath(opts.books)
     opts.xboard = find_program("xboard")
@@ -917,7 +961,7 @@ def main():
         games.append(Game(k + 1, k % 2 == 0, opening))
 
     print("Pellik %s (%s) against %s, %d games at %s, %d at once; PGN in %s" % (
-        opts.pellik, opts.mode, opts.opponent, opts.games, opts.control.text, opts.jobs, opts.out), flush=True)
+        opts.pellik + options_label(opts), opts.mode, opts.opponent, opts.games, opts.control.text, opts.jobs, opts.out), flush=True)
     interrupted = False
     try:
         xvfb, display = start_xvfb(work)
@@ -963,7 +1007,8 @@ def main():
             with open(g.debug, "rb") as src, gzip.open(os.path.join(logs, "game-%03d.debug.gz" % g.number), "wb") as dst:
                 shutil.copyfileobj(src, dst)
     with open(os.path.join(opts.out, "games.json"), "w") as f:
-        json.dump({"pellik": opts.pellik, "mode": opts.mode, "opponent": opts.opponent,
+        json.dump({"pellik": opts.pellik, "pellik_options": opts.pellik_options, "mode": opts.mode,
+                   "opponent": opts.opponent,
                    "control": opts.control.text, "openings": opts.first_opening,
                    "games": [{"number": g.number, "pellik_white": g.pellik_white, "opening": list(g.opening),
                               "wall": g.wall, "killed": g.killed, "exits": g.exits,
