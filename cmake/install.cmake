@@ -10,6 +10,11 @@
 # The books are built with the program itself as part of the build (a
 # fraction of a second), into BUILD/books.  Without pgn-extract only the
 # small book is built and installed.
+#
+# The program finds its books from where it lies (the path from its folder
+# to the data folder is fixed when the build is set up), so "cmake --install
+# --prefix DIR" may put it anywhere.  A layout of Debian's games, say, is
+# -DCMAKE_INSTALL_BINDIR=games -DPELLIK_INSTALL_DATADIR=share/games/pellik.
 
 # Step 1: the books.
 find_file(PELLIK_ECO_PGN eco.pgn PATHS /usr/share/pgn-extract NO_DEFAULT_PATH
