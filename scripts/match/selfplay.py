@@ -41,30 +41,14 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ucitalk  # noqa: E402
+from match import OPENINGS  # noqa: E402
 from ucitalk import EngineDied, Timeout  # noqa: E402
 
 ROOT = ucitalk.ROOT
 Z95 = 1.959963984540054  # the two-sided 95% quantile of the normal distribution
 
-# Used when the shared opening collection is absent (the lines of match.py).
-FALLBACK_OPENINGS = [
-    ("C60", "Ruy Lopez", "e4 e5 Nf3 Nc6 Bb5 a6"),
-    ("B90", "Sicilian Najdorf", "e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6"),
-    ("D35", "Queen's Gambit Declined", "d4 d5 c4 e6 Nc3 Nf6"),
-    ("E70", "King's Indian", "d4 Nf6 c4 g6 Nc3 Bg7 e4 d6"),
-    ("C15", "French Winawer", "e4 e6 d4 d5 Nc3 Bb4"),
-    ("B12", "Caro-Kann Advance", "e4 c6 d4 d5 e5 Bf5"),
-    ("A29", "English", "c4 e5 Nc3 Nf6 g3 d5"),
-    ("A06", "Reti", "Nf3 d5 g3 Nf6 Bg2 e6"),
-    ("C54", "Italian", "e4 e5 Nf3 Nc6 Bc4 Bc5 c3 Nf6"),
-    ("D15", "Slav", "d4 d5 c4 c6 Nf3 Nf6"),
-    ("B07", "Pirc", "e4 d6 d4 Nf6 Nc3 g6"),
-    ("B23", "Closed Sicilian", "e4 c5 Nc3 Nc6 g3 g6"),
-    ("E20", "Nimzo-Indian", "d4 Nf6 c4 e6 Nc3 Bb4"),
-    ("B01", "Scandinavian", "e4 d5 exd5 Qxd5 Nc3 Qa5"),
-    ("A81", "Dutch", "d4 f5 g3 Nf6 Bg2 e6"),
-    ("C45", "Scotch", "e4 e5 Nf3 Nc6 d4 exd4 Nxd4 Nf6"),
-]
+# Used when the shared opening collection is absent: match.py's lines.
+FALLBACK_OPENINGS = [("?", name, line) for name, line in OPENINGS]
 
 ABNORMAL = ("time forfeit", "illegal move", "crash", "stall")
 
@@ -775,8 +759,13 @@ def main():
         opts.a.name += " (A)"
         opts.b.name += " (B)"
 
+    if not 0 < opts.min_plies <= opts.max_plies:
+        fail("--min-plies and --max-plies take 0 < min <= max")
     folder = opts.openings or os.path.join(ucitalk.shared_data(), "games", "chess-openings")
     openings = read_openings(folder, opts.min_plies, opts.max_plies)
+    if not openings and opts.openings:
+        fail("no opening lines of %d to %d plies in %s (.tsv files: eco, name, pgn)" % (
+            opts.min_plies, opts.max_plies, folder))
     if openings:
         opts.opening_source = folder
     else:
