@@ -112,6 +112,10 @@ TEST(Install, TheInstalledProgramPlaysFromItsBooksInAnyFolder) {
   EXPECT_NE(output.find("White(1): h3 \n"), std::string::npos) << output;
   output = Play(program, own, named.path(), first_move);
   EXPECT_NE(output.find("White(1): a3 \n"), std::string::npos) << output;
+  // "book on" looks where start-up looks.
+  output = Play(program, TempFolder(), named.path(), std::string("book off\nbook on\n") + first_move);
+  EXPECT_NE(output.find("book file enabled."), std::string::npos) << output;
+  EXPECT_NE(output.find("White(1): h3 \n"), std::string::npos) << output;
 
   // Step 4: a folder without books, or one that does not exist, leaves the
   // installed books.
