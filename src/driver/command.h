@@ -54,6 +54,7 @@ int NumberSetting(OptionValues& values, const char* usage, int* number);
 // Commands of the interpreter; each returns Option()'s result.
 int OptionAlarm(OptionValues& values);
 int OptionAnsi(OptionValues& values);
+int OptionTuned(OptionValues& values);
 int OptionWhite(OptionValues& values);
 int OptionBlack(OptionValues& values);
 int OptionDraw(OptionValues& values);

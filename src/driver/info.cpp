@@ -20,6 +20,8 @@ void ShowInfo() {
   Print(0, "pawn hash table memory = %d 64-bit words.\n", pawn_hash_table_size * 3 / 2);
   // The search beyond the default one, when it is switched on.
   if (selective_search) Print(0, "selective search on.\n");
+  // The evaluation's values, when they are the fitted ones.
+  if (weights_in_force == WeightSet::tuned) Print(0, "tuned evaluation weights on.\n");
   // Step 3: the time control, as "time" and "level" announce it.
   if (tc_sudden_death < 0 || tc_sudden_death > 2) return;  // not a control this program sets
   AnnounceTimeControl(tc_time, tc_secondary_time);

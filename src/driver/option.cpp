@@ -212,6 +212,7 @@ static constexpr Command commands[] = {
     {"fen", OptionFen, Selection::exact},
     {"pgn", OptionPgn, Selection::exact},
     {"selective", OptionSelective, Selection::exact},
+    {"tuned", OptionTuned, Selection::exact},
 };
 
 int OptionCommandCount() { return static_cast<int>(std::size(commands)); }

@@ -21,7 +21,8 @@ void OptionScore() {
   const BoardState& p = position[1];
   // Step 2: the terms.  Development counts only in the opening, where
   // Evaluate adds it, so that the pieces term stays what the others leave.
-  int material = p.material_evaluation;
+  const EvalWeights& weights = WeightsInForce();
+  int material = WithWeightsInForce([&]<const EvalWeights & W>() { return MaterialWith<W>(p); });
   int development = opening ? EvaluateDevelopment(1) : 0;
   // Each pawn term is taken exactly when Evaluate takes it.  Without pawns
   // there is no structure to score (the pawn table's entry for the empty key
@@ -34,9 +35,9 @@ void OptionScore() {
     race = EvaluatePassedPawnRacess(1, wtm, b_passed, w_passed);
   if (b_passed | w_passed) outside = EvaluateOutsidePassedPawns(1, b_passed, w_passed);
   int white_safety = 0, black_safety = 0;
-  if (p.white_pieces > 16 && p.black_pieces > 16) {
-    white_safety = EvaluateKingSafetyW(1, p.white_king) * -((p.black_pieces >> 1) + 15);
-    black_safety = EvaluateKingSafetyB(1, p.black_king) * ((p.white_pieces >> 1) + 15);
+  if (p.white_pieces > weights.safety_pieces && p.black_pieces > weights.safety_pieces) {
+    white_safety = EvaluateKingSafetyW(1, p.white_king) * -((p.black_pieces >> 1) + weights.safety_offset);
+    black_safety = EvaluateKingSafetyB(1, p.black_king) * ((p.white_pieces >> 1) + weights.safety_offset);
   }
   // The total for the real side to move (it decides races and the
   // opposition), turned to White's point of view.
@@ -64,8 +65,9 @@ void OptionDisplayPieceTables(const char* piece) {
   root_wtm = wtm;
   PrepareEvaluation(wtm);
   if (OptionMatch("pawn", piece)) DisplayPieceBoards(pawn_value_w, pawn_value_b);
-  if (OptionMatch("knight", piece)) DisplayPieceBoards(knight_value_w, knight_value_b);
-  if (OptionMatch("bishop", piece)) DisplayPieceBoards(bishop_value_w, bishop_value_b);
-  if (OptionMatch("queen", piece)) DisplayPieceBoards(queen_value_w, queen_value_b);
-  if (OptionMatch("king", piece)) DisplayPieceBoards(king_value_w, king_value_b);
+  const EvalWeights& w = WeightsInForce();
+  if (OptionMatch("knight", piece)) DisplayPieceBoards(w.knight_value_w, w.knight_value_b);
+  if (OptionMatch("bishop", piece)) DisplayPieceBoards(w.bishop_value_w, w.bishop_value_b);
+  if (OptionMatch("queen", piece)) DisplayPieceBoards(w.queen_value_w, w.queen_value_b);
+  if (OptionMatch("king", piece)) DisplayPieceBoards(w.king_value_w, w.king_value_b);
 }

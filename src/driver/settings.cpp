@@ -15,6 +15,7 @@
 #include "driver/records.h"
 #include "driver/tools.h"
 #include "epd/epdglue.h"
+#include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -74,6 +75,20 @@ int OptionAnsi(OptionValues& values) {
     puts("usage:  ansi on|off");
   else
     ansi = on;
+  return 1;
+}
+
+// The evaluation's values: the design's, or those fitted to game results.
+// The search in progress keeps the values it began with.
+int OptionTuned(OptionValues& values) {
+  if (Busy()) return 2;
+  char value[TOKEN_SIZE];
+  WordArgument(values, value);
+  int on = OnOff(value);
+  if (on < 0)
+    puts("usage:  tuned on|off");
+  else
+    weights_in_force = on ? WeightSet::tuned : WeightSet::design;
   return 1;
 }
 

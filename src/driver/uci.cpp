@@ -20,6 +20,7 @@
 #include "driver/loop.h"
 #include "driver/protocol.h"
 #include "driver/start.h"
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 // The options.
@@ -90,6 +91,7 @@ static void Identify() {
   ProtocolSend("option name MultiPV type spin default 1 min 1 max 1\n");
   ProtocolSend("option name UCI_AnalyseMode type check default false\n");
   ProtocolSend("option name Selective type check default false\n");
+  ProtocolSend("option name Tuned type check default false\n");
   ProtocolSend("uciok\n");
 }
 
@@ -186,6 +188,8 @@ static void SetOption(const char* text) {
     if (int on = Check("UCI_AnalyseMode", value); on >= 0) analyse_mode_option = on;
   } else if (SameWords(name, "Selective")) {
     if (int on = Check("Selective", value); on >= 0) selective_search = on;
+  } else if (SameWords(name, "Tuned")) {
+    if (int on = Check("Tuned", value); on >= 0) weights_in_force = on ? WeightSet::tuned : WeightSet::design;
   } else if (SameWords(name, "Threads") || SameWords(name, "MultiPV")) {
     if (std::strcmp(value, "1") != 0) ProtocolSend("info string %s stays 1\n", name);
   } else {

@@ -22,6 +22,7 @@
 #include "driver/loop.h"
 #include "driver/protocol.h"
 #include "driver/start.h"
+#include "evaluate/evaluate.h"
 #include "search/search.h"
 
 // The side the program plays: 1 White, 0 Black, -1 neither (force mode).
@@ -356,6 +357,11 @@ static void EngineOption(const char* text) {
       selective_search = static_cast<int>(number);
     else
       ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Tuned")) {
+    if (WholeNumber(value, 0, 1, number))
+      weights_in_force = number ? WeightSet::tuned : WeightSet::design;
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Ponder") || !std::strcmp(name, "OwnBook")) {
     if (!WholeNumber(value, 0, 1, number)) {
       ProtocolSend("Error (bad option value): option %s\n", text);
@@ -379,6 +385,7 @@ static void Features() {
   ProtocolSend("feature option=\"Ponder -check %d\"\n", ponder_on ? 1 : 0);
   ProtocolSend("feature option=\"OwnBook -check %d\"\n", use_book ? 1 : 0);
   ProtocolSend("feature option=\"Selective -check %d\"\n", selective_search);
+  ProtocolSend("feature option=\"Tuned -check %d\"\n", weights_in_force == WeightSet::tuned ? 1 : 0);
   ProtocolSend("feature done=1\n");
 }
 

@@ -28,7 +28,8 @@ int EvaluateMate(int ply) {
   return 0;
 }
 
-int EvaluateDraws(int ply, int score) {
+template <const EvalWeights& W>
+int EvaluateDrawsWith(int ply, int score) {
   const BoardState& p = position[ply];
   // Step 1: pawns on both sides: nothing to say.
   if (p.w_pawn && p.b_pawn) return score;
@@ -42,7 +43,15 @@ int EvaluateDraws(int ply, int score) {
   }
   // Steps 3 and 4: only the other side has pawns, so a side short of
   // mating material cannot be better than the material says.
-  if (!p.w_pawn && white_short && score > 0) return score - p.material_evaluation;
-  if (!p.b_pawn && black_short && score < 0) return score - p.material_evaluation;
+  if (!p.w_pawn && white_short && score > 0) return score - MaterialWith<W>(p);
+  if (!p.b_pawn && black_short && score < 0) return score - MaterialWith<W>(p);
   return score;
+}
+
+template int EvaluateDrawsWith<design_weights>(int, int);
+template int EvaluateDrawsWith<tuned_weights>(int, int);
+template int EvaluateDrawsWith<trial_weights>(int, int);
+
+int EvaluateDraws(int ply, int score) {
+  return WithWeightsInForce([&]<const EvalWeights & W>() { return EvaluateDrawsWith<W>(ply, score); });
 }

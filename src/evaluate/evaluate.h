@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "evaluate/tuned.h"
+#include "evaluate/weights.h"
 
 // ---------------------------------------------------------------------------
 // Pawn advancement weights by file and the pawn piece-square tables made
@@ -69,18 +71,6 @@ constexpr Table64 FromDiagram(const int (&rows)[64]) {
     for (int f = 0; f < 8; f++) t.v[8 * r + f] = rows[8 * (7 - r) + f];
   return t;
 }
-// Edge squares, the next ring in, the ring c3-f6 and the four centre squares.
-constexpr Table64 Rings(int edge, int inner, int ring, int centre) {
-  Table64 t{};
-  for (int s = 0; s < 64; s++) {
-    int f = s & 7, r = s >> 3;
-    int away = f < r ? f : r;  // distance from the a-file / rank 1
-    int away2 = (7 - f) < (7 - r) ? 7 - f : 7 - r;
-    int d = away < away2 ? away : away2;  // distance to the nearest edge
-    t.v[s] = d == 0 ? edge : d == 1 ? inner : d == 2 ? ring : centre;
-  }
-  return t;
-}
 constexpr Table64 Mirror(const Table64& a) {
   Table64 t{};
   for (int s = 0; s < 64; s++) t.v[s] = a.v[(7 - (s >> 3)) * 8 + (s & 7)];
@@ -91,24 +81,6 @@ constexpr Table64 Negate(const Table64& a) {
   for (int s = 0; s < 64; s++) t.v[s] = -a.v[s];
   return t;
 }
-
-inline constexpr Table64 knight_rings = Rings(-100, 0, 20, 40);
-inline constexpr Table64 bishop_rings = Rings(-5, 0, 5, 10);
-inline constexpr Table64 queen_rings = Rings(-10, 0, 10, 20);
-
-// The white king in the end game, by rank from rank 8 down.
-// clang-format off
-inline constexpr Table64 king_w = FromDiagram({
-    -80, -40, -40, -40, -40, -40, -40, -80,  //
-    40,  80,  80,  80,  80,  80,  80,  40,   //
-    40,  80,  120, 120, 120, 120, 80,  40,   //
-    -10, 40,  80,  80,  80,  80,  40,  -10,  //
-    -20, 0,   40,  80,  80,  40,  0,   -20,  //
-    -30, 0,   0,   40,  40,  0,   0,   -30,  //
-    -40, -40, 0,   0,   0,   0,   -40, -40,  //
-    -80, -40, -40, -40, -40, -40, -40, -80});
-// clang-format on
-inline constexpr Table64 king_b = Mirror(king_w);
 
 // clang-format off
 inline constexpr Table64 outpost_w = FromDiagram({
@@ -151,40 +123,32 @@ inline constexpr Table64 bn_light = FromDiagram({
 inline constexpr Table64 bn_dark = Negate(bn_light);
 }  // namespace evaluate_detail
 
-inline constexpr const int (&knight_value_w)[64] = evaluate_detail::knight_rings.v;
-inline constexpr const int (&knight_value_b)[64] = evaluate_detail::knight_rings.v;
-inline constexpr const int (&bishop_value_w)[64] = evaluate_detail::bishop_rings.v;
-inline constexpr const int (&bishop_value_b)[64] = evaluate_detail::bishop_rings.v;
-inline constexpr const int (&queen_value_w)[64] = evaluate_detail::queen_rings.v;
-inline constexpr const int (&queen_value_b)[64] = evaluate_detail::queen_rings.v;
-inline constexpr const int (&king_value_w)[64] = evaluate_detail::king_w.v;
-inline constexpr const int (&king_value_b)[64] = evaluate_detail::king_b.v;
+// The design's piece-square tables (the table in force may hold others).
+inline constexpr const int (&knight_value_w)[64] = design_weights.knight_value_w;
+inline constexpr const int (&knight_value_b)[64] = design_weights.knight_value_b;
+inline constexpr const int (&bishop_value_w)[64] = design_weights.bishop_value_w;
+inline constexpr const int (&bishop_value_b)[64] = design_weights.bishop_value_b;
+inline constexpr const int (&queen_value_w)[64] = design_weights.queen_value_w;
+inline constexpr const int (&queen_value_b)[64] = design_weights.queen_value_b;
+inline constexpr const int (&king_value_w)[64] = design_weights.king_value_w;
+inline constexpr const int (&king_value_b)[64] = design_weights.king_value_b;
 inline constexpr const int (&white_outpost)[64] = evaluate_detail::outpost_w.v;
 inline constexpr const int (&black_outpost)[64] = evaluate_detail::outpost_b.v;
 inline constexpr const int (&mate)[64] = evaluate_detail::mate_edges.v;
 inline constexpr const int (&b_n_mate_light_squares)[64] = evaluate_detail::bn_light.v;
 inline constexpr const int (&b_n_mate_dark_squares)[64] = evaluate_detail::bn_dark.v;
 
-// Pawn structure, by the count of own pawns on the file, by the number of
-// blocked pawn pairs, and by the rank of a connected passed pawn.
-inline constexpr int isolated[10] = {0, 100, 300, 600, 1000, 1300, 1400, 1500, 1600, 0};
-inline constexpr int pawn_ram[10] = {0, 0, 200, 400, 600, 1000, 1300, 1500, 1800, 0};
-inline constexpr int connected_passer[8] = {0, 100, 100, 100, 200, 300, 500, 0};
-// Passed pawns escorted by their king, by rank from the owner's side.
-inline constexpr int supported_passer[8] = {0, 0, 0, 0, 200, 500, 1000, 0};
-// Outside passed pawn, by the opponent's piece material in pawn units.
-namespace evaluate_detail {
-struct Table128 {
-  int v[128];
-};
-constexpr Table128 OutsidePassed() {
-  Table128 t{};
-  for (int i = 0; i < 128; i++) t.v[i] = i <= 2 ? 500 : i <= 4 ? 300 : i <= 8 ? 200 : 100;
-  return t;
-}
-inline constexpr Table128 outside = OutsidePassed();
-}  // namespace evaluate_detail
-inline constexpr const int (&outside_passed)[128] = evaluate_detail::outside.v;
+// The design's pawn-structure and passed-pawn tables: by the count of own
+// pawns on the file, by the number of blocked pawn pairs, by the rank of a
+// connected passed pawn, of a passed pawn escorted by its king (from the
+// owner's side), and by the opponent's piece material in pawn units.
+inline constexpr const int (&isolated)[10] = design_weights.isolated;
+inline constexpr const int (&pawn_ram)[10] = design_weights.pawn_ram;
+inline constexpr const int (&connected_passer)[8] = design_weights.connected_passer;
+inline constexpr const int (&supported_passer)[8] = design_weights.supported_passer;
+inline constexpr const int (&outside_passed)[128] = design_weights.outside_passed;
+static_assert(isolated[2] == 300 && pawn_ram[8] == 1800 && connected_passer[6] == 500 &&
+              supported_passer[6] == 1000 && outside_passed[2] == 500 && outside_passed[9] == 100);
 
 static_assert(knight_value_w[A1] == -100 && knight_value_w[B2] == 0 && knight_value_w[C3] == 20 &&
               knight_value_w[E4] == 40 && knight_value_w[F6] == 20 && knight_value_w[G7] == 0);
@@ -265,6 +229,54 @@ constexpr int EvaluationInRange(int score) {
 static_assert(EvaluationInRange(125000) == MAX_EVALUATION && EvaluationInRange(-125000) == -MAX_EVALUATION);
 static_assert(EvaluationInRange(-1234) == -1234);
 int Evaluate(int ply, int side, int alpha, int beta);
+// The table the evaluation reads now (weights_in_force), and a call of
+// `f.template operator()<W>()` with that table as W: the evaluation is built
+// once for each table, so that each reads its numbers as constants.
+const EvalWeights& WeightsInForce();
+template <class F>
+decltype(auto) WithWeightsInForce(F&& f) {
+  switch (weights_in_force) {
+    case WeightSet::tuned: return f.template operator()<tuned_weights>();
+    case WeightSet::trial: return f.template operator()<trial_weights>();
+    case WeightSet::design: break;
+  }
+  return f.template operator()<design_weights>();
+}
+// The material balance under table W, White's point of view.  Under the
+// design's values it is the board's running count, material_evaluation.
+template <const EvalWeights& W>
+int MaterialWith(const BoardState& p) {
+  if constexpr (&W == &design_weights) {
+    return p.material_evaluation;
+  } else {
+    return W.pawn * (Popcnt(p.w_pawn) - Popcnt(p.b_pawn)) +
+           W.knight * (Popcnt(p.w_knight) - Popcnt(p.b_knight)) +
+           W.bishop * (Popcnt(p.w_bishop) - Popcnt(p.b_bishop)) +
+           W.rook * (Popcnt(p.w_rook) - Popcnt(p.b_rook)) + W.queen * (Popcnt(p.w_queen) - Popcnt(p.b_queen));
+  }
+}
+// The same terms under a given table; the functions without "With" use the
+// table in force.
+template <const EvalWeights& W>
+int EvaluateWith(int ply, int side, int alpha, int beta);
+template <const EvalWeights& W>
+int EvaluateTempoWith(int ply);
+template <const EvalWeights& W>
+int EvaluateTradesWith(int ply);
+template <const EvalWeights& W>
+int EvaluatePawnsWith(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out);
+template <const EvalWeights& W>
+int EvaluatePassedPawnsWith(int ply, int b_passed, int w_passed);
+template <const EvalWeights& W>
+int EvaluateOutsidePassedPawnsWith(int ply, int b_passed, int w_passed);
+template <const EvalWeights& W>
+int EvaluateKingSafetyWWith(int ply, int k);
+template <const EvalWeights& W>
+int EvaluateKingSafetyBWith(int ply, int k);
+template <const EvalWeights& W>
+int EvaluateDevelopmentWith(int ply);
+template <const EvalWeights& W>
+int EvaluateDrawsWith(int ply, int score);
 int EvaluateTempo(int ply);
 int EvaluateTrades(int ply);
 int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out);

@@ -10,6 +10,9 @@ int evaluations_hashed = 0;
 int largest_positional_score = 1000;
 BitBoard open_files = 0;
 
+WeightSet weights_in_force = WeightSet::design;
+EvalWeights trial_weights = design_weights;
+
 int log_pawn_hash_table_size = 12;
 int pawn_hash_table_size = 4096;
 BitBoard pawn_hash_mask = 4095;

@@ -4,25 +4,27 @@
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 
-int EvaluatePassedPawns(int ply, int b_passed, int w_passed) {
+template <const EvalWeights& W>
+int EvaluatePassedPawnsWith(int ply, int b_passed, int w_passed) {
   const BoardState& p = position[ply];
   int s = 0;
   for (int f = 0; f < 8; f++) {
     if (b_passed & FileBit(f)) {
       int pawn_square = FirstOne(p.b_pawn & file_mask[f]);
       if (pawn_square < 64 && Distance(pawn_square, p.black_king) <= 1)
-        s -= supported_passer[7 - Rank(pawn_square)];
+        s -= W.supported_passer[7 - Rank(pawn_square)];
     }
     if (w_passed & FileBit(f)) {
       int pawn_square = LastOne(p.w_pawn & file_mask[f]);
       if (pawn_square < 64 && Distance(pawn_square, p.white_king) <= 1)
-        s += supported_passer[Rank(pawn_square)];
+        s += W.supported_passer[Rank(pawn_square)];
     }
   }
   return s;
 }
 
-int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed) {
+template <const EvalWeights& W>
+int EvaluateOutsidePassedPawnsWith(int ply, int b_passed, int w_passed) {
   const BoardState& p = position[ply];
   // Step 1: the outermost passed pawns of each side, by file index.
   int wf = w_passed ? first_ones_8bit[w_passed] : -1;
@@ -30,8 +32,8 @@ int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed) {
   int bf = b_passed ? first_ones_8bit[b_passed] : -1;
   int bl = b_passed ? last_ones_8bit[b_passed] : 8;
   const BitBoard pawns = p.w_pawn | p.b_pawn;
-  const int white_bonus = outside_passed[p.black_pieces & 127];
-  const int black_bonus = outside_passed[p.white_pieces & 127];
+  const int white_bonus = W.outside_passed[p.black_pieces & 127];
+  const int black_bonus = W.outside_passed[p.white_pieces & 127];
   int s = 0;
   // Step 2: a white passed pawn further out than Black's, with pawns to
   // decoy the enemy king on the other wing and no black pawn beyond it.
@@ -45,6 +47,23 @@ int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed) {
     if (bl >= 4 && (pawns & left_side_mask[bl]) && !(p.w_pawn & right_side_empty_mask[bl])) s -= black_bonus;
   }
   return s;
+}
+
+template int EvaluatePassedPawnsWith<design_weights>(int, int, int);
+template int EvaluatePassedPawnsWith<tuned_weights>(int, int, int);
+template int EvaluatePassedPawnsWith<trial_weights>(int, int, int);
+template int EvaluateOutsidePassedPawnsWith<design_weights>(int, int, int);
+template int EvaluateOutsidePassedPawnsWith<tuned_weights>(int, int, int);
+template int EvaluateOutsidePassedPawnsWith<trial_weights>(int, int, int);
+
+int EvaluatePassedPawns(int ply, int b_passed, int w_passed) {
+  return WithWeightsInForce(
+      [&]<const EvalWeights & W>() { return EvaluatePassedPawnsWith<W>(ply, b_passed, w_passed); });
+}
+
+int EvaluateOutsidePassedPawns(int ply, int b_passed, int w_passed) {
+  return WithWeightsInForce(
+      [&]<const EvalWeights & W>() { return EvaluateOutsidePassedPawnsWith<W>(ply, b_passed, w_passed); });
 }
 
 // King and pawns against the bare king, White's side: the king in front of

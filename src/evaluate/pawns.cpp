@@ -18,7 +18,8 @@ static int BackwardPenalty(int surplus, int small, int large) {
   return surplus == 1 ? small : surplus == 2 ? large : 0;
 }
 
-int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out) {
+template <const EvalWeights& W>
+int EvaluatePawnsWith(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out) {
   const BoardState& p = position[ply];
   // Step 1: the key and the entry.
   *b_passed_out = *w_passed_out = *b_weak_out = *w_weak_out = 0;
@@ -55,21 +56,21 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
     // last rank has no square in front of it and is never backward.
     if (w >= 0) {
       if (!(p.w_pawn & mask_pawn_isolated[w])) {
-        s -= isolated[Popcnt(white_file)];
+        s -= W.isolated[Popcnt(white_file)];
         w_weak |= FileBit(f);
       } else if (Rank(w) < 7 && !(p.w_pawn & mask_pawn_backward_w[w])) {
         int a = WhitePawnsAttacking(p, w + 8);
         int d = BlackPawnsAttacking(p, w + 8);
         if (!p.b_rook || (p.b_pawn & mask_plus8dir[w])) {
-          s -= BackwardPenalty(d - a, 100, 200);
+          s -= BackwardPenalty(d - a, W.backward_1, W.backward_2);
         } else if (a < d) {
-          s -= BackwardPenalty(d - a, 300, 400);
+          s -= BackwardPenalty(d - a, W.backward_open_1, W.backward_open_2);
           w_weak |= FileBit(f);
         } else if (a == 0 && d == 0 && Rank(w) == 1) {
           int a2 = WhitePawnsAttacking(p, w + 16);
           int d2 = BlackPawnsAttacking(p, w + 16);
           if (a2 < d2) {
-            s -= BackwardPenalty(d2 - a2, 300, 400);
+            s -= BackwardPenalty(d2 - a2, W.backward_open_1, W.backward_open_2);
             w_weak |= FileBit(f);
           }
         }
@@ -78,21 +79,21 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
     // Step 3.3: black weakness, judged by the rearmost black pawn.
     if (rear_b >= 0) {
       if (!(p.b_pawn & mask_pawn_isolated[rear_b])) {
-        s += isolated[Popcnt(black_file)];
+        s += W.isolated[Popcnt(black_file)];
         b_weak |= FileBit(f);
       } else if (Rank(rear_b) > 0 && !(p.b_pawn & mask_pawn_backward_b[rear_b])) {
         int a = BlackPawnsAttacking(p, rear_b - 8);
         int d = WhitePawnsAttacking(p, rear_b - 8);
         if (!p.w_rook || (p.w_pawn & mask_minus8dir[rear_b])) {
-          s += BackwardPenalty(d - a, 100, 200);
+          s += BackwardPenalty(d - a, W.backward_1, W.backward_2);
         } else if (a < d) {
-          s += BackwardPenalty(d - a, 300, 400);
+          s += BackwardPenalty(d - a, W.backward_open_1, W.backward_open_2);
           b_weak |= FileBit(f);
         } else if (a == 0 && d == 0 && Rank(rear_b) == 6) {
           int a2 = BlackPawnsAttacking(p, rear_b - 16);
           int d2 = WhitePawnsAttacking(p, rear_b - 16);
           if (a2 < d2) {
-            s += BackwardPenalty(d2 - a2, 300, 400);
+            s += BackwardPenalty(d2 - a2, W.backward_open_1, W.backward_open_2);
             b_weak |= FileBit(f);
           }
         }
@@ -100,23 +101,24 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
     }
     // Step 3.4: white passed pawn.
     if (w >= 0 && !(p.b_pawn & mask_pawn_passed_w[w])) {
-      s += 100 * Rank(w);
+      s += W.passed_rank * Rank(w);
       if ((p.w_pawn & mask_pawn_isolated[w]) && (p.w_pawn & mask_pawn_connected[w]))
-        s += connected_passer[Rank(w)];
+        s += W.connected_passer[Rank(w)];
       w_passed |= FileBit(f);
     }
     // Step 3.5: black passed pawn.
     if (b >= 0 && !(p.w_pawn & mask_pawn_passed_b[b])) {
       int r = 7 - Rank(b);
-      s -= 100 * r;
-      if ((p.b_pawn & mask_pawn_isolated[b]) && (p.b_pawn & mask_pawn_connected[b])) s -= connected_passer[r];
+      s -= W.passed_rank * r;
+      if ((p.b_pawn & mask_pawn_isolated[b]) && (p.b_pawn & mask_pawn_connected[b]))
+        s -= W.connected_passer[r];
       b_passed |= FileBit(f);
     }
   }
   // Step 4: blocked pairs (a black pawn directly in front of a white one);
   // the side that moves at the root dislikes a locked position.
   int rams = Popcnt(p.b_pawn & (p.w_pawn >> 8));
-  s += root_wtm ? -pawn_ram[rams] : pawn_ram[rams];
+  s += root_wtm ? -W.pawn_ram[rams] : W.pawn_ram[rams];
   // Step 5: store.  A score that does not fit the 16-bit field is not
   // cached rather than cached wrongly.
   if (pawn_hash_table && s >= -32768 && s <= 32767) {
@@ -130,4 +132,14 @@ int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out
   *b_weak_out = b_weak;
   *w_weak_out = w_weak;
   return s;
+}
+
+template int EvaluatePawnsWith<design_weights>(int, int*, int*, int*, int*);
+template int EvaluatePawnsWith<tuned_weights>(int, int*, int*, int*, int*);
+template int EvaluatePawnsWith<trial_weights>(int, int*, int*, int*, int*);
+
+int EvaluatePawns(int ply, int* b_passed_out, int* w_passed_out, int* b_weak_out, int* w_weak_out) {
+  return WithWeightsInForce([&]<const EvalWeights & W>() {
+    return EvaluatePawnsWith<W>(ply, b_passed_out, w_passed_out, b_weak_out, w_weak_out);
+  });
 }

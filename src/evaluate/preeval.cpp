@@ -12,30 +12,25 @@ static int hashing_opening = 0;
 static int hashing_middle_game = 0;
 static int hashing_end_game = 0;
 static int last_wtm = 0;
-
-// Advancement per file: opening, middle game, end game.
-static constexpr int advance_by_phase[3][8] = {
-    {-20, -20, 10, 10, 10, -20, -50, -50},
-    {-40, -30, -10, 10, 10, -20, -30, -40},
-    {0, 0, 0, 0, 0, 0, 0, 0},
-};
+static WeightSet hashing_weights = WeightSet::design;
 
 // Pawn storm files: f, g, h against a king on the king side; a, b, c
 // against one on the queen side.
-static void StormWhite(int first_file) {
+static void StormWhite(int first_file, int step) {
   for (int f = first_file; f < first_file + 3; f++)
-    for (int r = 0; r < 8; r++) pawn_value_w[8 * r + f] = r < 2 ? 0 : 30 * (r - 1);
+    for (int r = 0; r < 8; r++) pawn_value_w[8 * r + f] = r < 2 ? 0 : step * (r - 1);
 }
-static void StormBlack(int first_file) {
+static void StormBlack(int first_file, int step) {
   for (int f = first_file; f < first_file + 3; f++)
-    for (int r = 0; r < 8; r++) pawn_value_b[8 * r + f] = r > 6 ? 0 : 30 * (6 - r);
+    for (int r = 0; r < 8; r++) pawn_value_b[8 * r + f] = r > 6 ? 0 : step * (6 - r);
 }
 
 int PreEvaluate(int root_side) {
   Phase();
   // Step 1: the advancement weights of this phase.
+  const EvalWeights& weights = WeightsInForce();
   int phase_code = opening ? 1 : middle_game ? 2 : 3;
-  for (int f = 0; f < 8; f++) pawn_advance[f] = advance_by_phase[phase_code - 1][f];
+  for (int f = 0; f < 8; f++) pawn_advance[f] = weights.pawn_advance[phase_code - 1][f];
   // Step 2: each step forward earns one more advancement weight.
   for (int s = 0; s < 64; s++) {
     int r = Rank(s), f = File(s);
@@ -49,17 +44,21 @@ int PreEvaluate(int root_side) {
     int white_queen_side = File(root.white_king) <= 3;
     int black_queen_side = File(root.black_king) <= 3;
     if (white_queen_side && !black_queen_side) {
-      StormWhite(5);
-      StormBlack(0);
+      StormWhite(5, weights.pawn_storm);
+      StormBlack(0, weights.pawn_storm);
     } else if (!white_queen_side && black_queen_side) {
-      StormWhite(0);
-      StormBlack(5);
+      StormWhite(0, weights.pawn_storm);
+      StormBlack(5, weights.pawn_storm);
     }
   }
   // Cached scores are exact only under the same weights and the same side
-  // to move at the root.
+  // to move at the root.  Another table of values makes every cached score
+  // stale, the king-safety counts too, which nothing else clears.
+  const int other_weights = weights_in_force != hashing_weights;
+  if (other_weights) ClearKingHash();
   const int stale = root_side != last_wtm || phase_code != hashing_pawns || opening != hashing_opening ||
-                    middle_game != hashing_middle_game || end_game != hashing_end_game;
+                    middle_game != hashing_middle_game || end_game != hashing_end_game || other_weights;
+  hashing_weights = weights_in_force;
   last_wtm = root_side;
   hashing_pawns = phase_code;
   hashing_opening = opening;

@@ -7,7 +7,8 @@
 // previous move is not known (0), so nothing there is a recapture.
 static int IsRecapture(Move m, Move previous) { return Captured(m) && previous && To(m) == To(previous); }
 
-int EvaluateTempo(int ply) {
+template <const EvalWeights& W>
+int EvaluateTempoWith(int ply) {
   const int back_rank = root_wtm ? 0 : 7;
   int wasted = 0;
   for (int i = 1; i < ply; i += 2) {
@@ -28,24 +29,43 @@ int EvaluateTempo(int ply) {
       wasted++;
     }
   }
-  return root_wtm ? -75 * wasted : 75 * wasted;
+  return root_wtm ? -W.wasted_move * wasted : W.wasted_move * wasted;
 }
 
-int EvaluateTrades(int ply) {
+template <const EvalWeights& W>
+int EvaluateTradesWith(int ply) {
   const BoardState& now = position[ply];
   const BoardState& game = position[0];
   const int m = now.material_evaluation;
   int v = 0;
+  const int edge = W.trade_threshold, ahead = W.trade_pieces_ahead;
+  const int pawns = W.trade_pawns_behind, pieces = W.trade_pieces_behind;
   if (root_wtm) {
-    if (m > 1000)
-      v = 10 * (game.black_pieces - now.black_pieces);
-    else if (m < -1000)
-      v = 2 * (15 * (game.black_pawns - now.black_pawns) - 5 * (game.white_pieces - now.white_pieces));
+    if (m > edge)
+      v = ahead * (game.black_pieces - now.black_pieces);
+    else if (m < -edge)
+      v = 2 *
+          (pawns * (game.black_pawns - now.black_pawns) - pieces * (game.white_pieces - now.white_pieces));
     return v;
   }
-  if (m < -1000)
-    v = 10 * (game.white_pieces - now.white_pieces);
-  else if (m > 1000)
-    v = 2 * (15 * (game.white_pawns - now.white_pawns) - 5 * (game.black_pieces - now.black_pieces));
+  if (m < -edge)
+    v = ahead * (game.white_pieces - now.white_pieces);
+  else if (m > edge)
+    v = 2 * (pawns * (game.white_pawns - now.white_pawns) - pieces * (game.black_pieces - now.black_pieces));
   return -v;
+}
+
+template int EvaluateTempoWith<design_weights>(int);
+template int EvaluateTempoWith<tuned_weights>(int);
+template int EvaluateTempoWith<trial_weights>(int);
+template int EvaluateTradesWith<design_weights>(int);
+template int EvaluateTradesWith<tuned_weights>(int);
+template int EvaluateTradesWith<trial_weights>(int);
+
+int EvaluateTempo(int ply) {
+  return WithWeightsInForce([&]<const EvalWeights & W>() { return EvaluateTempoWith<W>(ply); });
+}
+
+int EvaluateTrades(int ply) {
+  return WithWeightsInForce([&]<const EvalWeights & W>() { return EvaluateTradesWith<W>(ply); });
 }

@@ -291,6 +291,16 @@ TEST_F(OptionTest, Switches) {
   EXPECT_EQ(RunOption("show=xyz"), "");
 }
 
+TEST_F(OptionTest, TunedChoosesTheEvaluationWeights) {
+  EXPECT_EQ(weights_in_force, WeightSet::design);
+  EXPECT_EQ(RunOption("tuned=on"), "");
+  EXPECT_EQ(weights_in_force, WeightSet::tuned);
+  EXPECT_EQ(RunOption("tuned=sometimes"), "usage:  tuned on|off\n");
+  EXPECT_EQ(weights_in_force, WeightSet::tuned);
+  EXPECT_EQ(RunOption("tuned=off"), "");
+  EXPECT_EQ(weights_in_force, WeightSet::design);
+}
+
 TEST_F(OptionTest, PonderAndSearchTakeMoves) {
   EXPECT_EQ(RunOption("ponder=e4"), "");
   EXPECT_EQ(ponder_move, MakeMoveWord(E2, E4, pawn));

@@ -68,6 +68,7 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   EXPECT_TRUE(has("option name Move Overhead type spin "));
   EXPECT_TRUE(has("option name Threads type spin default 1 "));
   EXPECT_TRUE(has("option name MultiPV type spin default 1 "));
+  EXPECT_TRUE(has("option name Tuned type check default false"));
   EXPECT_TRUE(has("option name Selective type check default false"));
   engine.WriteLine("isready");
   EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));

@@ -10,6 +10,8 @@ namespace {
 constexpr std::int64_t bench_signature = 1819972;
 // The same with the selective search switched on.
 constexpr std::int64_t bench_signature_selective = 164970;
+// The same with the fitted evaluation weights ("tuned on").
+constexpr std::int64_t bench_signature_tuned = 1819972;
 
 TEST_F(SearchTest, BenchSignature) {
   testing::internal::CaptureStdout();
@@ -27,6 +29,21 @@ TEST_F(SearchTest, BenchSignatureSelective) {
   selective_search = 0;
   EXPECT_EQ(nodes, bench_signature_selective);
   EXPECT_NE(out.find("bench: " + std::to_string(nodes) + " nodes"), std::string::npos) << out;
+}
+
+// Each table of weights has its own count, and going back to the design's
+// values after the fitted ones gives the design's count again: nothing
+// cached under one table is used under the other.
+TEST_F(SearchTest, BenchSignatureOfTheTunedWeights) {
+  testing::internal::CaptureStdout();
+  weights_in_force = WeightSet::tuned;
+  std::int64_t tuned = Bench();
+  weights_in_force = WeightSet::design;
+  std::int64_t design = Bench();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(tuned, bench_signature_tuned);
+  EXPECT_EQ(design, bench_signature);
+  EXPECT_NE(out.find("bench: " + std::to_string(tuned) + " nodes"), std::string::npos) << out;
 }
 
 TEST_F(SearchTest, BenchLeavesTheGameAsItWas) {
