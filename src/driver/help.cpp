@@ -757,7 +757,7 @@ constexpr Text tuned_text = {
     "tools/tuner.  every term of the evaluation stays the same;",
     "only its weights change.  \"score\" shows the evaluation",
     "with the values in force, and \"info\" says when they are",
-    "the fitted ones.",
+    "the fitted ones.  without a word the setting is shown.",
 };
 
 constexpr Topic topics[] = {

@@ -81,14 +81,19 @@ int OptionAnsi(OptionValues& values) {
 // The evaluation's values: the design's, or those fitted to game results.
 // The search in progress keeps the values it began with.
 int OptionTuned(OptionValues& values) {
-  if (Busy()) return 2;
   char value[TOKEN_SIZE];
-  WordArgument(values, value);
+  OptionalArgument(values, value);
   int on = OnOff(value);
-  if (on < 0)
+  if (on < 0 && value[0]) {
     puts("usage:  tuned on|off");
-  else
+    return 1;
+  }
+  if (on >= 0) {
+    if (Busy()) return 2;
     weights_in_force = on ? WeightSet::tuned : WeightSet::design;
+  }
+  Print(0, weights_in_force == WeightSet::tuned ? "tuned evaluation weights on.\n"
+                                                : "tuned evaluation weights off.\n");
   return 1;
 }
 

@@ -293,11 +293,12 @@ TEST_F(OptionTest, Switches) {
 
 TEST_F(OptionTest, TunedChoosesTheEvaluationWeights) {
   EXPECT_EQ(weights_in_force, WeightSet::design);
-  EXPECT_EQ(RunOption("tuned=on"), "");
+  EXPECT_EQ(RunOption("tuned=on"), "tuned evaluation weights on.\n");
   EXPECT_EQ(weights_in_force, WeightSet::tuned);
   EXPECT_EQ(RunOption("tuned=sometimes"), "usage:  tuned on|off\n");
   EXPECT_EQ(weights_in_force, WeightSet::tuned);
-  EXPECT_EQ(RunOption("tuned=off"), "");
+  EXPECT_EQ(RunOption("tuned"), "tuned evaluation weights on.\n");
+  EXPECT_EQ(RunOption("tuned=off"), "tuned evaluation weights off.\n");
   EXPECT_EQ(weights_in_force, WeightSet::design);
 }
 

@@ -137,13 +137,16 @@ const char* const square_names[64] = {
     "a5", "b5", "c5", "d5", "e5", "f5", "g5", "h5", "a6", "b6", "c6", "d6", "e6", "f6", "g6", "h6",
     "a7", "b7", "c7", "d7", "e7", "f7", "g7", "h7", "a8", "b8", "c8", "d8", "e8", "f8", "g8", "h8"};
 
-// A piece-square value for White's square s and Black's mirrored square.
+// A piece-square value for White's square s and Black's mirrored square,
+// the same on both wings (s and its mirror across the board's middle file),
+// as the design's tables are: half as many values to fit.
 void PieceSquares(std::vector<Parameter>& list, const char* name, std::size_t white, std::size_t black,
                   int piece, int end_game_only) {
   for (int s = 0; s < 64; s++) {
+    if ((s & 7) > 3) continue;
     Parameter p = Scalar(name, white, -400, 400, 10);
     p.name = std::string(name) + "[" + square_names[s] + "]";
-    p.slots = {Slot(white, s), Slot(black, s ^ 56)};
+    p.slots = {Slot(white, s), Slot(white, s ^ 7), Slot(black, s ^ 56), Slot(black, s ^ 63)};
     p.piece = piece;
     p.square = s;
     p.end_game_only = end_game_only;
@@ -297,7 +300,8 @@ bool Relevant(const Parameter& p) {
   if (p.end_game_only && !end_game) return false;
   if (p.piece) {
     int s = p.square;
-    return b.board[s] == p.piece || b.board[s ^ 56] == -p.piece;
+    return b.board[s] == p.piece || b.board[s ^ 7] == p.piece || b.board[s ^ 56] == -p.piece ||
+           b.board[s ^ 63] == -p.piece;
   }
   return true;
 }
