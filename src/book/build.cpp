@@ -23,6 +23,7 @@
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/wholefile.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -317,7 +318,11 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
   // Step 1: the unsorted records go to a scratch file beside the book; the
   // book itself is replaced only by a complete new one.
   if (!BookScratchBegin(output_filename)) {
-    printf("unable to open book file [%s].\n", output_filename);
+    // A book the user made read-only, or a folder of that name, is refused.
+    if (whole_file_reason[0])
+      printf("%s\n", whole_file_reason);
+    else
+      printf("unable to open book file [%s].\n", output_filename);
     return;
   }
   char path[BOOK_PATH_SIZE];
@@ -392,6 +397,7 @@ void BookUpCreate(const char* output_filename, FILE* source, int console, int ma
   }
   if (!BookScratchInstall(output_filename)) {
     printf("\nERROR.  unable to replace %s\n", output_filename);
+    if (whole_file_reason[0]) printf("%s\n", whole_file_reason);
     StopBuild(out, output_filename);
     return;
   }

@@ -11,6 +11,7 @@
 
 #include "common/game.h"
 #include "common/input.h"
+#include "common/wholefile.h"
 #include "driver/command.h"
 #include "driver/fen.h"
 #include "driver/protocol.h"
@@ -184,28 +185,36 @@ int OptionPgn(OptionValues& values) {
     fputs(text.c_str(), stdout);
     return 1;
   }
-  // Added at the end: a game already in the file is never touched.
-  FILE* out = fopen(name, "a+");
-  if (!out) {
-    printf("unable to open %s for write.\n", name);
+  // Added at the end: a game already in the file is never touched, and the
+  // new one goes in whole or not at all.
+  if (!WholeFileWritable(name)) {
+    printf("%s\n", whole_file_reason);
     return 1;
   }
   // Games are separated by an empty line, whatever the file ended with.
   const char* separator = "";
-  if (fseek(out, 0, SEEK_END) == 0 && ftell(out) > 0) {
-    char tail[2] = {0, 0};
-    long size = ftell(out);
-    fseek(out, size >= 2 ? -2 : -1, SEEK_END);
-    std::size_t got = fread(tail, 1, size >= 2 ? 2 : 1, out);
-    const char final_char = got ? tail[got - 1] : 0;
-    const char before = got == 2 ? tail[0] : '\n';
-    if (final_char != '\n')
-      separator = "\n\n";
-    else if (before != '\n')
-      separator = "\n";
+  if (FILE* old = fopen(name, "r")) {
+    if (fseek(old, 0, SEEK_END) == 0 && ftell(old) > 0) {
+      char tail[2] = {0, 0};
+      long size = ftell(old);
+      fseek(old, size >= 2 ? -2 : -1, SEEK_END);
+      std::size_t got = fread(tail, 1, size >= 2 ? 2 : 1, old);
+      const char final_char = got ? tail[got - 1] : 0;
+      const char before = got == 2 ? tail[0] : '\n';
+      if (final_char != '\n')
+        separator = "\n\n";
+      else if (before != '\n')
+        separator = "\n";
+    }
+    fclose(old);
   }
   const std::string all = std::string(separator) + text;
-  const bool written = fwrite(all.data(), 1, all.size(), out) == all.size();
-  if (!written | (fclose(out) != 0)) printf("unable to write %s.\n", name);
+  const int added = WholeFileAppend(name, all.data(), all.size());
+  if (added <= 0 && whole_file_reason[0])
+    printf("%s\n", whole_file_reason);
+  else if (added == 0)
+    printf("unable to open %s for write.\n", name);
+  else if (added < 0)
+    printf("unable to write %s.\n", name);
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "book/book.h"
 #include "common/game.h"
 #include "common/input.h"
+#include "common/wholefile.h"
 #include "driver/command.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
@@ -269,9 +270,13 @@ int OptionSavegame(OptionValues& values) {
   char name[TOKEN_SIZE];
   OptionalArgument(values, name);
   if (name[0]) {
-    out = fopen(name, "w");
+    // The game score replaces the file whole, or not at all.
+    out = WholeFileOpen(name);
     if (!out) {
-      printf("unable to open %s for write.\n", name);
+      if (whole_file_reason[0])
+        printf("%s\n", whole_file_reason);
+      else
+        printf("unable to open %s for write.\n", name);
       return 1;
     }
   }
@@ -293,6 +298,6 @@ int OptionSavegame(OptionValues& values) {
   }
   if (line[0]) fprintf(out, "%s\n", line);
   // A full disk must not pass for a saved game.
-  if (out != stdout && (ferror(out) | fclose(out))) printf("unable to write %s.\n", name);
+  if (out != stdout && !WholeFileCommit(out)) printf("unable to write %s.\n", name);
   return 1;
 }

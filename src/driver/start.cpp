@@ -11,6 +11,7 @@
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "common/wholefile.h"
 #include "driver/command.h"
 #include "driver/loop.h"
 #include "driver/records.h"
@@ -59,7 +60,9 @@ void Initialize(int continuing) {
   if (!book_file) printf("unable to open book file [book.bin].\n");
   books_file = BookOpen("books.bin");
   if (!books_file) printf("unable to open book file [books.bin].\n");
-  // Steps 6 to 8: the log and game files.
+  // Steps 6 to 8: the log and game files, which no command may write over.
+  WholeFileProtect(&log_file);
+  WholeFileProtect(&history_file);
   StartLogFiles(continuing);
   // Steps 9 and 10: the hash tables at their start-up sizes.
   AllocateHashTables();

@@ -327,11 +327,17 @@ EpdMove* EPDSANDecodeFlex(const char* text);
 // holds a NUL byte (the rest of such a line is left unread).
 int EPDReadLine(std::FILE* fp, std::string& line);
 
+// Opens a file of records for reading; nullptr when it cannot be opened or
+// is a folder.
+std::FILE* EPDOpenInput(const char* file);
+
 // 1 when both names lead to one existing file (the same name, another path to
 // it, a link), else 0.  A routine that wrote its output over its own input
 // would empty the input before reading it, so the two-file routines refuse.
 int EPDSameFile(const char* file1, const char* file2);
 
+// The two-file routines write file2 whole or not at all (common/wholefile.h):
+// after a failure it is as it was.
 int EPDNormalizeFile(const char* file1, const char* file2);
 int EPDRepairFile(const char* file1, const char* file2);
 int EPDPurgeOpFile(const char* opcode, const char* file1, const char* file2);

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "common/game.h"
+#include "common/wholefile.h"
 #include "epd/epd.h"
 
 namespace {
@@ -83,21 +84,40 @@ bool EGWritesOverInput(EgCommand command, const std::string (&parm)[4]) {
   return true;
 }
 
-// Opens the two files of a command that reports them itself.
+}  // namespace
+
+// Opens the two files of a command that reports them itself; the output is
+// written whole or not at all (EGCloseFiles).
 bool EGOpenFiles(const std::string& file1, const std::string& file2, std::FILE*& in, std::FILE*& out) {
-  in = std::fopen(file1.c_str(), "r");
+  in = EPDOpenInput(file1.c_str());
   if (in == nullptr) {
     EGPrint("Can't open %s for reading\n", file1.c_str());
     return false;
   }
-  out = std::fopen(file2.c_str(), "w");
+  out = WholeFileOpen(file2.c_str());
   if (out == nullptr) {
-    EGPrint("Can't open %s for writing\n", file2.c_str());
+    if (!whole_file_reason[0]) EGPrint("Can't open %s for writing\n", file2.c_str());
     std::fclose(in);
     return false;
   }
   return true;
 }
+
+int EGCloseFiles(const std::string& file2, std::FILE* in, std::FILE* out, int ok) {
+  if (std::ferror(in)) ok = 0;
+  std::fclose(in);
+  if (!ok) {
+    WholeFileAbandon(out);
+    return 0;
+  }
+  if (!WholeFileCommit(out)) {
+    EGPrint("Can't write %s\n", file2.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
 
 // epdbfix: the four fields with only the ce and pv operations.
 int EGProcessBFIX(const std::string& file1, const std::string& file2) {
@@ -118,9 +138,7 @@ int EGProcessBFIX(const std::string& file1, const std::string& file2) {
     EPDReleaseEPD(fixed);
     EPDReleaseEPD(epd);
   }
-  std::fclose(in);
-  std::fclose(out);
-  return ok;
+  return EGCloseFiles(file2, in, out, ok);
 }
 
 int EGProcessHELP() {
@@ -205,6 +223,7 @@ int EGCommand(const char* line) {
   // by a command tokenizes every line typed meanwhile.
   EPDTokenize(line);
   const int count = EPDTokenCount();
+  whole_file_reason[0] = 0;
   const int index = EGLocateCommand(EPDTokenFetch(0));
   if (index < 0) {
     EGPrint("EG fault: can't locate valid EG command\n");
@@ -242,6 +261,8 @@ int EGCommand(const char* line) {
         break;
     }
   }
+  // An output file that may not be replaced says why.
+  if (!result && whole_file_reason[0]) EGPrint("%s\n", whole_file_reason);
   if (!result) EGPrint("EG fault: a problem occurred during %s processing\n", egcommstrv[index]);
   return result;
 }

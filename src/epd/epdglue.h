@@ -5,6 +5,8 @@
 #define PELLIK_EPD_EPDGLUE_H
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 inline constexpr int eg_command_count = 10;
 
@@ -24,6 +26,13 @@ int EGCommandCheck(const char* text);
 int EGCommandParmCount(const char* name);
 // Runs one command line ("name param ..."); 1 on success, 0 on failure.
 int EGCommand(const char* line);
+
+// The two files of a command that reads one and writes the other, with its
+// own messages ("Can't open %s for reading"): the output is written whole or
+// not at all.  EGCloseFiles installs it when ok is set and nothing failed,
+// else leaves file2 as it was; it returns the command's result.
+bool EGOpenFiles(const std::string& file1, const std::string& file2, std::FILE*& in, std::FILE*& out);
+int EGCloseFiles(const std::string& file2, std::FILE* in, std::FILE* out, int ok);
 
 // A "pv" operation spelling the engine moves path[1..length] in SAN, played
 // through from the toolkit's current position (which is restored).  Fatal

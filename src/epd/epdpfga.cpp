@@ -207,17 +207,8 @@ EopRecord* EGVariation(const std::uint32_t* path, int length) {
 }
 
 int EGProcessPFGA(const std::string& file1, const std::string& file2) {
-  std::FILE* in = std::fopen(file1.c_str(), "r");
-  if (in == nullptr) {
-    std::printf("Can't open %s for reading\n", file1.c_str());
-    return 0;
-  }
-  std::FILE* out = std::fopen(file2.c_str(), "w");
-  if (out == nullptr) {
-    std::printf("Can't open %s for writing\n", file2.c_str());
-    std::fclose(in);
-    return 0;
-  }
+  std::FILE *in, *out;
+  if (!EGOpenFiles(file1, file2, in, out)) return 0;
   int ok = 1;
   std::string line;
   int record = 0;
@@ -297,15 +288,13 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     EPDAppendEOP(epd, EGVariation(line_moves, length));
     std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
     EPDReleaseEPD(epd);
-    // A long run keeps what it has done so far; once the output cannot be
-    // written (a full disk) the rest of the analysis would be lost anyway.
-    if (std::fflush(out) != 0 || std::ferror(out)) {
+    // Once the output cannot be written (a full disk) the rest of the
+    // analysis would be lost anyway.
+    if (std::ferror(out)) {
       ok = 0;
       break;
     }
   }
   batch_run = batch;
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = 0;
-  return ok;
+  return EGCloseFiles(file2, in, out, ok);
 }

@@ -1,11 +1,13 @@
 // File services of the toolkit: each reads an EPD file line by line and
 // stops with failure at the first line that is not valid EPD (or is too
-// long to be one); whatever was written before stays in the output.
+// long to be one, or cannot be read).  The output is written whole or not
+// at all: a run that fails leaves the output file as it was.
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "common/wholefile.h"
 #include "epd/epd.h"
 
 using namespace epd;
@@ -25,6 +27,17 @@ int EPDReadLine(std::FILE* fp, std::string& line) {
   return nul ? -1 : 1;
 }
 
+std::FILE* EPDOpenInput(const char* file) {
+  std::FILE* in = std::fopen(file, "r");
+  struct stat status;
+  // A folder opens, but holds no lines: it is no input.
+  if (in != nullptr && (fstat(fileno(in), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(in);
+    return nullptr;
+  }
+  return in;
+}
+
 int EPDSameFile(const char* file1, const char* file2) {
   struct stat a, b;
   if (stat(file1, &a) != 0 || stat(file2, &b) != 0) return 0;
@@ -36,9 +49,9 @@ int EPDSameFile(const char* file1, const char* file2) {
 template <typename Rewrite>
 static int RewriteFile(const char* file1, const char* file2, Rewrite rewrite) {
   if (EPDSameFile(file1, file2)) return 0;
-  std::FILE* in = std::fopen(file1, "r");
+  std::FILE* in = EPDOpenInput(file1);
   if (in == nullptr) return 0;
-  std::FILE* out = std::fopen(file2, "w");
+  std::FILE* out = WholeFileOpen(file2);
   if (out == nullptr) {
     std::fclose(in);
     return 0;
@@ -57,8 +70,12 @@ static int RewriteFile(const char* file1, const char* file2, Rewrite rewrite) {
     std::fprintf(out, "%s\n", EPDEncode(epd).c_str());
     EPDReleaseEPD(epd);
   }
+  if (std::ferror(in)) ok = 0;
   std::fclose(in);
-  if (std::fclose(out) != 0) ok = 0;
+  if (ok)
+    ok = WholeFileCommit(out);
+  else
+    WholeFileAbandon(out);
   return ok;
 }
 
@@ -88,7 +105,7 @@ int EPDScoreFile(const char* file, EpdScoreStats* stats) {
   *stats = {};
   stats->acn_valid = 1;
   stats->acs_valid = 1;
-  std::FILE* in = std::fopen(file, "r");
+  std::FILE* in = EPDOpenInput(file);
   if (in == nullptr) return 0;
   int ok = 1;
   std::string line;
@@ -137,6 +154,7 @@ int EPDScoreFile(const char* file, EpdScoreStats* stats) {
     EPDReleaseEPD(epd);
   }
   // Step 7: the whole file was read.
+  if (std::ferror(in)) ok = 0;
   std::fclose(in);
   return ok;
 }

@@ -136,7 +136,8 @@ const SignalCase signal_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Book, SignalDuringABuild, ::testing::ValuesIn(signal_cases), CaseName());
 
 // A build killed outright cannot clean up; what it leaves (its own folder)
-// must not stop the next build, which leaves it alone and replaces the book.
+// must not stop the next build, which removes it, says so, and replaces the
+// book.
 TEST_F(Interrupted, ABuildKilledOutrightDoesNotStopTheNext) {
   Launch launch;
   launch.input_file = BigBuildInput();
@@ -155,7 +156,19 @@ TEST_F(Interrupted, ABuildKilledOutrightDoesNotStopTheNext) {
   Outcome outcome = RunProgram(folder_.path(), run);
   EXPECT_NE(outcome.output.find("book contains 2 unique positions."), std::string::npos) << outcome.output;
   EXPECT_EQ(Gained(left, folder_.path()), std::vector<std::string>{"new.pgn"}) << outcome.output;
-  for (const std::string& name : left) EXPECT_TRUE(folder_.Has(name)) << name;
+  int leftovers = 0;
+  for (const std::string& name : left) {
+    if (name.rfind("book.bin.build-", 0) != 0) {
+      EXPECT_TRUE(folder_.Has(name)) << name;
+      continue;
+    }
+    leftovers++;
+    EXPECT_FALSE(folder_.Has(name)) << name;
+    EXPECT_NE(outcome.output.find("removed " + name + ", left behind by a run that was stopped.\n"),
+              std::string::npos)
+        << outcome.output;
+  }
+  EXPECT_EQ(leftovers, 1);
   EXPECT_FALSE(folder_.Read("book.bin") == old_book_);
   FILE* book = fopen(folder_.File("book.bin").c_str(), "rb");
   ASSERT_NE(book, nullptr);

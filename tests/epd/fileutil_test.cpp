@@ -86,7 +86,9 @@ TEST_F(FileTest, PurgeRemovesTheFirstOperationOfThatName) {
             "8/8/8/8/8/8/8/K6k w - - bm Kb1;\n");
 }
 
-TEST_F(FileTest, ABadLineStopsTheFileAndKeepsWhatWasWritten) {
+// The output is written whole or not at all: after a bad line it is as it
+// was before the command.
+TEST_F(FileTest, ABadLineStopsTheFileAndLeavesTheOutputAsItWas) {
   const std::string good = "8/8/8/8/8/8/8/K6k w - - id x;\n";
   const std::string bad_lines[] = {
       "8/8/8/8/8/8/8/K6k w - - id \"unclosed;\n",  // unbalanced quote
@@ -97,14 +99,16 @@ TEST_F(FileTest, ABadLineStopsTheFileAndKeepsWhatWasWritten) {
       std::string("8/8/8/8/8/8/8/K6k w - - id x;\0 more\n", 36),  // a NUL byte
       "8/8/8/8/8/8/8/K6k w - - c0 \"" + std::string(100000, 'x') + "\";\n",
   };
+  const std::string old = "the old output\n";
   for (const std::string& bad : bad_lines) {
     WriteFile(in_, good + bad + good);
+    WriteFile(out_, old);
     EXPECT_EQ(EPDNormalizeFile(in_.c_str(), out_.c_str()), 0) << bad.substr(0, 40);
-    EXPECT_EQ(ReadFile(out_), good) << bad.substr(0, 40);
+    EXPECT_EQ(ReadFile(out_), old) << bad.substr(0, 40);
     EXPECT_EQ(EPDRepairFile(in_.c_str(), out_.c_str()), 0);
-    EXPECT_EQ(ReadFile(out_), good);
+    EXPECT_EQ(ReadFile(out_), old);
     EXPECT_EQ(EPDPurgeOpFile("id", in_.c_str(), out_.c_str()), 0);
-    EXPECT_EQ(ReadFile(out_), "8/8/8/8/8/8/8/K6k w - -\n");
+    EXPECT_EQ(ReadFile(out_), old);
     EpdScoreStats stats;
     EXPECT_EQ(EPDScoreFile(in_.c_str(), &stats), 0);
   }
@@ -124,7 +128,7 @@ TEST_F(FileTest, LinesUpToTheLimitAreAccepted) {
   const std::string too_long = head + "y" + longest.substr(head.size());
   WriteFile(in_, too_long + "\n");
   EXPECT_EQ(EPDNormalizeFile(in_.c_str(), out_.c_str()), 0);
-  EXPECT_EQ(ReadFile(out_), "");
+  EXPECT_EQ(ReadFile(out_), longest + "\n");  // as the run before left it
 }
 
 TEST_F(FileTest, MissingFilesFail) {

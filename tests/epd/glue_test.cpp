@@ -213,12 +213,12 @@ TEST_F(GlueTest, NormaliseRepairAndPurgeFiles) {
   EXPECT_EQ(RunCommand("epdpfop id " + in + " " + out, &result), "");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(ReadFile(out), start + " bm e2e4 ng1f3; c0 \"c\"; id y;\n");
-  // A bad line ends the command; what came before stays written.
+  // A bad line ends the command, and the output is as it was before it.
   WriteFile(in, start + " id x;\n" + start + " id \"open;\n" + start + " id z;\n");
   EXPECT_EQ(RunCommand("epdpfdn " + in + " " + out, &result),
             "EG fault: a problem occurred during epdpfdn processing\n");
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFile(out), start + " id x;\n");
+  EXPECT_EQ(ReadFile(out), start + " bm e2e4 ng1f3; c0 \"c\"; id y;\n");
 }
 
 TEST_F(GlueTest, BookupFixKeepsOnlyEvaluationAndVariation) {
@@ -447,6 +447,7 @@ TEST_F(AnalysisTest, UnsearchableRecordsSayWhy) {
   };
   for (const Case& c : cases) {
     WriteFile(in, good + "\n" + c.position + " id \"bad\";\n" + good + "\n");
+    WriteFile(out, "the old output\n");
     int result = 1;
     const std::string printed = RunCommand("epdpfga " + in + " " + out, &result);
     // The first record's search prints its own lines before.
@@ -456,9 +457,8 @@ TEST_F(AnalysisTest, UnsearchableRecordsSayWhy) {
                 printed.compare(printed.size() - said.size(), said.size(), said) == 0)
         << c.position << ": " << printed;
     EXPECT_EQ(result, 0) << c.position;
-    const std::string written = ReadFile(out);
-    EXPECT_EQ(written.rfind(good + " acn ", 0), 0u) << written;
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+    // A run that fails writes nothing: the output is as it was.
+    EXPECT_EQ(ReadFile(out), "the old output\n") << c.position;
   }
 }
 
