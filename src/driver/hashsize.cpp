@@ -58,7 +58,11 @@ int OptionHash(OptionValues& values) {
   // Two tables of 16-byte entries, each with 4096 entries of overflow room.
   int n = LogSizeArgument(values, "hash", LargestLogSize(2 * 16, 4096));
   if (n < 0) return 1;
-  AllocateTranspositionTables(n);
+  if (AllocateTranspositionTables(n) == 0) {
+    // Said plainly: there is no table now, not a table of some size.
+    Print(0, "the transposition tables could not be had: the program runs without them (hash 0).\n");
+    return 1;
+  }
   Print(0, "hash table memory = %d 64-bit words.\n", 4 * hash_table_size + 16384);
   // Large tables are claimed and cleared now rather than during the first
   // search; a wait one notices is reported.
@@ -71,7 +75,11 @@ int OptionHashk(OptionValues& values) {
   if (Busy()) return 2;
   int n = LogSizeArgument(values, "hashk", LargestLogSize(8, 0));
   if (n < 0) return 1;
-  if (AllocateKingHash(n) == 0) puts("malloc() failed, not enough memory.");
+  if (AllocateKingHash(n) == 0) {
+    puts("malloc() failed, not enough memory.");
+    Print(0, "the king hash table could not be had: the program runs without it (hashk 0).\n");
+    return 1;
+  }
   Print(0, "king hash table memory = %d 64-bit words.\n", king_hash_table_size);
   return 1;
 }
@@ -81,7 +89,11 @@ int OptionHashp(OptionValues& values) {
   // 8 bytes of entry and 4 of file sets per entry.
   int n = LogSizeArgument(values, "hashp", LargestLogSize(12, 0));
   if (n < 0) return 1;
-  if (AllocatePawnHash(n) == 0) puts("malloc() failed, not enough memory.");
+  if (AllocatePawnHash(n) == 0) {
+    puts("malloc() failed, not enough memory.");
+    Print(0, "the pawn hash table could not be had: the program runs without it (hashp 0).\n");
+    return 1;
+  }
   Print(0, "pawn hash table memory = %d 64-bit words.\n", static_cast<int>(pawn_hash_table_size * 1.5));
   return 1;
 }
