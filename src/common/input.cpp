@@ -30,6 +30,7 @@ static char stdin_buffer[8192];
 static int stdin_head = 0;  // next character to hand out
 static int stdin_tail = 0;  // one past the last character held
 static bool stdin_at_end = false;
+static bool stdin_typed = false;
 
 // Lines put aside while the program thinks (HoldLine), read before the
 // buffer above once it no longer thinks.
@@ -66,6 +67,7 @@ static int FillStdin(int limit) {
   for (;;) {
     ssize_t got = read(0, stdin_buffer + stdin_tail, static_cast<size_t>(room));
     if (got > 0) {
+      stdin_typed = true;
       stdin_tail += static_cast<int>(got);
       return static_cast<int>(got);
     }
@@ -196,6 +198,8 @@ int InputPending() {
 
 int InputAtEnd() { return stdin_at_end && stdin_head == stdin_tail && !HeldVisible(); }
 
+int InputTyped() { return stdin_typed; }
+
 void InputRestart() {
   stdin_head = stdin_tail = 0;
   stdin_at_end = false;
@@ -215,6 +219,29 @@ int HoldLine(const char* line) {
   for (int i = 0; i < length; i++) held_lines[held_tail++] = line[i];
   held_lines[held_tail++] = '\n';
   return 1;
+}
+
+int HeldLinesWaiting() { return held_head < held_tail; }
+
+void DropHeldLines(int (*drop)(const char* line)) {
+  char kept[sizeof held_lines];
+  int length = 0;
+  for (int start = held_head; start < held_tail;) {
+    int end = start;
+    while (end < held_tail && held_lines[end] != '\n') end++;
+    char line[sizeof held_lines];
+    int size = end - start;
+    for (int i = 0; i < size; i++) line[i] = held_lines[start + i];
+    line[size] = 0;
+    if (!drop(line)) {
+      for (int i = 0; i < size; i++) kept[length++] = line[i];
+      kept[length++] = '\n';
+    }
+    start = end + 1;
+  }
+  for (int i = 0; i < length; i++) held_lines[i] = kept[i];
+  held_head = 0;
+  held_tail = length;
 }
 
 int PeekToken(char* buffer, int size) {

@@ -45,6 +45,10 @@ int InputPending();
 // InputPending() notices the end and answers 0 from then on; the search's
 // input poll then stops a search that only input could end.
 int InputAtEnd();
+// 1 once anything at all has come from standard input.  A program whose
+// input was empty from the start (run with no input, its work given on the
+// command line) is told apart by this from one whose typed input has ended.
+int InputTyped();
 // Forgets everything read from standard input, after descriptor 0 has been
 // replaced by another file.
 void InputRestart();
@@ -55,6 +59,11 @@ void InputRestart();
 // to InputPending(); afterwards they are read before anything typed after
 // them.  Returns 0 when there is no room left (the line is then lost).
 int HoldLine(const char* line);
+// 1 when lines are put aside.
+int HeldLinesWaiting();
+// Removes every line put aside for which drop(line) answers nonzero (the
+// line without its line end); the others keep their order.
+void DropHeldLines(int (*drop)(const char* line));
 // Copies the next token waiting on standard input into buffer without
 // reading it: its length, or 0 when no complete token waits.  Call after
 // InputPending() has answered nonzero.

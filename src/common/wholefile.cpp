@@ -47,13 +47,13 @@ enum class Kind : int { none, file, folder, append };
 struct Temporary {
   volatile Kind kind;
   FILE* stream;
-  int descriptor;                  // the append's file, or an unnamed file's
-  bool direct;                     // a device or pipe, written in place
-  bool unnamed;                    // no name yet (O_TMPFILE)
-  bool created;                    // the append made the file
-  off_t length;                    // the append's old length
-  char target[WHOLE_PATH_SIZE];    // the file being replaced or added to
-  char path[WHOLE_PATH_SIZE];      // the temporary file or folder
+  int descriptor;                // the append's file, or an unnamed file's
+  bool direct;                   // a device or pipe, written in place
+  bool unnamed;                  // no name yet (O_TMPFILE)
+  bool created;                  // the append made the file
+  off_t length;                  // the append's old length
+  char target[WHOLE_PATH_SIZE];  // the file being replaced or added to
+  char path[WHOLE_PATH_SIZE];    // the temporary file or folder
 };
 
 constexpr int TEMPORARY_SLOTS = 8;
@@ -263,7 +263,8 @@ void RemoveLeftovers(const char* target, const char* word) {
     if (end == entry->d_name + prefix_length || *end != '-' || pid <= 0 || pid == getpid()) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     char path[WHOLE_PATH_SIZE];
-    if (std::snprintf(path, sizeof path, "%s/%s", folder, entry->d_name) >= static_cast<int>(sizeof path)) continue;
+    if (std::snprintf(path, sizeof path, "%s/%s", folder, entry->d_name) >= static_cast<int>(sizeof path))
+      continue;
     struct stat status;
     if (lstat(path, &status) != 0) continue;
     if (S_ISDIR(status.st_mode))
@@ -351,7 +352,8 @@ int NameUnnamed(Temporary& t) {
     // The six letters of the template, from the clock and the attempt.
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned long seed = static_cast<unsigned long>(getpid()) * 2654435761UL ^
-                         static_cast<unsigned long>(time(nullptr)) ^ static_cast<unsigned long>(attempt) * 40503UL;
+                         static_cast<unsigned long>(time(nullptr)) ^
+                         static_cast<unsigned long>(attempt) * 40503UL;
     char* x = path + std::strlen(path) - 6;
     for (int i = 0; i < 6; i++, seed /= 36) x[i] = letters[seed % 36];
     {

@@ -176,6 +176,11 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
       position[1] = position[0];
       Iterate(wtm, 1);
       thinking = 0;
+      // The end of the input ends the annotation after this search.
+      if (stopped_by_end_of_input) {
+        printf("annotation stopped at the end of input.\n");
+        break;
+      }
     }
     // Step 8.3: the move played in the game.
     char text[TOKEN_SIZE];

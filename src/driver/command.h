@@ -15,6 +15,10 @@ extern char opponents_name[128];
 // (refused: a search is running).
 int Option(const char* text);
 int OptionMatch(const char* command, const char* input);
+// 1 when the word selects "quit" or "end"; 1 when it selects a command that
+// runs searches of its own (analyze, annotate, bench, test, epdpfga).
+int OptionEndsProgram(const char* text);
+int OptionSearches(const char* text);
 // The words of the command table, in matching order.
 int OptionCommandCount();
 const char* OptionCommandWord(int index);

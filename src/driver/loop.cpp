@@ -25,6 +25,13 @@ static const char* Side(int white) { return white ? "White" : "Black"; }
 // keyboard takes over again; at the end of standard input the program ends
 // as "quit" ends it.
 static void ReadGameToken() {
+  // Input that ended under the commands of a file a typed command opened
+  // ends them too.
+  if (stopped_by_end_of_input && input_stream != stdin) {
+    printf("the input has ended: the rest of the command file is not run.\n");
+    fclose(input_stream);
+    input_stream = stdin;
+  }
   for (;;) {
     if (ReadInputToken(input, TOKEN_SIZE) >= 0) return;
     if (input_stream != stdin) {
@@ -60,10 +67,6 @@ static Move OpponentMove() {
       fflush(stdout);
       ReadGameToken();
       read = true;
-      if (std::strcmp(input, ".") == 0 && ponder_move) {
-        made_predicted_move = 1;
-        opponent_end_time = static_cast<int>(GetTime(1));
-      }
     }
     // Step 2.4: echo a token that came from pondering; log a typed one.
     if (!read && !ics)
@@ -72,6 +75,12 @@ static Move OpponentMove() {
       fprintf(log_file, "%s(%d): %s\n", Side(wtm), move_number, input);
     // Step 2.5: the predicted move was played.
     if (made_predicted_move) return ponder_move;
+    // "." asks a search how far it has come; it is never a move, not even
+    // the predicted one: only the move itself plays a move.
+    if (std::strcmp(input, ".") == 0) {
+      printf("\".\" shows the progress of a search; none is running.\n");
+      continue;
+    }
     // Steps 2.6 to 2.8: a command, or "move"/"go".
     opponent_end_time = static_cast<int>(GetTime(1));
     if (Option(input)) {

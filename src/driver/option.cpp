@@ -246,6 +246,36 @@ static int OptionEPD(const char* text) {
   return 1;
 }
 
+// The entry of the command table the word selects, nullptr for none.
+static const Command* SelectedCommand(const char* text) {
+  char word[TOKEN_SIZE];
+  CopyToken(word, text);
+  for (char* cut = word; *cut; cut++)
+    if (*cut == '=' || *cut == '/') *cut = 0;
+  for (const Command& command : commands)
+    if (Selects(command, word)) return &command;
+  return nullptr;
+}
+
+int OptionEndsProgram(const char* text) {
+  if (protocol_mode || EGCommandCheck(text)) return 0;
+  const Command* command = SelectedCommand(text);
+  return command && command->run == OptionEnd;
+}
+
+int OptionSearches(const char* text) {
+  if (protocol_mode) return 0;
+  if (EGCommandCheck(text)) {
+    char word[TOKEN_SIZE];
+    CopyToken(word, text);
+    return std::strcmp(word, "epdpfga") == 0;
+  }
+  const Command* command = SelectedCommand(text);
+  if (!command) return 0;
+  return command->run == RunAnalyze || command->run == RunAnnotate || command->run == RunBench ||
+         command->run == OptionTest;
+}
+
 int Option(const char* text) {
   // A front end's protocol reads its lines itself; a line typed while the
   // program searches reaches it through here.

@@ -122,6 +122,11 @@ void Test() {
     InitializeHashTables();
     pv[0].path_depth = 0;
     // A file that ends without "end" is summarised all the same.
+    // The end of the input ends the suite; what was solved is summarised.
+    if (stopped_by_end_of_input) {
+      Print(0, "test stopped at the end of input.\n");
+      break;
+    }
     if (ReadInputToken(word, sizeof word) < 0) break;
     if (!std::strcmp(word, "end")) break;
     if (!std::strcmp(word, "title"))

@@ -210,6 +210,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
   std::FILE *in, *out;
   if (!EGOpenFiles(file1, file2, in, out)) return 0;
   int ok = 1;
+  bool stopped = false;
   std::string line;
   int record = 0;
   // Lines typed meanwhile wait for the analysis to finish.
@@ -259,6 +260,23 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
       pv[0].path_length = 0;
     } else {
       value = Iterate(wtm, 1);
+      // The end of the input ends the run: the records analysed so far are
+      // written, the one under way is not.
+      if (stopped_by_end_of_input) {
+        if (record > 1)
+          std::printf("the analysis stopped at the end of input: %d records of %s written to %s\n",
+                      record - 1, file1.c_str(), file2.c_str());
+        else
+          std::printf(
+              "the analysis stopped at the end of input before a record was done; %s is left as it was\n",
+              file2.c_str());
+        // Nothing done replaces nothing.
+        if (record == 1) ok = 0;
+        stopped = true;
+        restore_record();
+        EPDReleaseEPD(epd);
+        break;
+      }
       // A search stopped ("?") before its first iteration gave a move has
       // nothing to say about the record: the run ends here, and says so.
       if (pv[0].path_length == 0 && EPDFetchMoveCount() > 0) {
@@ -296,5 +314,7 @@ int EGProcessPFGA(const std::string& file1, const std::string& file2) {
     }
   }
   batch_run = batch;
-  return EGCloseFiles(file2, in, out, ok);
+  const int result = EGCloseFiles(file2, in, out, ok);
+  // A stop at the end of the input is no fault of the command.
+  return stopped ? 1 : result;
 }

@@ -41,6 +41,7 @@ int puzzle_reads_input = 0;
 int analyze_move_read = 0;
 int poll_input = 1;
 int batch_run = 0;
+int stopped_by_end_of_input = 0;
 
 // The push extension stays off as the program plays; it is kept for
 // experiments (nonzero switches it on, like the other extension switches).

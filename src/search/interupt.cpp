@@ -12,25 +12,37 @@
 int CheckInput() {
   if (!poll_input) return 0;
   int waiting = InputPending();
-  if (waiting || !InputAtEnd() || batch_run) return waiting;
+  if (waiting || !InputAtEnd()) return waiting;
   // The input has ended, so nothing typed can end or follow this search
   // any more: the program ends as "quit" ends it, once the search is over.
-  // A search on the program's own time stops now and its move is played
-  // (unless a command file asked for it: its lines, and so its searches,
-  // come before the end of the input); a search that waits for input
-  // (pondering, analysis, the search for a move to ponder) simply stops.
-  if (thinking && !pondering && !analyze_mode) {
-    if (input_stream != stdin) return 0;
-    time_abort = 1;
+  // Work given before anything was typed (a command file or a command on
+  // the command line, the input empty from the start) runs to its end.
+  if ((batch_run || input_stream != stdin) && !InputTyped()) return 0;
+  if (batch_run || input_stream != stdin) {
+    // A command that runs to completion, or the commands of a file that a
+    // typed command opened: the search stops now, and the command (the file)
+    // stops after it with what it has completed.
+    stopped_by_end_of_input = 1;
+    if (thinking || batch_run) time_abort = 1;
+    abort_search = 1;
+    return 0;
   }
+  // A search on the program's own time stops now and its move is played; a
+  // search that waits for input (pondering, analysis, the search for a move
+  // to ponder) simply stops.
+  if (thinking && !pondering && !analyze_mode) time_abort = 1;
   abort_search = 1;
   return 0;
 }
 
 // The opponent played `move` while the program pondered: the predicted one
 // turns the ponder search into the real search, any other stops it.
+// The word of the predicted move, for the driver's echo of it.
+static char predicted_word[TOKEN_SIZE];
+
 static void OpponentMoved(Move move) {
   if (move == ponder_move) {
+    snprintf(predicted_word, sizeof predicted_word, "%.*s", TOKEN_SIZE - 1, input);
     made_predicted_move = 1;
     pondering = 0;
     thinking = 1;
@@ -72,6 +84,21 @@ static void HoldRestOfLine(const char* word) {
   if (ReadLine(stdin, rest, sizeof rest) < 0) rest[0] = 0;
   snprintf(line, sizeof line, "%.*s%s", TOKEN_SIZE - 1, word, rest);
   HoldLine(line);
+}
+
+// A line put aside that would start searches of its own is not run when the
+// program is about to end; it says so.
+static int DropsSearch(const char* line) {
+  char word[TOKEN_SIZE];
+  int length = 0;
+  while (line[length] && line[length] != ' ' && line[length] != '\t' && length < TOKEN_SIZE - 1) {
+    word[length] = line[length];
+    length++;
+  }
+  word[length] = 0;
+  if (!OptionSearches(word)) return 0;
+  Print(0, "%s dropped: the program ends.\n", word);
+  return 1;
 }
 
 // "go" and "move" belong to the turn cycle: typed while the program
@@ -125,6 +152,13 @@ static void ConsoleInput(int ply) {
       // command and change the side to move under the analysis.
       abort_search = 1;
       analyze_move_read = 1;
+    } else if (thinking && HeldLinesWaiting() && OptionEndsProgram(input)) {
+      // "quit" after lines put aside: the search stops and its move is
+      // played, then those lines run in order, and the program ends.
+      DropHeldLines(DropsSearch);
+      HoldRestOfLine(input);
+      time_abort = 1;
+      abort_search = 1;
     } else {
       // Step 2.4: any other command.  "quit" and "end" end the program here
       // and now.
@@ -154,7 +188,10 @@ static void ConsoleInput(int ply) {
         }
       }
     }
-    // A word that stopped the search stays in input for the driver.
+    // A word that stopped the search stays in input for the driver; any
+    // other word is spent, so that a search that ends later for another
+    // reason (the end of the input) leaves nothing to be taken for a move.
+    if (!abort_search) snprintf(input, TOKEN_SIZE, "%s", made_predicted_move ? predicted_word : "");
   } while (!abort_search && CheckInput());
 }
 

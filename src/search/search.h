@@ -199,6 +199,13 @@ extern int poll_input;
 // at the front of the input act at once.  The end of the input, too, waits
 // for the command, as a typed "quit" would.
 extern int batch_run;
+// Set by the input poller when standard input has ended under work that was
+// typed (a command that runs to completion, or a command file opened by a
+// typed command): the search stops at once, the command stops after it,
+// keeping and saying what it completed, and the program then ends as "quit"
+// ends it.  Work given before anything was typed (on the command line, with
+// no input at all) runs to its end.
+extern int stopped_by_end_of_input;
 
 // Extensions.
 extern int passed_pawn_extensions;  // nonzero enables the passed-pawn push extension

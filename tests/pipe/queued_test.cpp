@@ -5,6 +5,8 @@
 // end of the input ends it too, from a search that nothing else would end.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "common/cases.h"
@@ -169,14 +171,15 @@ TEST(Queued, ServerClockLinesWhilePonderingAreNoIllegalMoves) {
   EXPECT_NE(log.find("time remaining:  40.0s (opponent).\n"), npos) << log;
 }
 
-// A command file run from a pipe that has ended: its searches are its own
-// and run to the depth it asks for; then the program ends.
-TEST(EndOfInput, WaitsForTheSearchesOfACommandFile) {
+// A command file given on the command line, with no input at all: its
+// searches are its own and run to the depth it asks for; then the program
+// ends.
+TEST(EndOfInput, WaitsForTheSearchesOfACommandFileGivenAtTheStart) {
   TempFolder folder;
   folder.Write("cmds.txt", "ponder off\nsd 6\ngo\nhistory\n");
   ProgramRun run;
-  run.arguments = Arguments({});
-  run.input = "input cmds.txt\n";
+  run.arguments = Arguments({"input=cmds.txt"});
+  run.input = "";
   run.input_through_pipe = true;
   run.seconds = 60;
   Outcome outcome = RunProgram(folder.path(), run);
@@ -186,6 +189,31 @@ TEST(EndOfInput, WaitsForTheSearchesOfACommandFile) {
   EXPECT_EQ(depths.back(), 6) << outcome.output;
   EXPECT_NE(outcome.output.find("    white       black\n  1  "), npos) << outcome.output;
   EXPECT_NE(outcome.output.find("execution complete.\n"), npos) << outcome.output;
+}
+
+// A command file that a typed command opened ends with the typed input: the
+// search under way stops and its move is played, the rest of the file is
+// not run, and the program says so and ends.
+TEST(EndOfInput, EndsTheCommandFileATypedCommandOpened) {
+  TempFolder folder;
+  folder.Write("cmds.txt", "ponder off\nsd 60\ngo\nhistory\n");
+  ProgramRun run;
+  run.arguments = Arguments({});
+  run.input = "input cmds.txt\n";
+  run.input_through_pipe = true;
+  run.seconds = 60;
+  Outcome outcome = RunProgram(folder.path(), run);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("White(1): "), npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("the input has ended: the rest of the command file is not run.\n"), npos)
+      << outcome.output;
+  EXPECT_EQ(outcome.output.find("    white       black\n"), npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("execution complete.\n"), npos) << outcome.output;
+  // The one move played: the program's reply to nothing, White's first.
+  std::istringstream record(folder.Read("game.001"));
+  std::vector<std::string> moves{std::istream_iterator<std::string>(record),
+                                 std::istream_iterator<std::string>()};
+  EXPECT_EQ(moves.size(), 1u) << folder.Read("game.001");
 }
 
 // Streams whose end is the only thing that can end the search they start.

@@ -25,7 +25,8 @@ std::vector<std::string> Names(const TempFolder& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.path().c_str())) {
     while (struct dirent* entry = readdir(dir))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+        names.push_back(entry->d_name);
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
