@@ -6,14 +6,16 @@
 // The program is made of process-wide state and ends through exit(), so each
 // input runs in a child process of its own, in a fresh folder holding a few
 // files to work on (a game to continue, games to build a book from, an EPD
-// file, a test suite, and, in two of the four start modes, both books).  The
+// file, a test suite, and, as the first byte says, both books).  The
 // child reports the code it ran back to the fuzzer: its coverage counters are
 // copied into shared memory when it exits and merged into the parent's, so
 // the fuzzer is guided as if the program ran in its own process.
 //
 // The first byte picks the start: 0 a new game, 1 "c" (continue the game in
-// game.001), 2 server mode ("ics"), 3 without hash tables.  Every start sets
-// "sd=2" on the command line; commands may raise it.
+// game.001), 2 server mode ("ics"), 3 without hash tables (its value modulo
+// 4).  The first two have both books and the other two none; bit 2 of the
+// byte turns that round.  Every start sets "sd=2" on the command line;
+// commands may raise it.
 //
 // Set PELLIK_FUZZ_SHOW to see the program's output on standard error, and
 // PELLIK_FUZZ_TIMES to have each run's time and coverage reported.
@@ -338,7 +340,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int mode = data[0] % 4;
-  PrepareRunFolder(mode < 2);
+  // Bit 2 of the first byte turns the books the other way: the books hide
+  // paths (a book move needs no search), so every start runs without them
+  // too, and server mode and the start without tables with them.
+  const bool flipped = (data[0] & 4) != 0;
+  PrepareRunFolder((mode < 2) != flipped);
   if (!fuzz::WriteFile(input_file, EditInput(data + 1, size - 1))) fuzz::Fail("cannot write the input file");
   if (shared_counters) std::memset(shared_counters, 0, counter_count);
   fflush(stdout);
