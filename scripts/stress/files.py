@@ -99,7 +99,10 @@ def run(program, folder, args, text, timeout=60, delay_kill=None, sig=None, env=
     """Runs the program in folder with text as its input (a pipe, closed at
     the end).  With sig, that signal is sent after delay_kill seconds.
     Returns (returncode or None for a hang, output, signalled)."""
-    out_path = os.path.join(folder, ".stress-output")
+    # The output is kept outside the folder: on a full disk it must not be
+    # lost with what the program writes.
+    handle, out_path = tempfile.mkstemp(prefix="pellik-stress-output-")
+    os.close(handle)
     with open(out_path, "wb") as out:
         proc = subprocess.Popen([program] + args, cwd=folder, stdin=subprocess.PIPE, stdout=out,
                                 stderr=subprocess.STDOUT, env=env)
@@ -427,6 +430,24 @@ def fen_lines(text):
     return found
 
 
+def same_position(a, b):
+    """Two FENs name one position: board, side, castling, and an en-passant
+    square only where a capture there is legal."""
+    if a is None or b is None:
+        return a == b
+    if chess is not None:
+        try:
+            return chess.Board(a + " 0 1").fen(en_passant="legal").split()[:4] == \
+                chess.Board(b + " 0 1").fen(en_passant="legal").split()[:4]
+        except ValueError:
+            pass
+    return a == b
+
+
+# Commands whose records are the game file's (what it holds after them).
+RECORD_COMMANDS = ("white", "black", "reset 0", "read\n")
+
+
 def kill_trial(args):
     program, work, seed = args
     rng = random.Random(seed)
@@ -478,12 +499,15 @@ def kill_trial(args):
     last_kind = steps[kill_at].split()[0] if steps[kill_at].split() else "?"
     if last_kind in MOVES:
         last_kind = "move"
-    row = last_kind
+    # Sequences with a command that changes the side to move without a move
+    # (white, black, reset 0) or a keyboard read are told apart.
+    done = steps[:kill_at + 1]
+    row = last_kind + (" *" if any(s == c or s.startswith(c) for s in done for c in RECORD_COMMANDS) else "")
     expected = " ".join(fens[-1].split()[:4]) if fens else None
     code, output, _ = run(program, folder, ["c"], "fen\nquit\n", timeout=60)
     got = fen_lines(output)
     got = " ".join(got[-1].split()[:4]) if got else None
-    lost = 1 if (expected is not None and got != expected) else 0
+    lost = 1 if (expected is not None and not same_position(got, expected)) else 0
     extra = [n for n in os.listdir(folder) if ".part-" in n or ".build-" in n]
     table.add(row, **{"files lost": lost, "leftovers": 1 if extra else 0, "success wrongly reported": 0,
                       "crashes": 1 if (crash or crashed(code, None)) else 0, "hangs": 1 if (hang or code is None) else 0})
@@ -676,7 +700,9 @@ def main():
                 table = Table()
                 for t in pool.map(kill_trial, [(program, work, rng.randrange(1 << 30)) for _ in range(n_kills)]):
                     table.merge(t)
-                table.show("kill -9, then c, by the last command before the kill: %d" % n_kills)
+                table.rows = collections.OrderedDict(sorted(table.rows.items()))
+                table.show("kill -9, then c, by the last command before the kill: %d\n"
+                           "  (* : the sequence had white, black, reset 0 or a read from the keyboard)" % n_kills)
                 faults += table.faults()
             if "stream" in only:
                 books = os.path.join(work, "streams-book.bin")
