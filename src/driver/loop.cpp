@@ -45,6 +45,13 @@ static void ReadGameToken() {
   }
 }
 
+// The program was mated or stalemated: the game is over, and the side to
+// move stays the one that has no move, as the records show it.
+static void GameIsOver() {
+  const bool mated = Attacked(wtm ? position[0].white_king : position[0].black_king, 0, !wtm) != 0;
+  Print(0, "the game is over (%s); \"new\" starts a new game.\n", mated ? "checkmate" : "stalemate");
+}
+
 // Step 2: the input loop.  Returns the opponent's move, or 0 for "move"/"go".
 static Move OpponentMove() {
   for (;;) {
@@ -88,6 +95,11 @@ static Move OpponentMove() {
       continue;
     }
     if (made_predicted_move) return ponder_move;
+    // A finished game takes no further move, from either side.
+    if (over) {
+      GameIsOver();
+      continue;
+    }
     if (std::strcmp(input, "move") == 0 || std::strcmp(input, "go") == 0) return 0;
     // Step 2.9: a move.  A server may report a move of the side that was
     // not expected to move.
@@ -205,7 +217,8 @@ static void ProgramMove(Move opponent_move) {
   pv[0] = pv[1];
   thinking = 0;
   last_value = value;
-  if (pv[0].path_length == 0) {
+  const bool moved = pv[0].path_length != 0;
+  if (!moved) {
     // Step 5.5: no legal move.
     fputs(Reverse(), stdout);
     if (value == -65535) {
@@ -222,9 +235,13 @@ static void ProgramMove(Move opponent_move) {
   } else {
     PlayProgramMove(pv[0].path[1], value);
   }
-  // Steps 7 and 8: the other side's turn, and a check of the position.
-  wtm = !wtm;
-  if (wtm) move_number++;
+  // Steps 7 and 8: the other side's turn, and a check of the position.  A
+  // turn that made no move (a mate or stalemate on the board) stays where it
+  // is: the game ends with the side that cannot move to move.
+  if (moved) {
+    wtm = !wtm;
+    if (wtm) move_number++;
+  }
   ValidatePosition(0);
   // Step 9: reports to the server.
   if (nodes_searched) {

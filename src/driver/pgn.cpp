@@ -155,8 +155,9 @@ std::string PgnText() {
   text += "[Event \"?\"]\n[Site \"?\"]\n";
   text += std::string("[Date \"") + date + "\"]\n";
   text += "[Round \"?\"]\n";
-  text += "[White \"" + (wtm ? human : std::string("Pellik")) + "\"]\n";
-  text += "[Black \"" + (wtm ? std::string("Pellik") : human) + "\"]\n";
+  const int human_white = HumanSide();
+  text += "[White \"" + (human_white ? human : std::string("Pellik")) + "\"]\n";
+  text += "[Black \"" + (human_white ? std::string("Pellik") : human) + "\"]\n";
   text += std::string("[Result \"") + result + "\"]\n";
   if (game.set_up) {
     char fen[128];

@@ -14,6 +14,7 @@
 #include "common/input.h"
 #include "common/wholefile.h"
 #include "driver/command.h"
+#include "driver/protocol.h"
 #include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
@@ -265,6 +266,20 @@ int OptionHistory(OptionValues&) {
   return 1;
 }
 
+int HumanSide() { return over ? !wtm : wtm; }
+
+// The result of a game that ended on the board, for the end of a game score;
+// none while the game goes on (or while a search uses the position records
+// the test needs).
+static const char* FinishedResult() {
+  if (Busy()) return nullptr;
+  switch (GameOutcome()) {
+    case game_checkmate: return wtm ? "0-1" : "1-0";
+    case game_stalemate: return "1/2-1/2";
+    default: return nullptr;
+  }
+}
+
 int OptionSavegame(OptionValues& values) {
   FILE* out = stdout;
   char name[TOKEN_SIZE];
@@ -280,7 +295,8 @@ int OptionSavegame(OptionValues& values) {
       return 1;
     }
   }
-  fprintf(out, wtm ? "[ human vs Pellik ]\n" : "[ Pellik vs human ]\n");
+  // The program plays the other side of the one it waits for.
+  fprintf(out, HumanSide() ? "[ human vs Pellik ]\n" : "[ Pellik vs human ]\n");
   char line[256] = "";
   int played = GameLength();
   for (int k = 0; k < played; k++) {
@@ -295,6 +311,10 @@ int OptionSavegame(OptionValues& values) {
       fprintf(out, "%s\n", line);
       line[0] = 0;
     }
+  }
+  if (const char* result = FinishedResult()) {
+    std::size_t length = std::strlen(line);
+    std::snprintf(line + length, sizeof line - length, "%s", result);
   }
   if (line[0]) fprintf(out, "%s\n", line);
   // A full disk must not pass for a saved game.

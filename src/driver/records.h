@@ -40,6 +40,10 @@ int IsOwnRecord(const char* name);
 void RefuseOwnRecord(const char* name);
 // Replays the moves of game.NNN (number id), the game being continued.
 void ReplayGameFile(int id);
+// The side the person at the console plays: the side to move, but for a
+// game the program has lost or drawn on the board, where the side without a
+// move is the program's.
+int HumanSide();
 
 // The game file holds half-move k (0 is White's first move) in the ten
 // characters at offset 10 k, right-aligned.

@@ -125,10 +125,13 @@ TEST(Game, AtTheConsoleToCheckmate) {
     std::size_t from = program.output().size();
     program.Write(ours + "\n");
     // Black answers at this move number, and then it is White's turn at the
-    // next, whether Black could move or not.
+    // next; when Black has no move the game is over and Black stays to move.
     int n = referee.move_number();
-    ASSERT_TRUE(
-        program.WaitUntil([&](const std::string& out) { return EndsWith(out, Prompt(1, n + 1)); }, 60))
+    ASSERT_TRUE(program.WaitUntil(
+        [&](const std::string& out) {
+          return EndsWith(out, Prompt(1, n + 1)) || (EndsWith(out, "checkmate\n" + Prompt(0, n)));
+        },
+        60))
         << program.Since(from);
     std::string reply = program.Since(from);
     std::smatch m;
@@ -424,6 +427,50 @@ std::string LastBoard(const std::string& out) {
 
 // A game that began from a set-up position is continued from it, with every
 // move played since: by "setboard", by "edit", and with Black to move first.
+// A game the program loses or draws on the board is over: no side moves
+// again, and every record ends with the mate or stalemate and its result.
+TEST(Game, AGameLostOnTheBoardTakesNoFurtherMove) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* move;
+    const char* over;
+    const char* fen;
+    const char* movetext;
+    const char* result;
+  } cases[] = {
+      {"checkmate", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w", "Ra8", "checkmate",
+       "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 1 1", "1. Ra8# 1-0", "1-0"},
+      {"stalemate", "7k/8/6Q1/8/8/8/8/K7 w", "Qf7", "stalemate", "7k/5Q2/8/8/8/8/8/K7 b - - 1 1",
+       "1. Qf7 1/2-1/2", "1/2-1/2"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    int status = 0;
+    const std::string script = std::string("setboard ") + c.setup + "\n" + c.move +
+                               "\nKb1\nKf1\ngo\nhistory\nfen\npgn out.pgn\nquit\n";
+    std::string out =
+        RunAtConsole(folder.path(), {"sd=2", "ansi=off", "ponder=off", "verbose=0"}, script, &status);
+    EXPECT_EQ(status, 0) << c.name;
+    // Neither side's move, nor "go", is taken after the end.
+    const std::string over = std::string("the game is over (") + c.over + "); \"new\" starts a new game.\n";
+    std::size_t said = 0;
+    for (std::size_t at = out.find(over); at != std::string::npos; at = out.find(over, at + 1)) said++;
+    EXPECT_EQ(said, 3u) << c.name << "\n" << out;
+    EXPECT_NE(out.find("Black(1):     white       black\n  1  " + std::string(c.move)), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(std::string("Black(1): ") + c.fen + "\n"), std::string::npos) << out;
+    std::string pgn = FileText(folder.File("out.pgn"));
+    EXPECT_NE(pgn.find(std::string("[Result \"") + c.result + "\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find(std::string("[FEN \"") + c.setup + " - - 0 1\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find(std::string("\n") + c.movetext + "\n"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[White \"human\"]\n[Black \"Pellik\"]"), std::string::npos) << pgn;
+    // Continued, the game stands where it ended.
+    std::string again = RunAtConsole(folder.path(), {"c", "ansi=off", "ponder=off"}, "fen\nquit\n", &status);
+    EXPECT_NE(again.find(c.fen), std::string::npos) << again;
+  }
+}
+
 TEST(Game, ContinuedFromASetUpPosition) {
   struct Case {
     const char* name;
