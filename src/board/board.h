@@ -424,16 +424,25 @@ bool ProcessorHasBitInstructions();
 // Position set-up and checking.
 void InitializeChessBoard(BoardState* record);
 void SetChessBitBoards(BoardState* record);
+// The two numbers that may end a description line, as in Forsyth-Edwards
+// notation: the half-moves since the last capture or pawn move, and the
+// move number.  -1 for a number the line does not give.  Set-up only reads
+// them; the caller decides what they change.
+struct BoardCounters {
+  int halfmoves = -1;
+  int move_number = -1;
+};
 // Reads one description line from input_stream and sets it up
 // (SetBoardFromText), echoing the line to the log, or to the screen when it
 // comes from a file.  Returns what SetBoardFromText returns.
-int SetBoard();
+int SetBoard(BoardCounters* counters = nullptr);
 // Parses one description line into position[0]; the line is not logged or
 // echoed.  A fresh repetition history starts with it.  Returns 1 when the
 // board replaced position[0], 0 when it was refused (nothing changed).
 // What the search learned about earlier positions stays: the caller forgets
-// it (ForgetSearchMemory).
-int SetBoardFromText(const char* text);
+// it (ForgetSearchMemory).  The counters that end the line, when asked for,
+// are stored in *counters.
+int SetBoardFromText(const char* text, BoardCounters* counters = nullptr);
 void ValidatePosition(int ply);
 // The checks of ValidatePosition without stopping: 1 when the record is
 // consistent; findings are printed unless quiet.

@@ -160,7 +160,7 @@ static const char* UnplayableBoard(const std::int8_t (&board)[64]) {
   return nullptr;
 }
 
-int SetBoardFromText(const char* text) {
+int SetBoardFromText(const char* text, BoardCounters* counters) {
   std::int8_t board[64] = {};
   const char* p = text;
   // Step 2: the board, rank 8 first.
@@ -209,13 +209,28 @@ int SetBoardFromText(const char* text) {
     if (*p) p++;
   }
   // Step 4: castling rights and the en-passant square.  A "-" standing
-  // alone is Forsyth-Edwards notation's "none" for either and is passed over.
+  // alone is Forsyth-Edwards notation's "none" for either and is passed over;
+  // the first two numbers standing alone are its two counters.
   int w_castle = 0, b_castle = 0, enpassant = -1;
+  int numbers[2] = {-1, -1}, counted = 0;
   while (*p == ' ' || *p == '\t') p++;
   const char* rights = p;
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   for (; *p; p++) {
     if (*p == '-' && (p == rights || blank(p[-1])) && (!p[1] || blank(p[1]))) continue;
+    if (*p >= '0' && *p <= '9' && (p == rights || blank(p[-1])) && counted < 2) {
+      const char* end = p;
+      long value = 0;
+      while (*end >= '0' && *end <= '9') {
+        if (value < 1000000) value = value * 10 + (*end - '0');
+        end++;
+      }
+      if (!*end || blank(*end)) {
+        numbers[counted++] = static_cast<int>(value);
+        p = end - 1;
+        continue;
+      }
+    }
     if (*p == 'K')
       w_castle |= 1;
     else if (*p == 'Q')
@@ -250,10 +265,14 @@ int SetBoardFromText(const char* text) {
     repetition_head = 0;
   }
   root.rule_50_moves = 0;
+  if (counters) {
+    counters->halfmoves = numbers[0];
+    counters->move_number = numbers[1];
+  }
   return 1;
 }
 
-int SetBoard() {
+int SetBoard(BoardCounters* counters) {
   char line[80];
   ReadInputLine(line, sizeof line);
   if (input_stream == stdin) {
@@ -261,5 +280,5 @@ int SetBoard() {
   } else {
     Print(0, "%s\n", line);
   }
-  return SetBoardFromText(line);
+  return SetBoardFromText(line, counters);
 }

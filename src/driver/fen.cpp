@@ -12,9 +12,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/game.h"
 #include "driver/command.h"
+#include "driver/records.h"
 
 static void Fail(char* error, int size, const char* reason) {
   if (size > 0) std::snprintf(error, static_cast<std::size_t>(size), "%s", reason);
@@ -279,6 +281,7 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
   fen.record = record;
   fen.wtm = white_to_move;
   fen.move_number = static_cast<int>(fullmove);
+  fen.halfmove_clock = static_cast<int>(halfmoves);
   return 1;
 }
 
@@ -299,7 +302,29 @@ void SetGamePosition(const FenPosition& fen) {
   over = 0;
 }
 
-void FormatFen(const BoardState& record, int white_to_move, int number, char* text, int size) {
+// Whether a pawn of the side to move can take en passant on the record's
+// target square without leaving its own king in check (a pawn pinned along
+// the rank of the two pawns, or to its king, cannot).
+static bool EnPassantCaptureLegal(const BoardState& record, int white_to_move) {
+  if (!record.enpassant_target) return false;
+  const int target = FirstOne(record.enpassant_target);
+  const int victim = white_to_move ? target - 8 : target + 8;
+  const int own_pawn = white_to_move ? pawn : -pawn;
+  for (int step : {-1, 1}) {
+    const int from = victim + step;
+    if (from < 0 || from > 63 || Rank(from) != Rank(victim) || record.board[from] != own_pawn) continue;
+    BoardState after = record;
+    after.board[from] = 0;
+    after.board[victim] = 0;
+    after.board[target] = static_cast<std::int8_t>(own_pawn);
+    after.enpassant_target = 0;
+    SetChessBitBoards(&after);
+    if (!AttackedIn(after, white_to_move ? after.white_king : after.black_king, !white_to_move)) return true;
+  }
+  return false;
+}
+
+void FormatFen(const BoardState& record, int white_to_move, int number, char* text, int size, int halfmoves) {
   char fen[128];
   int n = 0;
   for (int rank = 7; rank >= 0; rank--) {
@@ -327,7 +352,7 @@ void FormatFen(const BoardState& record, int white_to_move, int number, char* te
   if (record.b_castle & 2) fen[n++] = 'q';
   if (n == rights_start) fen[n++] = '-';
   fen[n++] = ' ';
-  if (record.enpassant_target) {
+  if (EnPassantCaptureLegal(record, white_to_move)) {
     int s = FirstOne(record.enpassant_target);
     fen[n++] = static_cast<char>('a' + File(s));
     fen[n++] = static_cast<char>('1' + Rank(s));
@@ -335,13 +360,13 @@ void FormatFen(const BoardState& record, int white_to_move, int number, char* te
     fen[n++] = '-';
   }
   fen[n] = 0;
-  int halfmoves = record.rule_50_moves < 0 ? 127 : record.rule_50_moves;
+  if (halfmoves < 0) halfmoves = record.rule_50_moves < 0 ? 127 : record.rule_50_moves;
   std::snprintf(text, static_cast<std::size_t>(size), "%s %d %d", fen, halfmoves, number);
 }
 
 int OptionFen(OptionValues&) {
   char text[128];
-  FormatFen(position[0], wtm, move_number, text, sizeof text);
+  FormatFen(position[0], wtm, move_number, text, sizeof text, GameHalfmoveClock());
   printf("%s\n", text);
   return 1;
 }

@@ -9,6 +9,9 @@ struct FenPosition {
   BoardState record;  // complete: every derived field set
   int wtm;
   int move_number;
+  // Half-moves since the last capture or pawn move, as the text gives it
+  // (the record's own fifty-move counter stops at 100).
+  int halfmove_clock = 0;
 };
 inline constexpr int FEN_ERROR_SIZE = 96;
 // Reads "board side castling en-passant [half-moves [move-number]]".  1 when
@@ -18,7 +21,10 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size);
 // Makes a parsed position the game position (position[0], wtm, move_number)
 // with a fresh repetition history.
 void SetGamePosition(const FenPosition& fen);
-// The FEN of a record with the given side to move and move number.
-void FormatFen(const BoardState& record, int white_to_move, int number, char* text, int size);
+// The FEN of a record with the given side to move, move number and
+// half-move clock (-1: the record's own fifty-move counter).  An en-passant
+// square is written only when a capture there is legal.
+void FormatFen(const BoardState& record, int white_to_move, int number, char* text, int size,
+               int halfmoves = -1);
 
 #endif  // PELLIK_DRIVER_FEN_H

@@ -144,7 +144,7 @@ int ReadGameStart(const char* line, int silent) {
     return 0;
   }
   SetGamePosition(fen);
-  RecordGameStart();
+  RecordGameStart(fen.halfmove_clock);
   return 1;
 }
 
@@ -260,7 +260,8 @@ static bool InitialPosition() {
 void WriteGameHeader() {
   if (!history_file || !game_set_up) return;
   char fen[128], line[160];
-  FormatFen(game_start.record, game_start.wtm, game_start.move_number, fen, sizeof fen);
+  FormatFen(game_start.record, game_start.wtm, game_start.move_number, fen, sizeof fen,
+            game_start.halfmove_clock);
   int length = std::snprintf(line, sizeof line, "[FEN \"%s\"]", fen);
   // Blanks up to a whole number of slots, the line end last.
   while (length < static_cast<int>(sizeof line) - 2 && (length + 1) % 10 != 0) line[length++] = ' ';
@@ -275,9 +276,9 @@ void WriteGameHeader() {
   fflush(history_file);
 }
 
-void RecordGameStart() {
+void RecordGameStart(int halfmoves) {
   later_count = 0;
-  if (InitialPosition()) {
+  if (InitialPosition() && halfmoves <= 0) {
     game_set_up = false;
     header_size = 0;
     return;
@@ -286,6 +287,8 @@ void RecordGameStart() {
   game_start.record = position[0];
   game_start.wtm = wtm;
   game_start.move_number = move_number;
+  game_start.halfmove_clock =
+      halfmoves >= 0 ? halfmoves : (position[0].rule_50_moves < 0 ? 127 : position[0].rule_50_moves);
   WriteGameHeader();
 }
 
@@ -297,8 +300,33 @@ void ForgetGameStart() {
 
 int GameStartFen(char* text, int size) {
   if (!game_set_up) return 0;
-  FormatFen(game_start.record, game_start.wtm, game_start.move_number, text, size);
+  FormatFen(game_start.record, game_start.wtm, game_start.move_number, text, size, game_start.halfmove_clock);
   return 1;
+}
+
+// A move as the game file holds it (the program's notation) starts the
+// count again when it moves a pawn (its text begins with the file) or
+// captures.
+static bool IrreversibleText(const char* text) {
+  return (text[0] >= 'a' && text[0] <= 'h') || std::strchr(text, 'x') != nullptr;
+}
+
+int GameFirstSlot() { return game_set_up ? 2 * game_start.move_number - game_start.wtm - 1 : 0; }
+
+int GameHalfmoveClock() {
+  const int engine_count = position[0].rule_50_moves < 0 ? 127 : position[0].rule_50_moves;
+  if (!history_file) return engine_count;
+  int clock = game_set_up ? game_start.halfmove_clock : 0;
+  for (int k = GameFirstSlot(); k < GameLength(); k++) {
+    char text[TOKEN_SIZE];
+    // A record that does not hold the whole game: the engine's count is the
+    // best there is.
+    if (!ReadGameMove(k, text, sizeof text)) return engine_count;
+    clock = IrreversibleText(text) ? 0 : clock + 1;
+  }
+  // The engine's counter restarts at least as often as the clock; a record
+  // that says otherwise is not the game's.
+  return clock >= engine_count ? clock : engine_count;
 }
 
 void SetGameStartPosition() {

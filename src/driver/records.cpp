@@ -255,7 +255,8 @@ int OptionForce(OptionValues& values) {
 int OptionHistory(OptionValues&) {
   puts("    white       black");
   int played = GameLength();
-  for (int k = 0; k < played; k++) {
+  // A game set up at a later move begins with that move's line.
+  for (int k = GameFirstSlot() & ~1; k < played; k++) {
     char text[TOKEN_SIZE];
     ReadGameMove(k, text, sizeof text);
     if (k % 2 == 0) printf("%3d", k / 2 + 1);
@@ -299,7 +300,7 @@ int OptionSavegame(OptionValues& values) {
   fprintf(out, HumanSide() ? "[ human vs Pellik ]\n" : "[ Pellik vs human ]\n");
   char line[256] = "";
   int played = GameLength();
-  for (int k = 0; k < played; k++) {
+  for (int k = GameFirstSlot() & ~1; k < played; k++) {
     char text[TOKEN_SIZE];
     ReadGameMove(k, text, sizeof text);
     std::size_t length = std::strlen(line);

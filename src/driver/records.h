@@ -64,8 +64,9 @@ int GameRecordEmpty();
 // with a line naming it («[FEN "..."]», a whole number of slots long).
 // The game position (position[0], wtm, move_number) becomes the start of the
 // game: its line is written when it is not the initial position.  The
-// callers cut the file after it (TrimGameFile).
-void RecordGameStart();
+// callers cut the file after it (TrimGameFile).  halfmoves is the position's
+// half-move clock (-1: the fifty-move counter of position[0]).
+void RecordGameStart(int halfmoves = -1);
 // The game starts from the initial position again (nothing is written).
 void ForgetGameStart();
 // Writes the line of the set-up position (when there is one) at the start of
@@ -80,6 +81,14 @@ int ReadGameStart(const char* line, int silent);
 int GameStartFen(char* text, int size);
 // Makes the start of the game the game position, for a replay of its moves.
 void SetGameStartPosition();
+// The slot of the first move of the game (past the blank slots that stand
+// for the moves before a set-up position).
+int GameFirstSlot();
+// The half-moves since the last capture or pawn move in the game position,
+// counted on the record from the start of the game (the engine's own
+// fifty-move counter also restarts when castling rights change, and stops
+// at 127).
+int GameHalfmoveClock();
 
 // The later line: the moves that "reset" took back are kept for this
 // session, so that a reset forward plays them again; moves written over

@@ -291,10 +291,19 @@ int OptionSearch(OptionValues& values) {
 
 int OptionSetboard(OptionValues&) {
   if (Busy()) return 2;
-  if (SetBoard()) {
+  BoardCounters counters;
+  if (SetBoard(&counters)) {
     ForgetSearchMemory();
+    // The counters of a full description: the fifty-move count (which the
+    // fifty-move rule needs only up to 100) and the move number.  The
+    // repetition history before the position is empty.
+    if (counters.halfmoves >= 0) {
+      position[0].rule_50_moves = static_cast<std::int8_t>(std::min(counters.halfmoves, 100));
+      if (!wtm) repetition_list[0] = 0;
+    }
+    if (counters.move_number >= 0) move_number = std::clamp(counters.move_number, 1, 99999);
     // A new game from this position: the game file names it first.
-    RecordGameStart();
+    RecordGameStart(counters.halfmoves >= 0 ? counters.halfmoves : 0);
     TrimGameFile(GameLength());
   }
   PredictionReset();
@@ -352,9 +361,17 @@ int OptionTest(OptionValues& values) {
   // is finished with.
   if (input_stream != stdin) fclose(input_stream);
   input_stream = suite;
+  const std::uint64_t key_before = position[0].hash_key;
+  const int side_before = wtm;
   Test();
   if (input_stream == suite) fclose(suite);
   input_stream = stdin;
+  // The suite's last position is the game position now, and so the start of
+  // the game in its record.
+  if (position[0].hash_key != key_before || wtm != side_before) {
+    RecordGameStart(0);
+    TrimGameFile(GameLength());
+  }
   PredictionReset();
   return 1;
 }

@@ -154,14 +154,11 @@ TEST_F(SetBoardTest, BadSideMeansBlackToMove) {
 }
 
 TEST_F(SetBoardTest, StrayCharactersAreReportedOnceEach) {
-  // A "-" inside the castling letters and the digits of move counters are
-  // stray; a "-" standing alone is the "none" of Forsyth-Edwards notation.
+  // A "-" inside the castling letters is stray; a "-" standing alone is the
+  // "none" of Forsyth-Edwards notation, and the two counters are its own.
   testing::internal::CaptureStdout();
   SetBoardFromText("r3k2r/8/8/8/8/8/8/R3K2R w KQ-kq - 0 1");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "position ok, color/castle/enpassant is bad.\n"
-            "position ok, color/castle/enpassant is bad.\n"
-            "position ok, color/castle/enpassant is bad.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "position ok, color/castle/enpassant is bad.\n");
   EXPECT_EQ(position[0].w_castle, 3);
   EXPECT_EQ(position[0].b_castle, 3);
   EXPECT_EQ(PositionConsistent(position[0], 1), 1);
@@ -170,6 +167,39 @@ TEST_F(SetBoardTest, StrayCharactersAreReportedOnceEach) {
     testing::internal::CaptureStdout();
     SetBoardFromText(stray);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "") << stray;
+  }
+}
+
+// The two numbers that end a full Forsyth-Edwards description are read, not
+// reported; a third number, or digits run into other characters, are stray.
+TEST_F(SetBoardTest, TheCountersOfAFullDescriptionAreRead) {
+  struct Case {
+    const char* text;
+    int halfmoves, move_number;
+    int complaints;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 1, 0},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 37 112", 37, 112, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 130 67", 130, 67, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 5", 5, -1, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w", -1, -1, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 1 2 3", 1, 2, 1},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 1x 2", 2, -1, 2},
+  };
+  for (const Case& c : cases) {
+    BoardCounters counters;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SetBoardFromText(c.text, &counters), 1) << c.text;
+    std::string said = testing::internal::GetCapturedStdout();
+    int complaints = 0;
+    for (std::size_t at = said.find("is bad."); at != std::string::npos; at = said.find("is bad.", at + 1))
+      complaints++;
+    EXPECT_EQ(complaints, c.complaints) << c.text << ": " << said;
+    EXPECT_EQ(counters.halfmoves, c.halfmoves) << c.text;
+    EXPECT_EQ(counters.move_number, c.move_number) << c.text;
+    // Set-up itself starts the fifty-move count afresh; the caller decides.
+    EXPECT_EQ(position[0].rule_50_moves, 0) << c.text;
   }
 }
 

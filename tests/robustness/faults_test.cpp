@@ -146,11 +146,13 @@ TEST(CommandFiles, AFileWithoutExitHandsBackToTheKeyboard) {
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   // Both moves of the file were played, and the keyboard's "history" and
   // "quit" were obeyed.
-  std::string after_file = outcome.output.substr(0, outcome.output.find("title"));
+  std::string after_file = outcome.output.substr(0, outcome.output.find("======"));
   std::vector<std::string> game = HistoryMoves(after_file);
   ASSERT_EQ(game.size(), 4u) << outcome.output;
   EXPECT_EQ(game[0], "e4");
   EXPECT_EQ(game[2], "d4");
+  // The suite left its position as the game position: the game starts there.
+  EXPECT_TRUE(HistoryMoves(outcome.output).empty()) << outcome.output;
   EXPECT_NE(outcome.output.find("execution complete."), std::string::npos) << outcome.output;
 }
 
