@@ -19,8 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/board.h"
 #include "common/game.h"
@@ -53,6 +55,9 @@ static int later_from = 0;
 // front end's session has not begun a game (0 when they are open).
 static bool files_are_new = false;
 static int suspended_id = 0;
+// The name of the open game file, empty for a scratch file: a record that is
+// rewritten from its start is written whole beside it and renamed over it.
+static char game_file_name[64] = "";
 
 static bool Exists(const char* name) {
   struct stat status;
@@ -92,6 +97,7 @@ void CloseLogFiles() {
   if (history_file) fclose(history_file);
   log_file = nullptr;
   history_file = nullptr;
+  game_file_name[0] = 0;
 }
 
 int OpenLogFiles(int id) {
@@ -104,9 +110,12 @@ int OpenLogFiles(int id) {
   log_file = fopen(log_name, "wx");
   if (!log_file) printf("unable to open log file %s.\n", log_name);
   history_file = fopen(game_name, "w+x");
+  game_file_name[0] = 0;
   if (!history_file) {
     printf("unable to open game file %s.\n", game_name);
     history_file = ScratchGameFile();
+  } else {
+    std::snprintf(game_file_name, sizeof game_file_name, "%s", game_name);
   }
   files_are_new = log_file && history_file;
   suspended_id = 0;
@@ -120,6 +129,7 @@ void RunWithoutLogFiles() {
   printf("all log numbers 1-%d are in use; no log or game file is written.\n", max_log_id);
   log_file = nullptr;
   history_file = ScratchGameFile();
+  game_file_name[0] = 0;
   header_size = 0;
   if (game_set_up) WriteGameHeader();
 }
@@ -188,6 +198,7 @@ int ReopenLogFiles(int id) {
   log_id = id;
   log_file = log;
   history_file = game;
+  std::snprintf(game_file_name, sizeof game_file_name, "%s", game_name);
   return 1;
 }
 
@@ -237,6 +248,7 @@ void ResumeLogFiles() {
   // Every number is taken: the game is kept for this run only (nothing is
   // said, the front end reads standard output).
   history_file = tmpfile();
+  game_file_name[0] = 0;
   header_size = 0;
   if (game_set_up) WriteGameHeader();
 }
@@ -257,6 +269,36 @@ static bool InitialPosition() {
          !position[0].enpassant_target;
 }
 
+// A fresh record of `size` bytes of `text` for the game file: written whole
+// into a new file beside it and renamed over it, so that the file on disk is
+// at every moment either the old game or the new one.  A scratch file (or a
+// folder where no new file can be made) is rewritten in place.
+static void ReplaceGameRecord(const char* text, std::size_t size) {
+  if (game_file_name[0]) {
+    char temporary[80];
+    std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", game_file_name);
+    int descriptor = mkstemp(temporary);
+    FILE* fresh = descriptor >= 0 ? fdopen(descriptor, "w+") : nullptr;
+    if (descriptor >= 0 && !fresh) close(descriptor);
+    if (fresh) {
+      // The new file gets the old one's permissions.
+      struct stat status;
+      if (fstat(fileno(history_file), &status) == 0) fchmod(fileno(fresh), status.st_mode & 07777);
+      bool written = fwrite(text, 1, size, fresh) == size && fflush(fresh) == 0;
+      if (written && rename(temporary, game_file_name) == 0) {
+        fclose(history_file);
+        history_file = fresh;
+        return;
+      }
+      fclose(fresh);
+      unlink(temporary);
+    }
+  }
+  if (ftruncate(fileno(history_file), 0) != 0 || fseek(history_file, 0, SEEK_SET) != 0) return;
+  fwrite(text, 1, size, history_file);
+  fflush(history_file);
+}
+
 void WriteGameHeader() {
   if (!history_file || !game_set_up) return;
   char fen[128], line[160];
@@ -268,12 +310,11 @@ void WriteGameHeader() {
   line[length++] = '\n';
   line[length] = 0;
   header_size = length;
-  if (fseek(history_file, 0, SEEK_SET) != 0) return;
-  fputs(line, history_file);
   // The slots before the first move of the set-up position hold no move.
+  std::string record(line);
   int first_move = 2 * game_start.move_number - game_start.wtm - 1;
-  for (int k = 0; k < first_move; k++) fputs("          ", history_file);
-  fflush(history_file);
+  record.append(10 * static_cast<std::size_t>(first_move), ' ');
+  ReplaceGameRecord(record.data(), record.size());
 }
 
 void RecordGameStart(int halfmoves) {
@@ -429,6 +470,7 @@ void WriteGameMove(int half_move, const char* text, int trailing_blank) {
   if (!scratch) return;
   fclose(history_file);
   history_file = scratch;
+  game_file_name[0] = 0;
 }
 
 int ReadGameMove(int half_move, char* text, int size) {

@@ -285,7 +285,9 @@ constexpr Text setboard_text = {
     "after the final \"/\" come a blank and the side to move, w or",
     "b.  then may follow the castling rights, K and Q for white",
     "(king side, queen side) and k and q for black, and a square",
-    "such as e3 on which a pawn may be captured en passant.  for",
+    "such as e3 on which a pawn may be captured en passant, and",
+    "the two numbers of forsyth-edwards notation: the half-moves",
+    "since the last capture or pawn move and the move number.  for",
     "example:",
     "",
     "                  K2R/PPP////q/5ppp/7k/ b",
@@ -384,7 +386,10 @@ constexpr Text colour_text = {
     "gives the move to white (or black) in the current position",
     "and leaves force mode.  the pieces stay where they are.  use",
     "it after setting up a position, then enter \"go\" to let the",
-    "program play the side to move.",
+    "program play the side to move.  before the first move the",
+    "game simply starts with that side to move; later the other",
+    "side's turn is passed, and the game file, history and the",
+    "game scores show the pass as \"--\".",
 };
 
 constexpr Text display_text = {
@@ -480,9 +485,10 @@ constexpr Text fen_text = {
     "displays the current position in forsyth-edwards notation:",
     "the board, the side to move, the castling rights, the",
     "en-passant square, the half-moves since the last capture or",
-    "pawn move, and the move number.  setboard reads the same text",
-    "without the two numbers; the setboard of xboard and the",
-    "position fen of uci read all of it.",
+    "pawn move, and the move number.  setboard reads the same text,",
+    "with the two numbers or without them, as do the setboard of",
+    "xboard and the position fen of uci.  an en-passant square is",
+    "written only when a pawn can take there.",
 };
 
 constexpr Text force_text = {
@@ -648,6 +654,8 @@ constexpr Text read_text = {
 constexpr Text reset_text = {
     "reset n",
     "takes the game back to move n, with the same side to move.",
+    "reset 0 keeps the position and counts it as move 1: the game",
+    "starts there from now on.",
 };
 
 constexpr Text resign_text = {

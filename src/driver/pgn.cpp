@@ -104,16 +104,27 @@ bool ReplayRecord(PgnGame& game) {
   for (int k = first; k < played; k++) {
     char text[TOKEN_SIZE];
     if (!ReadGameMove(k, text, sizeof text)) return false;
-    const Move move = InputMove(text, 1, side, 1);
-    if (!move) return false;
+    const bool pass = IsPassText(text);
+    const Move move = pass ? 0 : InputMove(text, 1, side, 1);
+    if (!move && !pass) return false;
     char number_text[16];
     if (side || k == first) {
       std::snprintf(number_text, sizeof number_text, side ? "%d." : "%d...", number);
       AddToken(game.moves, line_start, number_text);
     }
-    AddToken(game.moves, line_start, StandardMoveText(move, 1, side));
-    MakeMove(1, move, side);
-    position[1] = position[2];
+    if (pass) {
+      // A turn given up: "--", as PGN readers take a null move.
+      AddToken(game.moves, line_start, "--");
+      BoardState& p = position[1];
+      if (p.enpassant_target) {
+        p.hash_key ^= enpassant_random[FirstOne(p.enpassant_target)];
+        p.enpassant_target = 0;
+      }
+    } else {
+      AddToken(game.moves, line_start, StandardMoveText(move, 1, side));
+      MakeMove(1, move, side);
+      position[1] = position[2];
+    }
     side = !side;
     if (side) number++;
   }

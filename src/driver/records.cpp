@@ -19,10 +19,59 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
+// A turn given up, in the slot of the move it stands for.
+static constexpr const char* pass_text = "--";
+
 // The side to move has just played: hand the move to the other side.
 static void NextHalfMove() {
   wtm = !wtm;
   if (wtm) move_number++;
+}
+
+int IsPassText(const char* text) { return std::strcmp(text, pass_text) == 0; }
+
+// The game position with the other side to move and no en-passant capture
+// left over; its repetition history starts again (even slots hold
+// positions with White to move).
+static void TurnTheBoard(int side) {
+  BoardState& p = position[0];
+  if (p.enpassant_target) {
+    p.hash_key ^= enpassant_random[FirstOne(p.enpassant_target)];
+    p.enpassant_target = 0;
+  }
+  wtm = side;
+  if (wtm) {
+    repetition_head = 0;
+  } else {
+    repetition_list[0] = 0;
+    repetition_head = 1;
+  }
+  repetition_list[repetition_head] = p.hash_key;
+  over = 0;
+}
+
+void PassTurn() {
+  if (position[0].rule_50_moves >= 0 && position[0].rule_50_moves < 127) position[0].rule_50_moves++;
+  const int number = wtm ? move_number : move_number + 1;
+  TurnTheBoard(!wtm);
+  move_number = number;
+}
+
+void SetSideToMove(int side) {
+  if (side == wtm) return;
+  if (GameLength() <= GameFirstSlot()) {
+    // Nothing has been played yet: the game starts with the other side to
+    // move.
+    const int clock = GameHalfmoveClock();
+    TurnTheBoard(side);
+    RecordGameStart(clock);
+    TrimGameFile(GameLength());
+    return;
+  }
+  // Later the side to move gives up its turn, and the record says so.
+  WriteGameMove(GameLength(), pass_text, 0);
+  TrimGameFile(GameLength() + 1);
+  PassTurn();
 }
 
 // "new": the starting position, empty tables, and a fresh pair of files under
@@ -47,12 +96,17 @@ int OptionNew(OptionValues&) {
 }
 
 // Replays the first `count` half-moves of the game file from the start of
-// the game.  Stops at the end of the record or at a move that is not legal.
-static void ReplayGame(int count) {
+// the game.  Stops at the end of the record or at a move that is not legal;
+// the record is cut there unless it is to stay as it is for now.
+static void ReplayGame(int count, bool cut = true) {
   SetGameStartPosition();
   for (int k = GameLength(); k < count; k++) {
     char text[TOKEN_SIZE];
     if (!ReadGameMove(k, text, sizeof text)) break;
+    if (IsPassText(text)) {
+      PassTurn();
+      continue;
+    }
     Move move = InputMove(text, 0, wtm, 0);
     if (!move) {
       printf("ERROR!  move %s is illegal\n", text);
@@ -61,21 +115,16 @@ static void ReplayGame(int count) {
     MakeMoveRoot(move, wtm);
     NextHalfMove();
   }
-  TrimGameFile(GameLength());
+  if (cut) TrimGameFile(GameLength());
 }
 
-// "reset n": back to move n with the same side to move.
-int OptionReset(OptionValues& values) {
-  if (Busy()) return 2;
-  int n;
-  if (!NumberSetting(values, "reset n", &n)) return 1;
+// Back to move n with the same side to move; the record is cut there unless
+// it is to stay whole for now ("force" waiting for the move that replaces
+// the last one).
+static void ResetGame(int n, bool cut) {
   PredictionReset();
   last_mate_score = 0;
   over = 0;
-  if (n == 0) {
-    move_number = 1;
-    return 1;
-  }
   // Half-moves that lead to move n with the side to move unchanged; a number
   // beyond the game replays all of it.
   long count = 2L * n - wtm - 1;
@@ -92,12 +141,33 @@ int OptionReset(OptionValues& values) {
     RestoreLaterMoves(played, restored);
     played += restored;
   }
-  ReplayGame(count > played ? played : static_cast<int>(count));
+  ReplayGame(count > played ? played : static_cast<int>(count), cut);
   // The phase is judged on the root of the coming search.
   position[1] = position[0];
   root_wtm = wtm;
   Phase();
   last_move_in_book = move_number;
+}
+
+// "reset n": back to move n with the same side to move.
+int OptionReset(OptionValues& values) {
+  if (Busy()) return 2;
+  int n;
+  if (!NumberSetting(values, "reset n", &n)) return 1;
+  if (n == 0) {
+    // The position stays and is counted as move 1 from now on: the game
+    // starts here.
+    PredictionReset();
+    last_mate_score = 0;
+    over = 0;
+    if (move_number == 1) return 1;
+    const int clock = GameHalfmoveClock();
+    move_number = 1;
+    RecordGameStart(clock);
+    TrimGameFile(GameLength());
+    return 1;
+  }
+  ResetGame(n, true);
   return 1;
 }
 
@@ -134,6 +204,9 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
     move_number = 1;
     over = 0;
     ForgetGameStart();
+    // The record is the new game from now on, move by move; the game being
+    // continued is read from the record itself, which it writes again.
+    if (!own_game) TrimGameFile(0);
   }
   bool at_end = false;
   bool moved = false;
@@ -155,6 +228,14 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
       int length = std::snprintf(line, sizeof line, "%s", token);
       ReadLine(source, line + length, static_cast<int>(sizeof line) - length);
       if (!ReadGameStart(line, 0)) break;
+      continue;
+    }
+    // A turn given up, as game scores and the game file write it.
+    if (IsPassText(token)) {
+      if (!keyboard) printf("%s ", pass_text);
+      WriteGameMove(GameLength(), pass_text, 0);
+      PassTurn();
+      moved = true;
       continue;
     }
     // Move numbers, results and comments are passed over.
@@ -220,10 +301,11 @@ int OptionForce(OptionValues& values) {
   char replaced[TOKEN_SIZE];
   ReadGameMove(played - 1, replaced, sizeof replaced);
   int n = wtm ? move_number - 1 : move_number;
-  char command[TOKEN_SIZE];
-  std::snprintf(command, sizeof command, "reset=%d", n);
+  // Taken back on the board only: until the new move is there, the record
+  // keeps the move it replaces (a program stopped at the prompt below
+  // leaves the game as it was).
   wtm = !wtm;
-  Option(command);
+  ResetGame(n, false);
   bool carried = values.slash_value || values.equals_value;
   if (!carried && !InputBlankTest() && input_stream == stdin) {
     printf(wtm ? "force.White(%d): " : "force.Black(%d): ", n);
@@ -236,6 +318,8 @@ int OptionForce(OptionValues& values) {
   if (move) {
     const char* written = OutputMove(&move, 0, wtm);
     if (input_stream != stdin) puts(written);
+    // The replaced move goes, and the new one takes its slot.
+    TrimGameFile(2 * n - wtm - 1);
     WriteGameMove(2 * n - wtm - 1, written, 0);
     TrimGameFile(2 * n - wtm);
     MakeMoveRoot(move, wtm);
@@ -245,7 +329,7 @@ int OptionForce(OptionValues& values) {
     wtm = !wtm;
   } else {
     if (input_stream == stdin) puts("illegal move.");
-    // Put the taken-back move back, so that the game is exactly as before.
+    // The game is exactly as before.
     WriteGameMove(played - 1, replaced, 0);
     ReplayGame(played);
   }

@@ -40,6 +40,16 @@ int IsOwnRecord(const char* name);
 void RefuseOwnRecord(const char* name);
 // Replays the moves of game.NNN (number id), the game being continued.
 void ReplayGameFile(int id);
+// A turn given up without a move ("white" or "black" when the other side is
+// to move in a game under way) is recorded as "--" in the slot of its move,
+// as game scores write a null move; the replays pass the turn on it.
+int IsPassText(const char* text);
+// The side to move passes: the same position with the other side to move.
+void PassTurn();
+// "white" and "black": the side to move becomes `side`.  Before the first
+// move of the game the game simply starts with that side to move; later the
+// other side's turn is recorded as passed.
+void SetSideToMove(int side);
 // The side the person at the console plays: the side to move, but for a
 // game the program has lost or drawn on the board, where the side without a
 // move is the program's.

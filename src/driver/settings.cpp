@@ -101,7 +101,7 @@ int OptionWhite(OptionValues&) {
   // Changing the side to move under a running search would corrupt it.
   if (Busy()) return 2;
   PredictionReset();
-  wtm = 1;
+  SetSideToMove(1);
   force = 0;
   return 1;
 }
@@ -110,7 +110,7 @@ int OptionBlack(OptionValues&) {
   // Changing the side to move under a running search would corrupt it.
   if (Busy()) return 2;
   PredictionReset();
-  wtm = 0;
+  SetSideToMove(0);
   force = 0;
   return 1;
 }

@@ -500,4 +500,82 @@ TEST(Game, ContinuedFromASetUpPosition) {
   }
 }
 
+// The last position "fen" printed in a run's output.
+std::string LastFen(const std::string& out) {
+  static const std::regex fen(
+      R"(([1-8pnbrqkPNBRQK]+/){7}[1-8pnbrqkPNBRQK]+ [wb] [KQkq-]+ (-|[a-h][36]) \d+ \d+)");
+  std::string last;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), fen); it != std::sregex_iterator(); ++it)
+    last = it->str();
+  return last;
+}
+
+// Whatever commands made the game, "c" continues it from exactly where it
+// stood: the side to move changed without a move, the move number reset,
+// moves replaced, a position set up, moves typed after "read".
+TEST(Game, EveryRecordReplaysToTheGameItRecords) {
+  const std::vector<std::string> arguments = {"sd=1", "ansi=off", "ponder=off", "verbose=0"};
+  struct Case {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"black in the middle of the game", "d4\nblack\nc5\n"},
+      {"black then white", "e4\nblack\nwhite\n"},
+      {"black at the start", "black\ne5\n"},
+      {"reset 0", "e4\nreset 0\nd4\n"},
+      {"reset 0 then back", "e4\nreset 0\nNf3\nreset 1\n"},
+      {"force", "e4\nforce d4\n"},
+      {"read from the keyboard", "e4\nread\nNf3 d5 exit\n"},
+      {"setboard", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 7 40\nKd2\n"},
+      {"setboard then black", "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 7 40\nblack\nKd7\n"},
+      {"pondering", "ponder on\ne4\nd4\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    int status = 0;
+    std::string first =
+        RunAtConsole(folder.path(), arguments, std::string(c.script) + "fen\nquit\n", &status);
+    EXPECT_EQ(status, 0) << c.name;
+    const std::string before = LastFen(first);
+    ASSERT_NE(before, "") << c.name << "\n" << first;
+    std::string again = RunAtConsole(folder.path(), {"c", "ansi=off", "ponder=off"}, "fen\nquit\n", &status);
+    EXPECT_EQ(again.find("ERROR"), std::string::npos) << c.name << "\n" << again;
+    EXPECT_EQ(LastFen(again), before) << c.name << "\n" << FileText(folder.File("game.001"));
+  }
+}
+
+// Stopped at any moment, the program leaves a record of a game really
+// played: killed at the prompt of "force", the game keeps the move it was
+// about to replace; killed while moves are typed after "read", the record
+// holds the new game so far and nothing of the old one.
+TEST(Game, AKilledProgramLeavesARecordOfAGameReallyPlayed) {
+  const std::vector<std::string> arguments = {"sd=1", "ansi=off", "ponder=off", "verbose=0"};
+  {
+    ScratchFolder folder;
+    Child program(folder.path(), arguments, CONSOLE);
+    program.Write("e4\nfen\n");
+    ASSERT_TRUE(program.WaitUntil([](const std::string& out) { return !LastFen(out).empty(); }, 60));
+    const std::string before = LastFen(program.output());
+    program.Write("force\n");
+    ASSERT_TRUE(program.WaitFor("force.Black(1): ", 0, 60).found) << program.output();
+    program.Kill();
+    int status = 0;
+    std::string again = RunAtConsole(folder.path(), {"c", "ansi=off", "ponder=off"}, "fen\nquit\n", &status);
+    EXPECT_EQ(LastFen(again), before) << again;
+  }
+  {
+    ScratchFolder folder;
+    Child program(folder.path(), arguments, CONSOLE);
+    program.Write("Nf3\nd4\nfen\n");
+    ASSERT_TRUE(program.WaitUntil([](const std::string& out) { return !LastFen(out).empty(); }, 60));
+    program.Write("read\ne4 e5\n");
+    ASSERT_TRUE(program.WaitFor("read.White(2): ", 0, 60).found) << program.output();
+    program.Kill();
+    EXPECT_EQ(GameFileMoves(FileText(folder.File("game.001"))), (std::vector<std::string>{"e4", "e5"}));
+    int status = 0;
+    std::string again = RunAtConsole(folder.path(), {"c", "ansi=off", "ponder=off"}, "fen\nquit\n", &status);
+    EXPECT_EQ(LastFen(again), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2") << again;
+  }
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/child.h"
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
 #include "driver/command.h"
+#include "driver/fen.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 
@@ -454,6 +456,98 @@ TEST_F(RecordTest, WithEveryNumberTakenNoFileIsOverwritten) {
   Play({"e4"});
   EXPECT_EQ(RunOption("history"), "    white       black\n  1  e4          ...\n");
   EXPECT_EQ(FileText(folder.File("log.001")), "taken\n");
+}
+
+// The game as "c" finds it: the record read back by "read", as a continued
+// game is replayed, must be the game position with its side to move and
+// move number.
+void ExpectRecordReplays(const std::string& record, const std::string& name) {
+  const BoardState game = position[0];
+  const int side = wtm, number = move_number;
+  char fen[128];
+  FormatFen(game, side, number, fen, sizeof fen, GameHalfmoveClock());
+  TempFolder folder;
+  folder.Write("record.txt", record);
+  const std::string word = "read=" + folder.path() + "/record.txt";
+  std::string out = RunOption(word.c_str());
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << name << ": " << out;
+  EXPECT_TRUE(SamePosition(position[0], game)) << name << ": " << record;
+  EXPECT_EQ(wtm, side) << name;
+  EXPECT_EQ(move_number, number) << name;
+  char again[128];
+  FormatFen(position[0], wtm, move_number, again, sizeof again, GameHalfmoveClock());
+  EXPECT_STREQ(again, fen) << name << ": " << record;
+}
+
+// "white", "black" and "reset 0" change the side to move or the move number
+// without a move: the record says so, and replays to exactly the game.
+TEST_F(RecordTest, CommandsThatChangeTheTurnAreRecorded) {
+  struct Step {
+    const char* command;  // a command, or nullptr for the moves
+    std::vector<const char*> moves;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* record;  // the game file afterwards ("" when not checked)
+  } cases[] = {
+      {"black after white's move and the reply",
+       {{nullptr, {"d4", "Nf6"}}, {"black", {}}, {nullptr, {"c5"}}},
+       "        d4       Nf6        --        c5"},
+      {"white with black to move",
+       {{nullptr, {"e4"}}, {"white", {}}, {nullptr, {"d4"}}},
+       "        e4        --        d4"},
+      {"black before the first move", {{"black", {}}, {nullptr, {"e5", "Nf3"}}}, ""},
+      {"white and black before the first move",
+       {{"black", {}}, {"white", {}}, {nullptr, {"e4"}}},
+       "        e4"},
+      {"the side that is to move already",
+       {{nullptr, {"e4"}}, {"black", {}}, {nullptr, {"e5"}}},
+       "        e4        e5"},
+      {"an en-passant square given up",
+       {{nullptr, {"e4", "Nf6", "e5", "d5"}}, {"black", {}}, {nullptr, {"Nfd7"}}},
+       ""},
+      {"reset 0", {{nullptr, {"e4", "e5"}}, {"reset=0", {}}, {nullptr, {"Nf3", "Nc6"}}}, ""},
+      {"reset 0 with black to move",
+       {{nullptr, {"e4", "e5", "Nf3"}}, {"reset=0", {}}, {nullptr, {"Nc6"}}},
+       ""},
+      {"passes in a row",
+       {{nullptr, {"e4"}}, {"white", {}}, {"black", {}}, {"white", {}}, {nullptr, {"d4"}}},
+       ""},
+      {"reset over a pass",
+       {{nullptr, {"e4", "e5"}}, {"black", {}}, {nullptr, {"Nf6", "Nf3"}}, {"reset=2", {}}},
+       "        e4        e5        --"},
+      {"force replaces a pass", {{nullptr, {"e4"}}, {"white", {}}, {"force=e5", {}}}, "        e4        e5"},
+  };
+  for (const Case& c : cases) {
+    RunOption("new");
+    for (const Step& step : c.steps) {
+      if (step.command)
+        RunOption(step.command);
+      else
+        for (const char* move : step.moves) Play({move});
+    }
+    std::string record = GameFileText();
+    while (!record.empty() && record.back() == ' ') record.pop_back();
+    if (c.record[0]) {
+      EXPECT_EQ(record, c.record) << c.name;
+    }
+    ExpectRecordReplays(GameFileText(), c.name);
+  }
+}
+
+// A pass is a turn like any other in the listing and the game score.
+TEST_F(RecordTest, APassIsListedAsATurn) {
+  Play({"d4", "Nf6"});
+  RunOption("black");
+  EXPECT_EQ(wtm, 0);
+  EXPECT_EQ(move_number, 2);
+  Play({"c5"});
+  EXPECT_EQ(RunOption("history"),
+            "    white       black\n"
+            "  1  d4          Nf6       \n"
+            "  2  --          c5        \n");
+  EXPECT_EQ(RunOption("savegame"), "[ human vs Pellik ]\n1. d4 Nf6 2. -- c5 \n");
 }
 
 }  // namespace
