@@ -292,7 +292,8 @@ int OptionForce(OptionValues& values) {
   }
   if (Busy()) return 2;
   PredictionReset();
-  if (GameLength() == 0) {
+  // The blank slots before the first move of a set-up position hold none.
+  if (GameLength() <= GameFirstSlot()) {
     puts("no move to replace.");
     return 1;
   }

@@ -1,0 +1,157 @@
+// The game record under the commands that change the game, with the
+// program stopped at any moment: seeded random sequences of moves, "white",
+// "black", "reset" (0 included), "force", "read" and "reada" at the
+// keyboard, "setboard" and pondering.  Run to its end, a sequence is
+// continued with "c" from exactly where it stopped; killed at a random
+// moment, what "c" finds is a game that was played, every move of the
+// record replayed.  A few sequences run every day, many under "slow".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/child.h"
+
+namespace {
+
+const std::vector<std::string> arguments = {"sd=1", "ponder=off", "ansi=off", "verbose=0"};
+
+std::string Pick(std::mt19937& random, const std::vector<std::string>& words) {
+  return words[random() % words.size()];
+}
+
+// Moves that are legal in many positions of an opening, or in the set-up
+// positions below; the rest are refused as illegal, which changes nothing.
+const std::vector<std::string> moves = {"e4",   "d4",  "Nf3", "c4",  "e5",  "d5",  "Nf6",
+                                        "c5",   "Nc6", "Nc3", "Bc4", "Bb5", "g3",  "exd5",
+                                        "Qxd5", "a6",  "h3",  "Kd2", "Kd7", "c7c5"};
+const std::vector<std::string> setups = {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 7 40",
+                                         "setboard r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 12",
+                                         "setboard 4k3/2p5/8/KP5r/8/8/8/8 b"};
+
+std::string RandomScript(std::mt19937& random) {
+  std::string script;
+  const int commands = 6 + static_cast<int>(random() % 12);
+  for (int i = 0; i < commands; i++) {
+    switch (random() % 14) {
+      case 0: script += "white\n"; break;
+      case 1: script += "black\n"; break;
+      case 2: script += "reset " + std::to_string(random() % 4) + "\n"; break;
+      case 3: script += "force " + Pick(random, moves) + "\n"; break;
+      case 4: script += "read\n" + Pick(random, moves) + " " + Pick(random, moves) + " exit\n"; break;
+      case 5: script += "reada\n" + Pick(random, moves) + " exit\n"; break;
+      case 6: script += Pick(random, setups) + "\n"; break;
+      case 7: script += random() % 2 ? "ponder on\n" : "ponder off\n"; break;
+      default: script += Pick(random, moves) + "\n"; break;
+    }
+  }
+  return script;
+}
+
+// The last complete position "fen" printed.
+std::string LastFen(const std::string& out) {
+  static const std::regex fen(
+      R"(([1-8pnbrqkPNBRQK]+/){7}[1-8pnbrqkPNBRQK]+ [wb] [KQkq-]+ (-|[a-h][36]) \d+ \d+)");
+  std::string last;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), fen); it != std::sregex_iterator(); ++it)
+    last = it->str();
+  return last;
+}
+
+// The moves "history" lists, passes included.
+std::vector<std::string> HistoryMoves(const std::string& output) {
+  std::vector<std::string> listed;
+  std::size_t at = output.rfind("    white       black\n");
+  if (at == std::string::npos) return listed;
+  std::istringstream lines(output.substr(at + 22));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string number, move;
+    if (!(words >> number) || number.find_first_not_of("0123456789") != std::string::npos) break;
+    while (words >> move)
+      if (move != "...") listed.push_back(move);
+  }
+  return listed;
+}
+
+// The moves of a game file, after the line of its set-up position.
+std::vector<std::string> RecordMoves(std::string text) {
+  if (text.rfind("[FEN ", 0) == 0) text = text.substr(text.find('\n') + 1);
+  std::vector<std::string> recorded;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) recorded.push_back(word);
+  return recorded;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "r");
+  if (!file) return "";
+  std::string text;
+  char block[4096];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  std::fclose(file);
+  return text;
+}
+
+Outcome Continue(const TempFolder& folder) {
+  ProgramRun run;
+  run.arguments = {"c", "sd=1", "ponder=off", "ansi=off", "verbose=0"};
+  run.input = "fen\nhistory\nquit\n";
+  return RunProgram(folder.path(), run);
+}
+
+// One sequence: to its end and continued, then killed at a random moment
+// and continued.  Returns the number of kills that stopped it in time.
+int CheckSequence(std::mt19937& random, int index) {
+  const std::string script = RandomScript(random);
+  SCOPED_TRACE("sequence " + std::to_string(index) + ":\n" + script);
+  TempFolder whole;
+  ProgramRun run;
+  run.arguments = arguments;
+  run.input = script + "fen\nquit\n";
+  const auto start = std::chrono::steady_clock::now();
+  Outcome first = RunProgram(whole.path(), run);
+  const long length_ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+          .count());
+  EXPECT_EQ(first.status, 0) << first.output;
+  const std::string before = LastFen(first.output);
+  EXPECT_NE(before, "") << first.output;
+  Outcome again = Continue(whole);
+  EXPECT_EQ(again.output.find("ERROR"), std::string::npos) << again.output;
+  EXPECT_EQ(LastFen(again.output), before) << ReadFile(whole.path() + "/game.001");
+  // Killed: every move of the record replays, none is passed over.
+  TempFolder killed_folder;
+  run.kill_after_ms = static_cast<int>(random() % static_cast<unsigned>(length_ms + 1));
+  Outcome killed = RunProgram(killed_folder.path(), run);
+  if (killed.signal == 0) return 0;
+  const std::vector<std::string> recorded = RecordMoves(ReadFile(killed_folder.path() + "/game.001"));
+  Outcome continued = Continue(killed_folder);
+  EXPECT_EQ(continued.output.find("ERROR"), std::string::npos) << continued.output;
+  std::vector<std::string> listed = HistoryMoves(continued.output);
+  EXPECT_EQ(listed, recorded) << "killed after " << run.kill_after_ms << " ms\n" << continued.output;
+  return 1;
+}
+
+TEST(RandomCommands, TheRecordAlwaysReplays) {
+  std::mt19937 random(20270103);
+  for (int i = 0; i < 4; i++) CheckSequence(random, i);
+}
+
+TEST(RandomCommands, SlowTheRecordAlwaysReplaysOverManySequences) {
+  std::mt19937 random(3012027);
+  int kills = 0;
+  for (int i = 0; i < 400; i++) kills += CheckSequence(random, i);
+  RecordProperty("kills", kills);
+  EXPECT_GT(kills, 0);
+}
+
+}  // namespace
