@@ -207,9 +207,20 @@ double FitScale(const std::vector<PackedPosition>& positions, const EvalWeights&
   return (lo + hi) / 2;
 }
 
-EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalWeights& start, double k,
+EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalWeights& start, double& k,
                        const FitOptions& options) {
-  const std::vector<Parameter> parameters = Parameters();
+  std::vector<Parameter> parameters;
+  const std::string names = "," + options.keep + ",";
+  for (const Parameter& p : Parameters()) {
+    bool kept = false;
+    for (std::size_t at = 0; at + 1 < names.size(); at = names.find(',', at + 1)) {
+      std::size_t next = names.find(',', at + 1);
+      std::string name = names.substr(at + 1, next - at - 1);
+      if (!name.empty() && (name == p.name || (name.back() == '[' && p.name.rfind(name, 0) == 0)))
+        kept = true;
+    }
+    if (!kept) parameters.push_back(p);
+  }
   const std::size_t count = parameters.size();
   EvalWeights w = start;
   for (int pass = 1; pass <= options.passes; pass++) {
@@ -247,8 +258,13 @@ EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalW
     }
     for (std::size_t j = 0; j < count; j++)
       Set(w, parameters[j], static_cast<int>(std::lround(base[j] + delta[j])));
-    std::printf("pass %d: %zu positions, %zu slopes; linear model's error %.6f -> %.6f (step %.3g)\n", pass,
-                m.score.size(), m.slope.size(), start_error, error_now, rate);
+    // The pawn's value is the unit and stays; the sigmoid's scale is fitted
+    // again for the new values, so that the fit need not shrink or swell
+    // every other value to change the scale of the whole.
+    k = FitScale(positions, w, options.workers);
+    std::printf(
+        "pass %d: %zu positions, %zu slopes; linear model's error %.6f -> %.6f (step %.3g); K = %.4f\n", pass,
+        m.score.size(), m.slope.size(), start_error, error_now, rate, k);
     std::fflush(stdout);
   }
   return w;

@@ -13,6 +13,9 @@
 //                       not read)
 //     --start design|tuned   the values the fit starts from (design)
 //     --out FILE        where the fitted table goes (tuned.h)
+//     --keep A,B,...    values left as they start (names as the tuner
+//                       lists them, e.g. knight,bishop,rook,queen; a name
+//                       ending in [ keeps every value of that table)
 //
 // Prints the sigmoid's scale, the mean squared error on the fitted and the
 // held-out positions with the starting values and with the fitted ones, and
@@ -53,7 +56,7 @@ bool WritePositions(const std::string& file, const std::vector<PackedPosition>& 
       stderr,
       "usage: pellik-tuner [--workers N] [--passes N] [--iterations N] [--rate R] [--prior P]\n"
       "                    [--skip-moves N] [--held-out N] [--positions FILE] [--start design|tuned]\n"
-      "                    [--out FILE] GAMES.pgn...\n");
+      "                    [--out FILE] [--keep A,B,...] GAMES.pgn...\n");
   std::exit(2);
 }
 }  // namespace
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
       start_name = value();
     else if (a == "--out")
       out_file = value();
+    else if (a == "--keep")
+      options.keep = value();
     else if (!a.empty() && a[0] == '-')
       Usage();
     else
@@ -124,15 +129,17 @@ int main(int argc, char** argv) {
   std::printf("error with the %s values: fitted %.6f  held out %.6f\n", start_name.c_str(), before.fitted,
               before.held_out);
   std::fflush(stdout);
+  const double k_start = k;
   EvalWeights fitted = FitWeights(positions, start, k, options);
   Errors after = MeasureErrors(positions, fitted, k, options.workers);
-  std::printf("error with the fitted values: fitted %.6f  held out %.6f\n", after.fitted, after.held_out);
+  std::printf("error with the fitted values (K = %.4f): fitted %.6f  held out %.6f\n", k, after.fitted,
+              after.held_out);
   char figures[512];
   std::snprintf(figures, sizeof figures,
-                "%ld fitted and %ld held-out quiet positions, sigmoid scale K = %.4f.\n"
-                "Mean squared error, fitted / held out: %s values %.6f / %.6f, fitted values %.6f / %.6f.",
-                before.fitted_count, before.held_out_count, k, start_name.c_str(), before.fitted,
-                before.held_out, after.fitted, after.held_out);
+                "%ld fitted and %ld held-out quiet positions.  Mean squared error, fitted / held out:\n"
+                "%s values %.6f / %.6f (K = %.4f), fitted values %.6f / %.6f (K = %.4f).",
+                before.fitted_count, before.held_out_count, start_name.c_str(), before.fitted,
+                before.held_out, k_start, after.fitted, after.held_out, k);
   std::string comment = "Made by the tuner (tools/tuner) with\n  " + command + "\n" + figures;
   if (!WriteTable(fitted, out_file, comment)) {
     std::fprintf(stderr, "tuner: cannot write %s\n", out_file.c_str());

@@ -79,6 +79,7 @@ struct FitOptions {
   int iterations = 200;  // descent steps on one measurement
   double rate = 0.5;
   double prior = 1e-6;  // pull towards the starting values
+  std::string keep;     // names of values left alone, separated by commas
 };
 // Mean squared error of the positions under `w` with sigmoid scale k, for
 // the fitted and the held-out positions.
@@ -89,7 +90,9 @@ struct Errors {
 Errors MeasureErrors(const std::vector<PackedPosition>& positions, const EvalWeights& w, double k,
                      int workers);
 double FitScale(const std::vector<PackedPosition>& positions, const EvalWeights& w, int workers);
-EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalWeights& start, double k,
+// Fits the values from `start`; the sigmoid's scale `k` is fitted again
+// after every pass and left at its last value.
+EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalWeights& start, double& k,
                        const FitOptions& options);
 
 // Runs `work(worker, workers)` in `workers` child processes, each writing
