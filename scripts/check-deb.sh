@@ -33,12 +33,12 @@ system=$(mktemp -d "${TMPDIR:-/tmp}/pellik-debian.XXXXXX")
 cleanup() {
   umount "$system/proc" 2>/dev/null || true
   rm -rf --one-file-system "$system"
+  rm -f "$system.log"
 }
 trap cleanup EXIT
 echo "$me: a clean Debian $suite from $mirror in $system"
 debootstrap --variant=minbase "$suite" "$system" "$mirror" >"$system.log" 2>&1 ||
   { tail -n 20 "$system.log" >&2; echo "$me: debootstrap failed" >&2; exit 1; }
-rm -f "$system.log"
 mount -t proc proc "$system/proc"
 in_system() { chroot "$system" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=/root "$@"; }
 failed=0
