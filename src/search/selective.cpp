@@ -30,10 +30,14 @@ inline constexpr int REDUCTION_SIZE = 64;
 struct ReductionTable {
   int r[REDUCTION_SIZE][REDUCTION_SIZE] = {};
 };
+// Each logarithm is worked out once, so that the table stays within what
+// every compiler evaluates at compile time.
 constexpr ReductionTable MakeReductions() {
+  double ln[REDUCTION_SIZE] = {};
+  for (int i = 1; i < REDUCTION_SIZE; i++) ln[i] = Ln(i);
   ReductionTable t;
   for (int d = 1; d < REDUCTION_SIZE; d++)
-    for (int m = 1; m < REDUCTION_SIZE; m++) t.r[d][m] = static_cast<int>(0.75 + Ln(d) * Ln(m) / 2.25);
+    for (int m = 1; m < REDUCTION_SIZE; m++) t.r[d][m] = static_cast<int>(0.75 + ln[d] * ln[m] / 2.25);
   return t;
 }
 inline constexpr ReductionTable reductions = MakeReductions();
