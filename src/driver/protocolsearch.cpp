@@ -5,8 +5,55 @@
 #include "common/game.h"
 #include "driver/protocol.h"
 #include "driver/records.h"
+#include "evaluate/evaluate.h"
 #include "moves/moves.h"
 #include "search/search.h"
+
+// Whether `move` can be played by `side` in position[ply]: a move of the
+// position that leaves the own king safe.
+static bool PlayableAt(int ply, int side, Move move) {
+  if (!move || Captured(move) == king || !ValidMove(ply, side, move)) return false;
+  MakeMove(ply, move, side);
+  const BoardState& p = position[ply + 1];
+  return !Attacked(side ? p.white_king : p.black_king, ply + 1, !side);
+}
+
+// The reply the program expects to its move, for a line that ends with the
+// move (cut at a table hit, a book move, a search stopped early): the
+// table's move for the position after it; else the reply the books know
+// best; else the reply that leaves the replying side best placed by the
+// evaluation.  position[2] holds the position after the move, `side` is the
+// side to reply.  0 when there is no legal reply.
+static Move ExpectedReply(int side) {
+  int stored = 0;
+  Lookup(2, 0, side, &stored, -MATE, MATE);
+  Move from_table = hash_move[2];
+  if (PlayableAt(2, side, from_table)) return from_table;
+  static Move moves[MOVE_LIST_RESERVE];
+  const BoardState& p = position[2];
+  Move* end = GenerateMoves(2, 1, side, ~(side ? p.w_occupied : p.b_occupied), 1, moves);
+  Move best = 0, best_in_book = 0;
+  int best_score = 0;
+  std::int32_t best_count = 0;
+  for (Move* m = moves; m < end; m++) {
+    if (!PlayableAt(2, side, *m)) continue;
+    BookEntry entry;
+    std::uint64_t key = BookPositionKey(3, side);
+    bool known = books_file && BookFindKey(books_file, "books.bin", key, &entry);
+    if (!known) known = book_file && BookFindKey(book_file, "book.bin", key, &entry);
+    if (known && entry.count > best_count) {
+      best_in_book = *m;
+      best_count = entry.count;
+    }
+    static_eval[3] = 0;
+    int score = Evaluate(3, side, -99999, 99999);
+    if (!best || score > best_score) {
+      best = *m;
+      best_score = score;
+    }
+  }
+  return best_in_book ? best_in_book : best;
+}
 
 void ProtocolCollect(SearchReport& report, int value, long elapsed, long long nodes) {
   report.value = value;
@@ -33,6 +80,12 @@ void ProtocolCollect(SearchReport& report, int value, long elapsed, long long no
   if (report.length == 0) {
     static Move legal[MOVE_LIST_RESERVE];
     if (GameLegalMoves(legal) > 0) report.line[report.length++] = legal[0];
+  }
+  // A move comes with the reply the program expects, whenever there is one.
+  if (report.length == 1) {
+    position[1] = position[0];
+    MakeMove(1, report.line[0], wtm);
+    if (Move reply = ExpectedReply(!wtm)) report.line[report.length++] = reply;
   }
 }
 
