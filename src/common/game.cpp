@@ -17,6 +17,7 @@ long long tc_time_remaining_ms = -1, tc_increment_ms = -1, tc_simple_average_ms 
 int time_type = 1;
 int tc_time_remaining_opponent = 0;
 int tc_clocks_known = 1;
+volatile std::sig_atomic_t end_signal = 0;
 int opponent_start_time = 0, opponent_end_time = 0;
 int program_start_time = 0, program_end_time = 0;
 int default_draw_score = 0;

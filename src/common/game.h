@@ -4,6 +4,7 @@
 #ifndef PELLIK_COMMON_GAME_H
 #define PELLIK_COMMON_GAME_H
 
+#include <csignal>
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -67,6 +68,10 @@ extern int pondering;
 extern int analyze_mode;
 // Set to stop the search at once.
 extern int abort_search;
+// The number of a signal that is to end the program (a front end's SIGINT
+// or SIGTERM), 0 for none: a search stops at its next clock check, and the
+// front end's loop then ends the program as "quit" does.
+extern volatile std::sig_atomic_t end_signal;
 // 1 in server mode ("ics"): moves in coordinates, input whole lines.
 extern int ics;
 // 1 once the game has ended (mate, stalemate, a draw by rule).

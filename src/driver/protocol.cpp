@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "book/book.h"
 #include "common/game.h"
@@ -42,11 +43,16 @@ void ProtocolBegin(int mode) {
     fclose(input_stream);
     input_stream = stdin;
   }
-  // A front end may signal the process group while the program thinks; the
-  // protocols end the program through their own words.  SIGTERM stays the
-  // way out of a UCI engine a front end gives up on.
+  // A front end may signal the process group while the program thinks:
+  // xboard asks to ignore both signals (the features sigint=0 and
+  // sigterm=0) and says when it does not allow that; in UCI both end the
+  // program, as a person typing Ctrl-C or a front end giving up expects.
   signal(SIGINT, SIG_IGN);
-  if (mode == protocol_xboard) signal(SIGTERM, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  if (mode == protocol_uci) {
+    ProtocolEndOnSignal(SIGINT);
+    ProtocolEndOnSignal(SIGTERM);
+  }
   // No files until a game begins: a front end that only asks the program's
   // name and options leaves none behind.
   SuspendLogFiles();
@@ -67,6 +73,27 @@ void ProtocolSend(const char* format, ...) {
     fprintf(log_file, "> %s", text);
     fflush(log_file);
   }
+}
+
+static void OnEndSignal(int number) {
+  end_signal = number;
+  abort_search = 1;
+  // Waiting for input the program is in no routine a quit could disturb.
+  if (ProtocolWaiting()) ProtocolQuit();
+}
+
+void ProtocolEndOnSignal(int number) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaction(number, &action, nullptr);
+}
+
+void ProtocolCheckSignal() {
+  if (end_signal) ProtocolQuit();
 }
 
 [[noreturn]] void ProtocolQuit() {

@@ -43,6 +43,17 @@ const char* ProtocolSplit(const char* line, char* word, int size);
 int ProtocolCommand(const char* word);
 // Ends the program as "quit" does, also from inside a search.
 [[noreturn]] void ProtocolQuit();
+// Signals.  At the start of a protocol SIGINT and SIGTERM are ignored;
+// ProtocolEndOnSignal makes one of them end the program: UCI does so for
+// both, xboard for each the front end does not let the program ignore
+// ("rejected sigint", "rejected sigterm").  The program then ends as "quit"
+// ends it, the game file and the log complete: at once while it waits for
+// input, else once the search under way has stopped (ProtocolCheckSignal,
+// where the loops begin their next step).
+void ProtocolEndOnSignal(int number);
+void ProtocolCheckSignal();
+// 1 while the program waits for a line from the front end.
+int ProtocolWaiting();
 
 // The game as the front end sees it: a start position and the moves played
 // since.  Taking moves back replays the game from its start.

@@ -8,6 +8,7 @@
 // the protocol either obeys at once (a clock report, "isready", a ping while
 // pondering), turns the ponder search into the real search (the predicted
 // move), or stops the search and queues the line for the protocol's loop.
+#include <csignal>
 #include <cstring>
 
 #include "common/input.h"
@@ -41,6 +42,14 @@ void ProtocolQueueFront(const char* line) {
 
 int ProtocolQueued() { return queue_used > 0; }
 
+// Whether the program waits for the front end's next line.  It is set
+// before a signal is looked for, so that no signal finds the program about
+// to wait without being seen: one that came before is seen here, one that
+// comes later finds the program waiting.
+static volatile std::sig_atomic_t waiting_for_line = 0;
+
+int ProtocolWaiting() { return waiting_for_line; }
+
 int ProtocolReadLine(char* line, int size) {
   if (queue_used > 0) {
     char* end = static_cast<char*>(std::memchr(queue_text, '\n', static_cast<std::size_t>(queue_used)));
@@ -52,7 +61,10 @@ int ProtocolReadLine(char* line, int size) {
     std::memmove(queue_text, end + 1, static_cast<std::size_t>(queue_used));
     return kept;
   }
+  waiting_for_line = 1;
+  ProtocolCheckSignal();
   int length = ReadLine(stdin, line, size);
+  waiting_for_line = 0;
   if (length < 0) return -1;
   if (log_file) fprintf(log_file, "< %s\n", line);
   return length;

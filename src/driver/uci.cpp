@@ -588,6 +588,8 @@ static void Go(const char* text) {
   search_depth = 0;
   search_time_limit = 0;
   search_time_limit_ms = -1;
+  // A signal that ends the program stopped the search: no move follows.
+  ProtocolCheckSignal();
   if (!reported) Info(report);
   if (report.length >= 2) {
     char best[8];
@@ -683,6 +685,7 @@ static void Command(const char* line) {
 [[noreturn]] void UciLoop() {
   static char line[PROTOCOL_LINE_SIZE];
   for (;;) {
+    ProtocolCheckSignal();
     int length = ProtocolReadLine(line, sizeof line);
     if (length < 0) ProtocolQuit();
     if (length >= PROTOCOL_LINE_SIZE - 1) {

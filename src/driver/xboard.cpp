@@ -10,6 +10,7 @@
 // the result when its move ends the game.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,8 @@ static void Think() {
     ProtocolSearch(report);
     search_report = nullptr;
   }
+  // A signal that ends the program stopped the search: no move follows.
+  ProtocolCheckSignal();
   if (stop_without_move) return;
   PlayOwnMove(report);
 }
@@ -487,10 +490,15 @@ static bool Harmless(const char* word, const char* rest) {
     Hint();
   } else if (!std::strcmp(word, "draw")) {
     Draw();
+  } else if (!std::strcmp(word, "rejected")) {
+    // A front end that does not let the program ignore a signal sends it to
+    // end the program.
+    if (!std::strcmp(rest, "sigint")) ProtocolEndOnSignal(SIGINT);
+    if (!std::strcmp(rest, "sigterm")) ProtocolEndOnSignal(SIGTERM);
   } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") ||
-             !std::strcmp(word, "rejected") || !std::strcmp(word, "computer") || !std::strcmp(word, "name") ||
-             !std::strcmp(word, "rating") || !std::strcmp(word, "ics") || !std::strcmp(word, "random") ||
-             !std::strcmp(word, "bk") || !std::strcmp(word, ".") || !std::strcmp(word, "?") || !word[0]) {
+             !std::strcmp(word, "computer") || !std::strcmp(word, "name") || !std::strcmp(word, "rating") ||
+             !std::strcmp(word, "ics") || !std::strcmp(word, "random") || !std::strcmp(word, "bk") ||
+             !std::strcmp(word, ".") || !std::strcmp(word, "?") || !word[0]) {
     // Nothing to do: a name, a rating, a status request.
   } else {
     return false;
@@ -650,6 +658,7 @@ void XboardDuringSearch(const char* line) {
 [[noreturn]] void XboardLoop() {
   static char line[PROTOCOL_LINE_SIZE];
   for (;;) {
+    ProtocolCheckSignal();
     // No input waits; and once the input has ended nobody waits for an
     // analysis or a ponder search either.
     bool idle_input = !ProtocolQueued() && !InputPending() && !InputAtEnd();

@@ -175,6 +175,8 @@ static int RootMovesSearched() {
 }
 
 int TimeCheck() {
+  // A signal that ends the program ends the search first.
+  if (end_signal) return 1;
   // Step 1: the time used so far.
   int elapsed = static_cast<int>(GetTime(time_type)) - start_time;
   // Step 2: the progress line every `burp` seconds, once in each interval,

@@ -605,24 +605,6 @@ TEST_F(UciTest, NoLegalMoveGivesTheNullMove) {
   EXPECT_EQ("bestmove 0000", BestMove(engine));
 }
 
-TEST_F(UciTest, InterruptSignalsDoNotEndTheProgram) {
-  Engine engine;
-  Handshake(engine);
-  engine.Signal(SIGINT);
-  engine.WriteLine("position startpos");
-  engine.WriteLine("go infinite");
-  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.3));
-  engine.Signal(SIGINT);
-  engine.WriteLine("isready");
-  EXPECT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 5));
-  engine.WriteLine("stop");
-  std::string best = BestMove(engine, nullptr, 10);
-  ExpectLegal(best);
-  EXPECT_TRUE(engine.Alive());
-  engine.WriteLine("quit");
-  EXPECT_EQ(0, engine.Finish(10));
-}
-
 TEST_F(UciTest, TheEndOfInputEndsTheProgramAfterItsMove) {
   Engine engine;
   Handshake(engine);
