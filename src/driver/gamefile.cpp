@@ -84,11 +84,21 @@ int FirstFreeLogNumber(int from) {
   return 0;
 }
 
+void (*record_notice)(RecordNotice kind, const char* text) = nullptr;
+
+// A notice ends in a newline on standard output; the hook gets it without.
+static void Notice(RecordNotice kind, const char* text) {
+  if (record_notice)
+    record_notice(kind, text);
+  else
+    printf("%s\n", text);
+}
+
 // The game file of the session when no file can be kept: the game can still
 // be listed, taken back and saved, it just does not survive the program.
 static FILE* ScratchGameFile() {
   FILE* scratch = tmpfile();
-  if (!scratch) printf("unable to create a scratch game file; moves are not recorded.\n");
+  if (!scratch) Notice(notice_scratch_file, "unable to create a scratch game file; moves are not recorded.");
   return scratch;
 }
 
@@ -108,11 +118,16 @@ int OpenLogFiles(int id) {
   // Created, never opened over a file that appeared since the number was
   // chosen.
   log_file = fopen(log_name, "wx");
-  if (!log_file) printf("unable to open log file %s.\n", log_name);
+  char text[128];
+  if (!log_file) {
+    snprintf(text, sizeof text, "unable to open log file %s.", log_name);
+    Notice(notice_log_file, text);
+  }
   history_file = fopen(game_name, "w+x");
   game_file_name[0] = 0;
   if (!history_file) {
-    printf("unable to open game file %s.\n", game_name);
+    snprintf(text, sizeof text, "unable to open game file %s.", game_name);
+    Notice(notice_game_file, text);
     history_file = ScratchGameFile();
   } else {
     std::snprintf(game_file_name, sizeof game_file_name, "%s", game_name);
@@ -245,8 +260,10 @@ void ResumeLogFiles() {
     OpenLogFiles(id);
     return;
   }
-  // Every number is taken: the game is kept for this run only (nothing is
-  // said, the front end reads standard output).
+  // Every number is taken: the game is kept for this run only.
+  char text[128];
+  snprintf(text, sizeof text, "all log numbers 1-%d are in use; no log or game file is written.", max_log_id);
+  Notice(notice_numbers_used, text);
   history_file = tmpfile();
   game_file_name[0] = 0;
   header_size = 0;

@@ -19,6 +19,16 @@
 #include "driver/records.h"
 #include "search/search.h"
 
+// What the opening of the log and game files has to say reaches the front
+// end once a run for each kind, in the protocol's words: a UCI
+// "info string", an xboard comment.  The program plays on without the files.
+static void ProtocolNotice(RecordNotice kind, const char* text) {
+  static bool said[notice_numbers_used + 1];
+  if (kind < 0 || kind > notice_numbers_used || said[kind]) return;
+  said[kind] = true;
+  ProtocolSend(protocol_mode == protocol_uci ? "info string %s\n" : "# %s\n", text);
+}
+
 void ProtocolBegin(int mode) {
   protocol_mode = mode;
   // Nothing but protocol lines may reach the front end: the console's
@@ -53,6 +63,7 @@ void ProtocolBegin(int mode) {
     ProtocolEndOnSignal(SIGINT);
     ProtocolEndOnSignal(SIGTERM);
   }
+  record_notice = ProtocolNotice;
   // No files until a game begins: a front end that only asks the program's
   // name and options leaves none behind.
   SuspendLogFiles();

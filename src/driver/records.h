@@ -34,6 +34,12 @@ void SuspendLogFiles();
 void ResumeLogFiles();
 // All numbers are taken: no log, and a scratch game file for this run.
 void RunWithoutLogFiles();
+// What the opening of the files has to say (a file that cannot be created,
+// every number taken) goes to standard output, or, where a front end's
+// protocol owns standard output, to its hook, which says each kind in its
+// own words.
+enum RecordNotice : int { notice_log_file, notice_game_file, notice_scratch_file, notice_numbers_used };
+extern void (*record_notice)(RecordNotice kind, const char* text);
 // 1 when the file `name` is this game's log or game file, which grow while
 // they are read: a command that would read one says so and reads nothing.
 int IsOwnRecord(const char* name);
