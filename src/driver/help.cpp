@@ -8,6 +8,7 @@
 
 #include "common/input.h"
 #include "driver/command.h"
+#include "driver/start.h"
 #include "driver/tools.h"
 #include "epd/epdglue.h"
 
@@ -839,8 +840,10 @@ void HelpTopic(const char* topic) {
 }
 
 int Help() {
-  // Step 1: a topic only when a blank follows "help" on its line.
-  if (!InputBlankTest()) {
+  // Step 1: a topic only when a blank follows "help" on its line (on the
+  // command line "help" has none: the next character of standard input is
+  // the first of the first command).
+  if (reading_arguments || !InputBlankTest()) {
     HelpSummary();
     return 1;
   }

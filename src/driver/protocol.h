@@ -141,6 +141,9 @@ struct DeepenLimits {
 // limits, or when an abort stops the search (the report then holds the best
 // line known).
 void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits);
+// The nodes of the search under way, all its iterations: a search that
+// deepens runs one Iterate an iteration, each counting from 0.
+long long ProtocolSearchNodes();
 // The report of the search that just ended on the game position: its line
 // is checked move by move; when not even its first move is legal the first
 // legal move stands in.

@@ -152,6 +152,13 @@ void ProtocolSearch(SearchReport& report) {
   report.from_book = nodes_searched == 0 && last_move_in_book == move_number;
 }
 
+// The nodes of the iterations a deepening has finished, -1 when none runs.
+static long long deepen_nodes_done = -1;
+
+long long ProtocolSearchNodes() {
+  return (deepen_nodes_done > 0 ? deepen_nodes_done : 0) + static_cast<long long>(nodes_searched);
+}
+
 void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   ResumeLogFiles();
   const int saved_use_book = use_book, saved_analyze_mode = analyze_mode, saved_depth = search_depth;
@@ -186,6 +193,7 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       search_depth = depth;
       // The nodes left of the limit, for this search.
       node_limit = limits.max_nodes > 0 ? std::max(limits.max_nodes - total, 1LL) : 0;
+      deepen_nodes_done = total;
       int value = Iterate(wtm, 1);
       node_limit = 0;
       total += nodes_searched;
@@ -232,6 +240,7 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
     ProtocolCollect(report, last_search_value, ProtocolClockNow() - start, total);
   }
   thinking = 0;
+  deepen_nodes_done = -1;
   search_ages_tables = 1;
   use_book = saved_use_book;
   analyze_mode = saved_analyze_mode;

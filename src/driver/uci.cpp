@@ -462,9 +462,6 @@ static int HashFull() {
 
 // When the "go" in progress began, and when it last reported its progress.
 static long progress_at = 0;
-// Whether nodes_searched counts the whole "go": not when it deepens one
-// search per iteration.
-static bool progress_counts_nodes = false;
 
 // Once a second while a search runs: its depth, nodes, speed and the
 // table's use.
@@ -474,13 +471,10 @@ static void Progress() {
   progress_at = now;
   long elapsed = now - live_start;
   if (elapsed < 1) elapsed = 1;
-  if (progress_counts_nodes) {
-    auto nodes = static_cast<long long>(nodes_searched);
-    ProtocolSend("info nodes %lld nps %lld hashfull %d time %ld\n", nodes, nodes * 1000 / elapsed, HashFull(),
-                 elapsed);
-  } else {
-    ProtocolSend("info hashfull %d time %ld\n", HashFull(), elapsed);
-  }
+  // The nodes of the whole "go", every iteration of a search that deepens.
+  long long nodes = ProtocolSearchNodes();
+  ProtocolSend("info nodes %lld nps %lld hashfull %d time %ld\n", nodes, nodes * 1000 / elapsed, HashFull(),
+               elapsed);
 }
 
 // Step 2: the position holds the move the front end expects; think on it
@@ -548,6 +542,7 @@ static void Go(const char* text) {
   ParseGo(text, go);
   // Mate or stalemate on the board: nothing to search.
   if (int outcome = GameOutcome(); outcome == game_checkmate || outcome == game_stalemate) {
+    ProtocolSend("info string no legal move: %s\n", outcome == game_checkmate ? "checkmate" : "stalemate");
     ProtocolSend("info depth 0 score %s\n", outcome == game_checkmate ? "mate 0" : "cp 0");
     // "go infinite" and "go ponder" still wait for the word that asks for
     // the move.
@@ -575,7 +570,6 @@ static void Go(const char* text) {
   search_progress = Progress;
   const bool deepen = go.infinite || !clock || go.depth > 0 || go.nodes > 0 || go.mate > 0 ||
                       go.only_count > 1 || panic_depth;
-  progress_counts_nodes = go.ponder || !deepen;
   if (go.ponder)
     GoPonder(go, panic_depth, start, report);
   else if (deepen)

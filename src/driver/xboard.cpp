@@ -294,8 +294,8 @@ static void Stat01() {
   int left = total - searched;
   Move current = current_move[1];
   const char* name = current && total > 0 ? ProtocolMoveText(current) : "(none)";
-  ProtocolSend("stat01: %ld %d %d %d %d %s\n", (ProtocolClockNow() - analysis_start) / 10, nodes_searched,
-               iteration_depth, left > 0 ? left : 0, total, name);
+  ProtocolSend("stat01: %ld %lld %d %d %d %s\n", (ProtocolClockNow() - analysis_start) / 10,
+               ProtocolSearchNodes(), iteration_depth, left > 0 ? left : 0, total, name);
 }
 
 static void Analyse() {

@@ -42,4 +42,16 @@ TEST(FileOutput, TheHelpPagerTakesNothingFromAPipe) {
   EXPECT_EQ(s.output().find("illegal move"), npos) << s.output();
 }
 
+// "help" on the command line has no topic: standard input's first command
+// is read whole.
+TEST(FileOutput, HelpOnTheCommandLineTakesNothingFromTheInput) {
+  for (const char* input : {"quit\n", "sd 7\nquit\n"}) {
+    Child s({"help"});
+    s.Write(input);
+    EXPECT_EQ(s.Finish(), 0);
+    EXPECT_NE(s.output().find("execution complete."), npos) << s.output();
+    EXPECT_EQ(s.output().find("illegal move"), npos) << s.output();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // draw score, 0, not what clocks nobody gave would make of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -169,6 +170,70 @@ TEST(XboardScores, AnalysisOfForcedAndDrawnPositions) {
   int depth = 0, score = 1;
   ASSERT_EQ(2, std::sscanf(post.c_str(), "%d %d", &depth, &score));
   EXPECT_EQ(0, score) << post;
+  engine.WriteLine("exit");
+  engine.WriteLine("quit");
+  EXPECT_EQ(0, engine.Finish(20));
+}
+
+}  // namespace
+
+namespace {
+
+// No legal move: "bestmove 0000", and the front end is told why.
+TEST(UciNoMove, SaysMateOrStalemate) {
+  struct {
+    const char* fen;
+    const char* said;
+  } cases[] = {{stalemate, "info string no legal move: stalemate"},
+               {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+                "info string no legal move: checkmate"}};
+  Engine engine;
+  engine.WriteLine("uci");
+  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+  for (const auto& c : cases) {
+    engine.WriteLine(std::string("position fen ") + c.fen);
+    engine.WriteLine("go depth 3");
+    std::vector<std::string> seen;
+    std::string best;
+    ASSERT_TRUE(engine.ReadUntilPrefix("bestmove", &best, 30, &seen));
+    EXPECT_EQ("bestmove 0000", best);
+    int said = 0;
+    for (const std::string& line : seen) said += line == c.said;
+    EXPECT_EQ(1, said) << c.fen;
+  }
+  engine.WriteLine("quit");
+  EXPECT_EQ(0, engine.Finish(20));
+}
+
+// xboard's "." during an analysis counts the nodes of the whole analysis,
+// not of the iteration under way.
+TEST(XboardStat01, CountsTheWholeAnalysis) {
+  Engine engine;
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
+  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 30));
+  for (const char* line : {"new", "force", "post", "analyze"}) engine.WriteLine(line);
+  // Every stat01 answer counts at least the nodes of every iteration
+  // posted before it (each post counts the analysis so far).
+  long long posted = 0;
+  int asked = 0, answered = 0;
+  while (answered < 2) {
+    std::string line;
+    ASSERT_TRUE(engine.NextLine(line, 60));
+    long long nodes = 0;
+    int depth = 0, score = 0, time = 0;
+    if (std::sscanf(line.c_str(), "stat01: %d %lld", &time, &nodes) == 2) {
+      answered++;
+      EXPECT_GE(nodes, posted) << line;
+    } else if (std::sscanf(line.c_str(), "%d %d %d %lld", &depth, &score, &time, &nodes) == 4) {
+      posted = std::max(posted, nodes);
+      // Asked once the analysis has deepened, and again after the answer.
+      if (depth >= 6 && asked == answered) {
+        engine.WriteLine(".");
+        asked++;
+      }
+    }
+  }
   engine.WriteLine("exit");
   engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(20));
