@@ -89,8 +89,9 @@ int GameOutcome();
 // milliseconds; moves_to_go 0 for the rest of the game.  The budget keeps
 // `overhead` plus a twentieth of the clock in reserve, and in a session of
 // moves in a time a twelfth of the session's base as well (`session_base`:
-// the clock the session began with, 0 when not known); with less than a few
-// tenths of a second left the program plays a short fixed-depth search.
+// the clock the session began with, 0 when not known).  The increment, less
+// what the front end takes of each move, is spent on every move; only a
+// share of a few milliseconds gets a short fixed-depth search.
 void ProtocolClock(long remaining, long increment, int moves_to_go, long overhead, long session_base);
 // The milliseconds ProtocolClock plans to spend on the moves to go (on the
 // rest of the game when moves_to_go is 0), the reserve kept back: in a
@@ -103,9 +104,24 @@ long ProtocolUsable(long remaining, int moves_to_go, long overhead, long session
 void ProtocolClockSpent(long clock, long spent, long added);
 void ProtocolClockReported(long clock);
 long ProtocolMoveDelay();
-// A fixed time for this move, a hard limit; `overhead`, but never more than
-// a fifth of the time, is kept back for the front end.
+// A fixed time for this move, a hard limit; `overhead` and the delay learnt
+// from the front end's clocks, but never more than a twentieth of the time,
+// are kept back for the front end.
 void ProtocolMoveTime(long time, long overhead);
+// The control of a clock of moves in a time, counted on the program's own
+// moves: front ends count the moves the engine played, not the opening
+// moves a match runner made for it in force mode, nor a loaded game's.
+// Where the clock reported shows that a control came earlier, or not where
+// the count expected it, the count follows the clock.  ControlBegin starts a
+// game or a control of `moves` moves in `base` ms (moves 0: none);
+// ControlMovePlayed counts a move of the program, made on `clock` in
+// `spent` ms, and returns what the clock gains with it (the increment, and
+// the next control's time when the count reaches the control);
+// ControlClockReported reads the clock the front end reports next.
+void ControlBegin(int moves, long base);
+int ControlMovesToGo();  // 0 for the rest of the game
+long ControlMovePlayed(long clock, long spent, long increment);
+void ControlClockReported(long clock);
 // The fixed depth used when the clock is all but gone.
 inline constexpr int PANIC_DEPTH = 3;
 

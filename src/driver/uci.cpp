@@ -24,7 +24,9 @@
 #include "search/search.h"
 
 // The options.
-static long move_overhead = 100;  // milliseconds kept back for the front end
+// Milliseconds kept back on every move for the front end, beside the delay
+// learnt from its clocks.
+static long move_overhead = 10;
 static int hash_megabytes = 16;
 static bool ponder_option = false;
 static bool analyse_mode_option = false;
@@ -86,7 +88,7 @@ static void Identify() {
   ProtocolSend("option name Clear Hash type button\n");
   ProtocolSend("option name Ponder type check default false\n");
   ProtocolSend("option name OwnBook type check default true\n");
-  ProtocolSend("option name Move Overhead type spin default 100 min 0 max 5000\n");
+  ProtocolSend("option name Move Overhead type spin default 10 min 0 max 5000\n");
   ProtocolSend("option name Threads type spin default 1 min 1 max 1\n");
   ProtocolSend("option name MultiPV type spin default 1 min 1 max 1\n");
   ProtocolSend("option name UCI_AnalyseMode type check default false\n");
@@ -515,9 +517,9 @@ static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchRepo
   limits.own_move = !go.infinite;
   if (clock && !go.infinite) {
     long own = go.times[wtm];
-    long usable = go.movetime >= 0 ? go.movetime - std::min(move_overhead, go.movetime / 5)
+    long usable = go.movetime >= 0 ? go.movetime - std::min(move_overhead, go.movetime / 20)
                                    : ProtocolUsable(own, go.movestogo, move_overhead, session_base) /
-                                         (go.movestogo > 0 ? go.movestogo + 1 : 30);
+                                         (go.movestogo > 0 ? go.movestogo + 1 : 25);
     limits.soft_time = usable > 1 ? usable : 1;
   }
   ProtocolDeepen(report, limits);

@@ -64,8 +64,9 @@ static long fixed_move_time = 0;
 static int depth_limit = 0;
 // The transposition tables' size ("memory", or the Hash option).
 static int hash_megabytes = 16;
-// Time kept back for the front end's own delays, in milliseconds.
-static constexpr long move_overhead = 100;
+// Time kept back on every move for the front end, in milliseconds, beside
+// the delay learnt from its clocks.
+static constexpr long move_overhead = 10;
 
 // ---------------------------------------------------------------------------
 // Reports.
@@ -133,21 +134,12 @@ static void PositionChanged() {
 // ---------------------------------------------------------------------------
 // Thinking.
 
-static int OwnMovesPlayed() {
-  // The program's moves since the start of the game: every second half-move,
-  // counted from the side that moved first.
-  int played = GameMovesPlayed();
-  int first_is_ours = (wtm == engine_side) == (played % 2 == 0);
-  return first_is_ours ? (played + 1) / 2 : played / 2;
-}
-
 // The time control for the program's next move.
 static void SetClock() {
   if (fixed_move_time > 0) {
     ProtocolMoveTime(fixed_move_time, move_overhead);
   } else {
-    int to_go = 0;
-    if (moves_per_control > 0) to_go = moves_per_control - OwnMovesPlayed() % moves_per_control;
+    int to_go = ControlMovesToGo();
     ProtocolClock(own_clock, increment_time, to_go, move_overhead, to_go > 0 ? base_time : 0);
   }
   tc_time_remaining_opponent = static_cast<int>(opponent_clock / 1000);
@@ -157,10 +149,10 @@ static void SetClock() {
 // The time the program means to spend on its move, for searches that
 // deepen to a fixed depth and must watch the clock between iterations.
 static long SoftBudget() {
-  if (fixed_move_time > 0) return fixed_move_time - move_overhead;
-  int to_go = moves_per_control > 0 ? moves_per_control - OwnMovesPlayed() % moves_per_control : 0;
+  if (fixed_move_time > 0) return fixed_move_time - std::min(move_overhead, fixed_move_time / 20);
+  int to_go = ControlMovesToGo();
   long usable = ProtocolUsable(own_clock, to_go, move_overhead, to_go > 0 ? base_time : 0);
-  return usable > 0 ? usable / (to_go > 0 ? to_go + 1 : 30) + increment_time / 2 : 1;
+  return usable > 0 ? usable / (to_go > 0 ? to_go + 1 : 25) + increment_time / 2 : 1;
 }
 
 static void PlayOwnMove(const SearchReport& report) {
@@ -173,8 +165,7 @@ static void PlayOwnMove(const SearchReport& report) {
   ProtocolSend("move %s\n", ProtocolMoveText(move));
   // The clock until the front end reports it again.
   long added = increment_time;
-  if (fixed_move_time == 0 && moves_per_control > 0 && (OwnMovesPlayed() + 1) % moves_per_control == 0)
-    added += base_time;
+  if (fixed_move_time == 0) added = ControlMovePlayed(own_clock, report.elapsed, increment_time);
   ProtocolClockSpent(fixed_move_time > 0 ? -1 : own_clock, report.elapsed, added);
   own_clock += added - report.elapsed;
   last_own_value = report.value;
@@ -434,6 +425,7 @@ static void Level(const char* text) {
   }
   moves_per_control = static_cast<int>(moves);
   base_time = (minutes * 60 + seconds) * 1000;
+  ControlBegin(moves_per_control, base_time);
   increment_time = static_cast<long>(increment * 1000);
   own_clock = opponent_clock = base_time;
   fixed_move_time = 0;
@@ -477,7 +469,10 @@ static void Draw() {
 // on; they are obeyed at once, also during a search.
 static bool Harmless(const char* word, const char* rest) {
   if (!std::strcmp(word, "time")) {
-    if (ClockReport(word, rest, own_clock)) ProtocolClockReported(own_clock);
+    if (ClockReport(word, rest, own_clock)) {
+      ProtocolClockReported(own_clock);
+      ControlClockReported(own_clock);
+    }
   } else if (!std::strcmp(word, "otim")) {
     ClockReport(word, rest, opponent_clock);
   } else if (!std::strcmp(word, "post")) {
@@ -526,6 +521,7 @@ static void Command(const char* line) {
     depth_limit = 0;
     game_finished = false;
     own_clock = opponent_clock = base_time;
+    ControlBegin(moves_per_control, base_time);
   } else if (!std::strcmp(word, "quit")) {
     ProtocolQuit();
   } else if (!std::strcmp(word, "force")) {

@@ -103,9 +103,9 @@ TEST_F(ClockTest, NoSearchOutlastsTheClock) {
     TimeSet(1);
     EXPECT_LE(Longest(), c.remaining - overhead)
         << "clock " << c.remaining << " +" << c.increment << " / " << c.moves_to_go;
-    // At least a tenth of a second, or a fixed share of at least 20 ms
+    // At least a tenth of a second, or a fixed share of at least 5 ms
     // where the clock is all but gone.
-    EXPECT_GE(time_limit_ms, 20) << c.remaining;
+    EXPECT_GE(time_limit_ms, 5) << c.remaining;
     if (FixedMoveTimeMs() == 0) {
       EXPECT_GE(time_limit, 1) << c.remaining;
     }
@@ -127,19 +127,19 @@ TEST_F(ClockTest, PlentifulTimeIsUsed) {
 }
 
 // A fixed time is kept to the millisecond: the search stops at it, less the
-// front end's delay of 100 ms but never less than four fifths of it.
+// front end's overhead of 100 ms but never more than a twentieth of it.
 TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
   const long times[] = {60000, 5000, 1500, 1000, 900, 500, 300, 250, 150, 100, 50, 20, 0};
   for (long t : times) {
     ProtocolMoveTime(t, 100);
     if (search_depth) {
       EXPECT_EQ(PANIC_DEPTH, search_depth);
-      EXPECT_LT(t, 25);
+      EXPECT_LT(t, 10);
       continue;
     }
     TimeSet(1);
-    EXPECT_LE(Longest(), t - std::min(100L, t / 5)) << t;
-    EXPECT_GE(time_limit_ms, t * 4 / 5) << t;
+    EXPECT_LE(Longest(), t - std::min(100L, t / 20)) << t;
+    EXPECT_GE(time_limit_ms, t * 19 / 20 - 1) << t;
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(ClockTest, FractionsOfASecondAMoveCount) {
   };
   const Case cases[] = {
       {20000, 0, 40, 400, 500},  {10000, 0, 40, 200, 250},  {40000, 0, 40, 800, 1000},
-      {10000, 100, 0, 350, 433}, {60000, 0, 0, 1700, 2000}, {3000, 0, 1, 1000, 1500},
+      {10000, 100, 0, 300, 433}, {60000, 0, 0, 1700, 2000}, {3000, 0, 1, 1000, 1500},
   };
   for (const Case& c : cases) {
     ProtocolClock(c.remaining, c.increment, c.moves_to_go, 100, 0);
@@ -264,6 +264,87 @@ TEST_F(ClockTest, TheFrontEndsDelayIsLearnt) {
   EXPECT_EQ(0, ProtocolMoveDelay());
   EXPECT_GE(ProtocolUsable(10000, 40, 100, 10000) - with, 40 * (learnt - 1));
   ProtocolClockSpent(-1, 0, 0);
+}
+
+// The planned time of one move, for the clocks of the complaints that the
+// program spent far too little: the fixed times a front end asks for, the
+// last seconds of a game without increment, and a clock of tenths with an
+// increment, which is spent rather than searched at a fixed shallow depth.
+TEST_F(ClockTest, ThePlannedTimeOfAMove) {
+  move_number = 30;  // no book bonus
+  struct Case {
+    const char* what;
+    long movetime;  // -1: a clock
+    long remaining, increment;
+    int moves_to_go;
+    long low, high;  // the target time, in milliseconds
+  };
+  const long overhead = 10;  // UCI's Move Overhead and xboard's
+  const Case cases[] = {
+      {"go movetime 1000", 1000, 0, 0, 0, 990, 990},
+      {"go movetime 200", 200, 0, 0, 0, 190, 190},
+      {"go movetime 50", 50, 0, 0, 0, 48, 48},
+      {"1+0 with 5 s left", -1, 5000, 0, 0, 150, 170},
+      {"1+0 with a minute", -1, 60000, 0, 0, 1850, 1910},
+      {"10+0.1 with 0.3 s left", -1, 300, 100, 0, 95, 100},
+      {"10+0.1 with 10 s", -1, 10000, 100, 0, 390, 410},
+      {"40/20 with 20 s for 40 moves", -1, 20000, 0, 40, 400, 460},
+      {"40/20 with 2.5 s for the last 3 moves", -1, 2500, 0, 3, 130, 600},
+  };
+  for (const Case& c : cases) {
+    if (c.movetime >= 0)
+      ProtocolMoveTime(c.movetime, overhead);
+    else
+      ProtocolClock(c.remaining, c.increment, c.moves_to_go, overhead, c.moves_to_go > 0 ? 20000 : 0);
+    EXPECT_EQ(0, search_depth) << c.what;
+    TimeSet(1);
+    EXPECT_GE(time_limit_ms, c.low) << c.what;
+    EXPECT_LE(time_limit_ms, c.high) << c.what;
+    long most = c.movetime >= 0 ? c.movetime - std::min(overhead, c.movetime / 20) : c.remaining - overhead;
+    EXPECT_LE(Longest(), most) << c.what;
+  }
+}
+
+// The control counted on the program's own moves: a match runner's opening
+// moves (made in force mode) count for nobody, so a game of 40 moves in a
+// time reaches its control after the program's fortieth move; a front end
+// that counts more (a loaded game) adds the time earlier, and the count
+// starts again there; an expected control that does not come is planned as
+// a few moves ahead, never as the next control's 40 moves on the clock left.
+TEST_F(ClockTest, TheControlIsCountedOnTheProgramsMoves) {
+  const long base = 20000;
+  ControlBegin(40, base);
+  long clock = base;
+  for (int move = 1; move <= 40; move++) {
+    EXPECT_EQ(41 - move, ControlMovesToGo()) << move;
+    long added = ControlMovePlayed(clock, 300, 0);
+    EXPECT_EQ(move == 40 ? base : 0, added) << move;
+    clock += added - 300;
+    ControlClockReported(clock);
+  }
+  EXPECT_EQ(40, ControlMovesToGo());
+  // The front end adds the time after the program's 32nd move.
+  ControlBegin(40, base);
+  clock = base;
+  for (int move = 1; move <= 32; move++) {
+    ControlMovePlayed(clock, 300, 0);
+    clock += (move == 32 ? base : 0) - 300;
+    ControlClockReported(clock);
+  }
+  EXPECT_EQ(40, ControlMovesToGo());
+  // The front end counts fewer: after the count's fortieth move no time
+  // comes; ten moves are planned to go.
+  ControlBegin(40, base);
+  clock = base;
+  for (int move = 1; move <= 40; move++) {
+    ControlMovePlayed(clock, 300, 0);
+    clock -= 300;
+    ControlClockReported(clock);
+  }
+  EXPECT_EQ(10, ControlMovesToGo());
+  ControlBegin(0, 0);
+  EXPECT_EQ(0, ControlMovesToGo());
+  EXPECT_EQ(100, ControlMovePlayed(5000, 100, 100));
 }
 
 }  // namespace
