@@ -135,6 +135,7 @@ struct SearchReport {
   int length;
   Move line[MAX_PLY];
   int from_book;
+  int multipv = 0;  // the line's rank in a search for several lines, 0 in one for one
 };
 // Searches the game position under the time control ProtocolClock or
 // ProtocolMoveTime set, thinking while it runs.
@@ -150,6 +151,7 @@ struct DeepenLimits {
   int move_count = 0;
   void (*each)(const SearchReport& report) = nullptr;  // after every iteration
   int own_move = 0;                                    // 1: the program's own move ("?" plays at once)
+  int lines = 1;  // the best lines wanted, each reported (with no list of moves)
 };
 // Searches the game position one iteration at a time, each a search of its
 // own to a fixed depth, and reports every iteration.  No clock stops an

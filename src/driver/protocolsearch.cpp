@@ -175,6 +175,15 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       limits.max_depth > 0 && limits.max_depth < MAX_ITERATION_DEPTH ? limits.max_depth : MAX_ITERATION_DEPTH;
   int slots =
       limits.move_count > 0 ? (limits.move_count < ROOT_LIST_SIZE ? limits.move_count : ROOT_LIST_SIZE) : 1;
+  // Several lines: one search a line at every depth, each with the moves of
+  // the better lines left out.  Each is a search of its own with the whole
+  // window, as every depth here is.
+  const bool several = limits.move_count == 0 && limits.lines > 1;
+  if (several) {
+    slots = std::min(limits.lines, ROOT_LIST_SIZE);
+    use_book = 0;
+  }
+  static int line_values[ROOT_LIST_SIZE];
   // The line of every root move considered, the start of its next iteration.
   static Variation lines[ROOT_LIST_SIZE];
   for (int s = 0; s < slots; s++) lines[s].path_length = lines[s].path_depth = lines[s].path_hashed = 0;
@@ -185,7 +194,12 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   for (int depth = 1; depth <= deepest; depth++) {
     int best_slot = -1, best_value = 0;
     bool aborted = false, from_book = false, forced = false;
+    int found = 0;
     for (int s = 0; s < slots; s++) {
+      if (several) {
+        root_excluded_count = s;
+        for (int k = 0; k < s; k++) root_excluded[k] = lines[k].path[1];
+      }
       search_move = limits.move_count > 0 ? limits.moves[s] : saved_search_move;
       pv[0] = lines[s];
       pv[1].path_length = pv[1].path_depth = 0;
@@ -196,16 +210,21 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       deepen_nodes_done = total;
       int value = Iterate(wtm, 1);
       node_limit = 0;
+      root_excluded_count = 0;
       total += nodes_searched;
       if (abort_search) {
         aborted = true;
         break;
       }
+      // No move left for a further line.
+      if (several && s > 0 && pv[1].path_length == 0) break;
       from_book = nodes_searched == 0 && last_move_in_book == move_number && pv[1].path_length > 0;
       // One legal move or none: Iterate answers without searching.
       forced = pv[1].path_depth == 0 && nodes_searched <= 1;
       lines[s] = pv[1];
       lines[s].path_depth = depth;
+      line_values[s] = value;
+      found = s + 1;
       if (best_slot < 0 || value > best_value) {
         best_slot = s;
         best_value = value;
@@ -223,12 +242,34 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       }
       break;
     }
-    pv[1] = lines[best_slot];
-    ProtocolCollect(report, best_value, ProtocolClockNow() - start, total);
+    if (several) {
+      // The lines best first (a stable sort), each reported with its rank;
+      // the first is the search's own, the report that stays.
+      for (int i = 1; i < found; i++) {
+        for (int j = i; j > 0 && line_values[j] > line_values[j - 1]; j--) {
+          std::swap(lines[j], lines[j - 1]);
+          std::swap(line_values[j], line_values[j - 1]);
+        }
+      }
+      static SearchReport ranked[ROOT_LIST_SIZE];
+      for (int i = 0; i < found; i++) {
+        pv[1] = lines[i];
+        ProtocolCollect(ranked[i], line_values[i], ProtocolClockNow() - start, total);
+        ranked[i].depth = depth;
+        ranked[i].multipv = i + 1;
+        if (limits.each) limits.each(ranked[i]);
+      }
+      report = ranked[0];
+      best_value = line_values[0];
+      pv[1] = lines[0];
+    } else {
+      pv[1] = lines[best_slot];
+      ProtocolCollect(report, best_value, ProtocolClockNow() - start, total);
+    }
     report.depth = depth;
     report.from_book = from_book;
     reported = true;
-    if (limits.each) limits.each(report);
+    if (limits.each && !several) limits.each(report);
     if (from_book || forced) break;
     if (limits.max_nodes > 0 && total >= limits.max_nodes) break;
     if (limits.mate_moves > 0 && best_value > MATE_BOUND && (MATE - best_value + 1) / 2 <= limits.mate_moves)

@@ -30,6 +30,9 @@ static long move_overhead = 10;
 static int hash_megabytes = 16;
 static bool ponder_option = false;
 static bool analyse_mode_option = false;
+// MultiPV: the best lines each search reports.
+inline constexpr int MOST_LINES = 32;
+static int multipv_lines = 1;
 
 // The "go" in progress.
 static bool go_ponder = false;
@@ -56,8 +59,10 @@ static void Info(const SearchReport& report) {
   long elapsed = report.elapsed > 0 ? report.elapsed : 0;
   long long nps = report.nodes * 1000 / (elapsed > 0 ? elapsed : 1);
   if (report.from_book) ProtocolSend("info string book move\n");
-  ProtocolSend("info depth %d seldepth %d score %s nodes %lld nps %lld time %ld pv %s\n", report.depth,
-               report.selective_depth, score, report.nodes, nps, elapsed, line);
+  char rank[24] = "";
+  if (report.multipv > 0) std::snprintf(rank, sizeof rank, " multipv %d", report.multipv);
+  ProtocolSend("info depth %d seldepth %d%s score %s nodes %lld nps %lld time %ld pv %s\n", report.depth,
+               report.selective_depth, rank, score, report.nodes, nps, elapsed, line);
 }
 
 // When the "go" in progress began, in milliseconds.
@@ -90,7 +95,7 @@ static void Identify() {
   ProtocolSend("option name OwnBook type check default true\n");
   ProtocolSend("option name Move Overhead type spin default 10 min 0 max 5000\n");
   ProtocolSend("option name Threads type spin default 1 min 1 max 1\n");
-  ProtocolSend("option name MultiPV type spin default 1 min 1 max 1\n");
+  ProtocolSend("option name MultiPV type spin default 1 min 1 max %d\n", MOST_LINES);
   ProtocolSend("option name UCI_AnalyseMode type check default false\n");
   ProtocolSend("option name Selective type check default false\n");
   ProtocolSend("option name Tuned type check default false\n");
@@ -192,7 +197,10 @@ static void SetOption(const char* text) {
     if (int on = Check("Selective", value); on >= 0) selective_search = on;
   } else if (SameWords(name, "Tuned")) {
     if (int on = Check("Tuned", value); on >= 0) weights_in_force = on ? WeightSet::tuned : WeightSet::design;
-  } else if (SameWords(name, "Threads") || SameWords(name, "MultiPV")) {
+  } else if (SameWords(name, "MultiPV")) {
+    if (long long lines = Spin("MultiPV", value, 1, MOST_LINES); lines > 0)
+      multipv_lines = static_cast<int>(lines);
+  } else if (SameWords(name, "Threads")) {
     if (std::strcmp(value, "1") != 0) ProtocolSend("info string %s stays 1\n", name);
   } else {
     ProtocolSend("info string unknown option %s\n", name);
@@ -515,6 +523,7 @@ static bool GoDeepen(const GoLimits& go, bool clock, int panic_depth, SearchRepo
   limits.move_count = go.only_count > 1 ? go.only_count : 0;
   limits.each = Info;
   limits.own_move = !go.infinite;
+  limits.lines = go.only_count > 1 ? 1 : multipv_lines;
   if (clock && !go.infinite) {
     long own = go.times[wtm];
     long usable = go.movetime >= 0 ? go.movetime - std::min(move_overhead, go.movetime / 20)
@@ -570,8 +579,9 @@ static void Go(const char* text) {
   if (analyse_mode_option || go.infinite || go.only_count > 0) use_book = 0;
   live_start = progress_at = start;
   search_progress = Progress;
+  // Several lines are searched one iteration at a time.
   const bool deepen = go.infinite || !clock || go.depth > 0 || go.nodes > 0 || go.mate > 0 ||
-                      go.only_count > 1 || panic_depth;
+                      go.only_count > 1 || panic_depth || multipv_lines > 1;
   if (go.ponder)
     GoPonder(go, panic_depth, start, report);
   else if (deepen)

@@ -26,6 +26,8 @@ int time_limit = 0, absolute_time_limit = 0;
 long long start_time_ms = -1, time_limit_ms = -1, absolute_time_limit_ms = -1;
 long long node_limit = 0;
 int search_forced_moves = 0;
+int root_excluded_count = 0;
+Move root_excluded[ROOT_LIST_SIZE];
 void (*search_progress)() = nullptr;
 void (*progress_request)() = nullptr;
 int nodes_between_time_checks = 1000, next_time_check = 1000;

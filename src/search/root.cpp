@@ -49,10 +49,24 @@ void RootMoveList(int side) {
     // Step 3: a stable sort, best first; drop the illegal moves.
     SortMovesByValue(list, scores, n);
     while (n > 0 && scores[n - 1] < -2999999) n--;
+    // The moves of the lines already found are left out.
+    if (root_excluded_count > 0) {
+      int kept = 0;
+      for (int i = 0; i < n; i++) {
+        bool excluded = false;
+        for (int k = 0; k < root_excluded_count; k++) excluded = excluded || list[i] == root_excluded[k];
+        if (excluded) continue;
+        list[kept] = list[i];
+        scores[kept++] = scores[i];
+      }
+      n = kept;
+    }
     if (n > 0 && scores[0] > 1000000) scores[0] -= 2000000;
     if (n > 1 && scores[0] > scores[1] + 800) easy_move = 1;
   } else if (n == 1) {
     scores[0] = 0;
+    for (int k = 0; k < root_excluded_count; k++)
+      if (list[0] == root_excluded[k]) n = 0;
   }
   // The root list holds ROOT_LIST_SIZE moves; beyond that the worst go.
   if (n > ROOT_LIST_SIZE) n = ROOT_LIST_SIZE;

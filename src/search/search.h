@@ -169,6 +169,10 @@ extern long long node_limit;
 // clock then ends soon (TimeSet).  0: the move is returned at once with the
 // previous search's value.
 extern int search_forced_moves;
+// Root moves the next searches leave out: the first moves of the lines
+// already found, when a front end asks for several lines.  None by default.
+extern int root_excluded_count;
+extern Move root_excluded[ROOT_LIST_SIZE];
 // Called, when set, at every clock check of a search (every
 // nodes_between_time_checks nodes), to report progress.  It must change
 // nothing the search reads.
