@@ -27,6 +27,7 @@ class TempFolder {
   ~TempFolder();
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return File(name); }
   void Write(const std::string& name, const std::string& bytes) const;
   // The contents of a file in the folder ("" when missing).
   std::string Read(const std::string& name) const;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,26 +46,6 @@ std::string Record(const Known& known) {
   return std::string(known.position) + best + " id \"" + known.id + "\";";
 }
 
-// A scratch folder, removed with everything in it.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "pellik-suite-test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 void Write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
 std::string Read(const std::string& name) {
@@ -82,7 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Runs the script on in.epd of `folder` with its scratch folders there too;
 // everything it prints goes to `output`, its exit status is returned.
-int Analyse(const Folder& folder, const std::string& options, std::string* output) {
+int Analyse(const TempFolder& folder, const std::string& options, std::string* output) {
   const std::string command = "TMPDIR='" + folder.path() +
                               "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" + (folder / "in.epd") +
                               "' '" + (folder / "out.epd") + "' " + options +
@@ -98,7 +80,7 @@ int Analyse(const Folder& folder, const std::string& options, std::string* outpu
 
 // The same with everything it prints written to the file `log` of the
 // folder, as "> log 2>&1" does.
-int AnalyseToFile(const Folder& folder, const std::string& options) {
+int AnalyseToFile(const TempFolder& folder, const std::string& options) {
   const std::string command = "TMPDIR='" + folder.path() +
                               "' '" PELLIK_SOURCE_DIR "/scripts/analyse-suite.sh' '" + (folder / "in.epd") +
                               "' '" + (folder / "out.epd") + "' " + options +
@@ -125,7 +107,7 @@ std::string SuiteText() {
 }
 
 // The folder holds nothing but the files the test put there and the output.
-void ExpectOnly(const Folder& folder, const std::vector<std::string>& names) {
+void ExpectOnly(const TempFolder& folder, const std::vector<std::string>& names) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(folder.path())) found.push_back(entry.path().filename());
   std::sort(found.begin(), found.end());
@@ -136,7 +118,7 @@ void ExpectOnly(const Folder& folder, const std::vector<std::string>& names) {
 
 TEST(AnalyseSuite, TwoJobsGiveEveryRecordBackInOrderWithItsAnalysis) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   Write(folder / "in.epd", SuiteText());
 
@@ -181,7 +163,7 @@ std::vector<std::string> WithoutSeconds(const std::string& text) {
 
 TEST(AnalyseSuite, AtAFixedDepthTheNumberOfJobsDoesNotChangeTheAnalysis) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   Write(folder / "in.epd", SuiteText());
 
@@ -199,7 +181,7 @@ TEST(AnalyseSuite, AtAFixedDepthTheNumberOfJobsDoesNotChangeTheAnalysis) {
 
 TEST(AnalyseSuite, ProgressWrittenToAFileKeepsEveryLine) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   // The four quick mates, a chunk each, two at a time.
   std::string text;
@@ -222,7 +204,7 @@ TEST(AnalyseSuite, ProgressWrittenToAFileKeepsEveryLine) {
 
 TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   // Record 3, on line 4 after a blank line, has no kings: nothing can search it.
   Write(folder / "in.epd", Record(suite[1]) + "\n" + Record(suite[2]) +

@@ -18,29 +18,11 @@
 #include <vector>
 
 #include "common/cases.h"
+#include "common/child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "pellik-selfplay-test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string Read(const std::string& name) {
   std::ifstream in(name);
@@ -104,7 +86,7 @@ TEST(SelfPlay, EloAndItsIntervalOfAScore) {
 
 TEST(SelfPlay, TwoCopiesPlayAnOpeningWithBothColoursAndEveryGameIsWritten) {
   if (!HavePython()) GTEST_SKIP() << "python3 not installed";
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   std::string output;
   const int status =
@@ -179,7 +161,7 @@ class SelfPlayFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(SelfPlayFault, TheFaultyProgramLosesItsGamesAsAbnormalEnds) {
   if (!HavePython()) GTEST_SKIP() << "python3 not installed";
   const FaultCase& c = GetParam();
-  Folder folder;
+  TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   std::string output;
   const std::string faulty =

@@ -12,28 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include "common/child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "pellik-score-test.XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // python-chess as the scripts find it beside the real shared data, for the
 // data of the test stands elsewhere.
@@ -44,7 +27,7 @@ std::string PythonChess() {
   return shared + "/../tools/python-chess";
 }
 
-int Score(const Folder& data, const std::string& options, std::string* output) {
+int Score(const TempFolder& data, const std::string& options, std::string* output) {
   const std::string command = "PELLIK_PYTHON_CHESS='" + PythonChess() + "' PELLIK_DATA='" + data.path() +
                               "' python3 '" PELLIK_SOURCE_DIR
                               "/scripts/suite-score.py' --engine '" PELLIK_BINARY " uci' " +
@@ -66,7 +49,7 @@ constexpr const char* back_rank = "6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - -";
 
 TEST(SuiteScore, TheMovePlayedEarnsItsPointsAndSolvesItsRecord) {
   if (!HavePython()) GTEST_SKIP() << "python3 not installed";
-  Folder data;
+  TempFolder data;
   ASSERT_FALSE(data.path().empty());
   fs::create_directories(data / "epd");
   // STS1 gives the mate its 10 points, listed last and with a comma
