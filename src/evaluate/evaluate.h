@@ -242,11 +242,17 @@ decltype(auto) WithWeightsInForce(F&& f) {
   }
   return f.template operator()<design_weights>();
 }
+// Whether W is the design's table, told by the template argument itself
+// (comparing addresses is not a constant expression in every build).
+template <const EvalWeights& W>
+inline constexpr bool is_design_weights = false;
+template <>
+inline constexpr bool is_design_weights<design_weights> = true;
 // The material balance under table W, White's point of view.  Under the
 // design's values it is the board's running count, material_evaluation.
 template <const EvalWeights& W>
 int MaterialWith(const BoardState& p) {
-  if constexpr (&W == &design_weights) {
+  if constexpr (is_design_weights<W>) {
     return p.material_evaluation;
   } else {
     return W.pawn * (Popcnt(p.w_pawn) - Popcnt(p.b_pawn)) +
