@@ -67,6 +67,9 @@ OPPONENTS = {
     "ethereal": ("ethereal-chess", "ethereal-chess", "uci"),
 }
 
+# Programs that read the base of xboard's "level" only in whole minutes.
+LEVEL_IN_MINUTES = ("sjeng",)
+
 ABNORMAL_KINDS = ("time forfeit", "illegal move", "crash", "stall", "disconnect", "false claim", "disputed result")
 
 
@@ -935,6 +938,11 @@ def main():
     package, command, protocol = OPPONENTS[opts.opponent]
     if not opts.opponent_command and not find_program(command.split()[0]):
         fail("%s is missing: apt-get install %s" % (command.split()[0], package))
+    if opts.opponent in LEVEL_IN_MINUTES and not opts.opponent_command and opts.control.base % 60:
+        # Told "level 40 0:20 0" it would move at once: a whole minute there,
+        # the real clock from xboard's "time" commands.
+        command = "%s %s %s" % (sys.executable, os.path.join(HERE, "levelminutes.py"), command)
+        OPPONENTS[opts.opponent] = (package, command, protocol)
     if (opts.mode == "uci" or protocol == "uci") and not find_program("polyglot"):
         fail("polyglot (xboard's adapter for UCI programs) is missing: apt-get install polyglot")
     if opts.stall is None:
