@@ -400,7 +400,8 @@ def play_game(game, opts, display, work):
 THINK = re.compile(r"^\s*(\d+)\s+([+-]?\d+)\s+(-?\d+)\s+(\d+)\s*(.*)$")
 LINE = re.compile(r"^(\d+) ([<>])(first|second)\s*: ?(.*)$")
 # "move e2e4"; older programs: "My move is: e2e4" or "1. ... e7e5".
-MOVE = re.compile(r"^(?:move|my move is\s*:|\d+\.\s*\.\.\.)\s*(\S+)", re.IGNORECASE)
+# A move has a rank digit or is castling: not sjeng's "Move ordering : 85%".
+MOVE = re.compile(r"^(?:move\s+|my move is\s*:\s*|\d+\.\s*\.\.\.\s*)(\S*\d\S*|O-O\S*)", re.IGNORECASE)
 
 
 def read_debug(path):
