@@ -15,25 +15,9 @@
 
 #include "common/cases.h"
 #include "common/child.h"
+#include "robustness/history.h"
 
 namespace {
-
-// The moves "history" lists, in order.
-std::vector<std::string> HistoryMoves(const std::string& output) {
-  std::vector<std::string> moves;
-  std::size_t at = output.rfind("    white       black\n");
-  if (at == std::string::npos) return moves;
-  std::istringstream lines(output.substr(at + 22));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string number, move;
-    if (!(words >> number) || number.find_first_not_of("0123456789") != std::string::npos) break;
-    while (words >> move)
-      if (move != "...") moves.push_back(move);
-  }
-  return moves;
-}
 
 // The game "c" finds in the folder.  Unless `may_be_none`, there must be one.
 std::vector<std::string> ContinuedGame(const TempFolder& folder, bool may_be_none = false) {

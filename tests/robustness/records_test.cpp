@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/child.h"
+#include "robustness/history.h"
 
 namespace {
 
@@ -61,23 +62,6 @@ std::string LastFen(const std::string& out) {
   for (auto it = std::sregex_iterator(out.begin(), out.end(), fen); it != std::sregex_iterator(); ++it)
     last = it->str();
   return last;
-}
-
-// The moves "history" lists, passes included.
-std::vector<std::string> HistoryMoves(const std::string& output) {
-  std::vector<std::string> listed;
-  std::size_t at = output.rfind("    white       black\n");
-  if (at == std::string::npos) return listed;
-  std::istringstream lines(output.substr(at + 22));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string number, move;
-    if (!(words >> number) || number.find_first_not_of("0123456789") != std::string::npos) break;
-    while (words >> move)
-      if (move != "...") listed.push_back(move);
-  }
-  return listed;
 }
 
 // The moves of a game file, after the line of its set-up position.
