@@ -137,9 +137,9 @@ static void PositionChanged() {
 // The time control for the program's next move.
 static void SetClock() {
   if (fixed_move_time > 0) {
-    // xboard runs its clock on a fixed time too: a twentieth of it more is
-    // kept back for the front end's own delays.
-    ProtocolMoveTime(fixed_move_time - fixed_move_time / 20, move_overhead);
+    // xboard runs its clock on a fixed time too: the overhead and the
+    // delay learnt from its clocks, at most a twentieth, are kept back.
+    ProtocolMoveTime(fixed_move_time, move_overhead);
   } else {
     int to_go = ControlMovesToGo();
     ProtocolClock(own_clock, increment_time, to_go, move_overhead, to_go > 0 ? base_time : 0);
