@@ -200,6 +200,7 @@ def main():
                         help="searches of each kind: the median and the longest are shown")
     parser.add_argument("--only-movetime", action="store_true", help="leave out the clock samples")
     opts = parser.parse_args()
+    opts.pellik = os.path.abspath(opts.pellik)
     if not (os.path.isfile(opts.pellik) and os.access(opts.pellik, os.X_OK)):
         print("movetime: no program at %s: build it first" % opts.pellik, file=sys.stderr)
         return 2

@@ -396,7 +396,8 @@ class Runner:
                     lose(color, "illegal move", "played an illegal move (%s)" % (best or "nothing"),
                          "rules infraction")
                     break
-                comments[len(board.move_stack)] = self.comment(infos, took)
+                forced = board.legal_moves.count() == 1
+                comments[len(board.move_stack)] = self.comment(infos, took, forced)
                 board.push(legal[best])
         except (EngineDied, Timeout) as e:
             if self.stopping:
@@ -450,8 +451,10 @@ class Runner:
         return None
 
     @staticmethod
-    def comment(infos, took):
-        """"+0.25/12 0.31s" from the mover's view, as the last report said."""
+    def comment(infos, took, forced=False):
+        """"+0.25/12 0.31s" from the mover's view, as the last report said;
+        " book" after it when the program said it played a book move, and
+        " forced" when the move was the only legal one."""
         depth, score = None, None
         for info in infos:
             if "score" in info and info.get("bound") is None:
@@ -465,7 +468,12 @@ class Runner:
             text = "%sM%d" % ("+" if score[1] > 0 else "-", abs(score[1]))
         else:
             text = "%+.2f" % (score[1] / 100.0)
-        return "%s/%s %.3fs" % (text, depth if depth is not None else 0, took)
+        text = "%s/%s %.3fs" % (text, depth if depth is not None else 0, took)
+        if any(info.get("string", "").startswith("book move") for info in infos):
+            text += " book"
+        if forced:
+            text += " forced"
+        return text
 
     def pgn(self, game, board, book, comments):
         chess = self.chess

@@ -147,7 +147,7 @@ def parse_options(pairs):
 
 def parse_info(line):
     """The fields of an "info" line that the scripts use: depth, nodes,
-    time (ms), score (cp, or mate as ("mate", n)), pv (list)."""
+    time (ms), score (cp, or mate as ("mate", n)), pv (list), string."""
     words = line.split()
     info = {}
     i = 1
@@ -174,6 +174,7 @@ def parse_info(line):
             info["pv"] = words[i + 1:]
             break
         elif w == "string":
+            info["string"] = " ".join(words[i + 1:])
             break
         else:
             i += 1
