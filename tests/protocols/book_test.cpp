@@ -86,14 +86,7 @@ TEST_P(ProtocolBook, PlaysFromTheBookWhereTheGameIsABookGame) {
   ASSERT_TRUE(books.ok());
   Child engine(books.path(), {}, Launch{ErrorOutput::discarded});
   const bool uci = std::string(c.protocol) == "uci";
-  if (uci) {
-    engine.WriteLine("uci");
-    ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
-  } else {
-    engine.WriteLine("xboard");
-    engine.WriteLine("protover 2");
-    ASSERT_TRUE(engine.ReadUntilText("feature done=1", 30));
-  }
+  ASSERT_TRUE(Greet(engine, c.protocol));
   for (const std::string& line : c.lines) engine.WriteLine(line);
   std::vector<std::string> seen;
   std::string answer;

@@ -143,6 +143,20 @@ TEST_F(ClockTest, AFixedMoveTimeIsAHardLimit) {
   }
 }
 
+// A fixed time with the front ends' usual overhead of 10 ms (xboard's "st",
+// UCI's "go movetime") keeps back only that, and a twentieth of a short
+// time: a second is planned as 990 ms, a tenth as 95 ms.
+TEST_F(ClockTest, AFixedTimeKeepsBackOnlyTheOverhead) {
+  const long times[] = {100, 200, 500, 1000, 5000};
+  for (long t : times) {
+    ProtocolMoveTime(t, 10);
+    ASSERT_EQ(0, search_depth) << t;
+    TimeSet(1);
+    EXPECT_EQ(t - std::min(10L, t / 20), time_limit_ms) << t;
+    EXPECT_LE(Longest(), time_limit_ms) << t;
+  }
+}
+
 // Fractions of a second a move are planned as such, not rounded to whole
 // seconds (which made 20 s for 40 moves nothing a move).
 TEST_F(ClockTest, FractionsOfASecondAMoveCount) {

@@ -4,6 +4,16 @@
 #include "driver/fen.h"
 #include "driver/protocol.h"
 
+bool Greet(Child& engine, const std::string& protocol, std::vector<std::string>* lines) {
+  if (protocol == "uci") {
+    engine.WriteLine("uci");
+    return engine.ReadUntilPrefix("uciok", nullptr, 60, lines);
+  }
+  engine.WriteLine("xboard");
+  engine.WriteLine("protover 2");
+  return engine.ReadUntilPrefix("feature done=1", nullptr, 60, lines);
+}
+
 std::string Word(const std::string& line, const std::string& keyword) {
   std::size_t at = 0;
   for (;;) {

@@ -18,6 +18,11 @@ class Engine : public Child {
       : Child(arguments, {}, Launch{ErrorOutput::discarded}) {}
 };
 
+// A front end's greeting, "uci", or "xboard" and "protover 2", and the
+// program's answer ("uciok", or the features up to "feature done=1"); false
+// when the answer never came.  `lines`, when given, gets what was said.
+bool Greet(Child& engine, const std::string& protocol, std::vector<std::string>* lines = nullptr);
+
 // The first word of a line and the word after a keyword ("bestmove e2e4 ponder
 // e7e5": Word(line, "bestmove") is "e2e4"); empty when absent.
 std::string Word(const std::string& line, const std::string& keyword);

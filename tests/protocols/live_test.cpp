@@ -1,6 +1,8 @@
 // Reports while the program thinks on the clock: a UCI search under a move
 // time or a game clock, and an xboard search with "post", send the search's
-// own lines as it deepens, before the one move that ends the search.
+// own lines as it deepens, before the one move that ends the search.  Each
+// search is given minutes and stopped once it has reported a few depths, so
+// that nothing here depends on how fast the machine is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,32 +61,34 @@ class LiveReportTest : public ::testing::Test {
   void TearDown() override { RefereeStart(); }
 };
 
-// Searches under a clock in UCI and checks the reports before "bestmove":
-// several of them, their depths, times and node counts never falling, the
-// depth growing, every line legal in the position.  Returns how long before
-// the move the first report came, in seconds.
-double CheckUciSearch(Engine& engine, const std::string& fen, const std::string& go) {
+// Reads the reports of a UCI search that cannot end by itself for minutes
+// until its depth has grown three times, then stops it: the reports came
+// while it ran, before the move, which follows "stop".  Checks them: their
+// depths, times and node counts never falling, every line legal in the
+// position; and that one "bestmove" answers the search.
+void CheckUciSearch(Engine& engine, const std::string& fen, const std::string& go) {
   RefereeStart(fen);
   engine.WriteLine("position fen " + fen);
-  double start = Seconds();
   engine.WriteLine(go);
-  std::vector<double> arrivals;
   std::vector<std::string> infos;
   std::string line;
-  double best_at = 0;
-  while (engine.NextLine(line, 60)) {
-    if (IsBestMove(line)) {
-      best_at = Seconds() - start;
-      break;
-    }
+  long long deepest_seen = 0;
+  int deeper = 0;
+  while (deeper < 3 && engine.NextLine(line, 120)) {
+    ASSERT_FALSE(IsBestMove(line)) << "a move before the search was stopped: " << line;
     if (!StartsWith(line, "info depth ")) continue;
     infos.push_back(line);
-    arrivals.push_back(Seconds() - start);
+    long long d = Field(line, "depth");
+    if (d > deepest_seen) deeper++;
+    deepest_seen = std::max(deepest_seen, d);
   }
-  EXPECT_GT(best_at, 0) << "no bestmove for " << go;
-  EXPECT_GE(infos.size(), 3u) << go;
-  long long depth = 0, time = 0, nodes = 0, deepest_seen = 0;
-  int deeper = 0;
+  ASSERT_EQ(3, deeper) << "the depth grew fewer than three times before " << line;
+  engine.WriteLine("stop");
+  std::vector<std::string> after;
+  ASSERT_TRUE(engine.ReadUntilLine(IsBestMove, nullptr, 60, &after)) << go;
+  for (const std::string& l : after)
+    if (StartsWith(l, "info depth ")) infos.push_back(l);
+  long long depth = 0, time = 0, nodes = 0;
   for (const std::string& info : infos) {
     long long d = Field(info, "depth"), t = Field(info, "time"), n = Field(info, "nodes");
     EXPECT_GE(d, depth) << info;
@@ -94,8 +98,6 @@ double CheckUciSearch(Engine& engine, const std::string& fen, const std::string&
     EXPECT_TRUE(info.find(" score cp ") != std::string::npos ||
                 info.find(" score mate ") != std::string::npos)
         << info;
-    if (d > deepest_seen) deeper++;
-    deepest_seen = std::max(deepest_seen, d);
     depth = d;
     time = t;
     nodes = n;
@@ -110,59 +112,64 @@ double CheckUciSearch(Engine& engine, const std::string& fen, const std::string&
     }
     GameRestore();
   }
-  EXPECT_GE(deeper, 3) << "the depth grew fewer than three times";
-  // No second move for the same search.
-  EXPECT_FALSE(engine.ReadUntilLine(IsBestMove, nullptr, 0.3)) << go;
-  return arrivals.empty() ? 0 : best_at - arrivals.front();
+  // No second move for the same search: the next answer is "readyok".
+  engine.WriteLine("isready");
+  std::vector<std::string> then;
+  ASSERT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 60, &then));
+  for (const std::string& l : then) EXPECT_FALSE(IsBestMove(l)) << go << ": " << l;
 }
 
 TEST_F(LiveReportTest, UciMoveTimeReportsEveryDepthBeforeTheMove) {
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
-  // Two seconds less the overhead leave a whole second, the clock's own
-  // unit, so the first depths always have time to be reported.
-  CheckUciSearch(engine, rook_ending, "go movetime 2000");
+  ASSERT_TRUE(Greet(engine, "uci"));
+  // Ten minutes for the move: the search is still running when it is
+  // stopped.
+  CheckUciSearch(engine, rook_ending, "go movetime 600000");
   engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(LiveReportTest, UciGameClockReportsWhileTheSearchRuns) {
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
-  // A minute on the clock plans about two seconds: the first report comes
-  // long before the move, not with it.
-  double lead = CheckUciSearch(engine, kiwipete, "go wtime 60000 btime 60000");
-  EXPECT_GT(lead, 0.2);
+  ASSERT_TRUE(Greet(engine, "uci"));
+  // A hundred minutes on the clock plan minutes for this move.
+  CheckUciSearch(engine, kiwipete, "go wtime 6000000 btime 6000000");
   engine.WriteLine("quit");
   EXPECT_EQ(0, engine.Finish(10));
 }
 
 TEST_F(LiveReportTest, XboardPostsEveryDepthBeforeTheMove) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 60));
+  ASSERT_TRUE(Greet(engine, "xboard"));
+  // A hundred minutes on the clock: the search runs until "?" makes it move.
   for (const std::string& line :
        {std::string("new"), std::string("force"), "setboard " + std::string(kiwipete),
-        std::string("level 0 1 0"), std::string("post"), std::string("time 6000"), std::string("otim 6000")})
+        std::string("level 0 100 0"), std::string("post"), std::string("time 600000"),
+        std::string("otim 600000")})
     engine.WriteLine(line);
-  double start = Seconds();
   engine.WriteLine("go");
+  std::vector<Thinking> posts;
+  std::string line;
+  long deepest = 0;
+  int deeper = 0;
+  while (deeper < 3 && engine.NextLine(line, 120)) {
+    ASSERT_FALSE(IsMove(line)) << "a move before \"?\": " << line;
+    Thinking t;
+    if (!ParseThinking(line, t)) continue;
+    posts.push_back(t);
+    if (t.depth > deepest) deeper++;
+    deepest = std::max(deepest, t.depth);
+  }
+  ASSERT_EQ(3, deeper) << "the depth grew fewer than three times before " << line;
+  engine.WriteLine("?");
   std::vector<std::string> seen;
   std::string move;
   ASSERT_TRUE(engine.ReadUntilLine(IsMove, &move, 60, &seen));
-  double move_at = Seconds() - start;
   EXPECT_TRUE(RefereePlay(move.substr(5))) << move;
-  std::vector<Thinking> posts;
   for (const std::string& l : seen) {
     Thinking t;
     if (ParseThinking(l, t)) posts.push_back(t);
   }
-  ASSERT_GE(posts.size(), 3u);
-  int deeper = 0;
-  long deepest = 0;
   for (std::size_t i = 0; i < posts.size(); i++) {
     EXPECT_GT(posts[i].depth, 0);
     EXPECT_FALSE(posts[i].first.empty());
@@ -171,25 +178,18 @@ TEST_F(LiveReportTest, XboardPostsEveryDepthBeforeTheMove) {
       EXPECT_GE(posts[i].time, posts[i - 1].time);
       EXPECT_GE(posts[i].nodes, posts[i - 1].nodes);
     }
-    if (posts[i].depth > deepest) deeper++;
-    deepest = std::max(deepest, posts[i].depth);
   }
-  EXPECT_GE(deeper, 3);
-  // A minute on the clock plans about two seconds; the first depths are
-  // posted as they finish, in centiseconds well inside that.
-  EXPECT_LT(posts.front().time * 10, static_cast<long>(move_at * 1000));
-  EXPECT_GT(move_at, 0.2);
   engine.WriteLine("ping 7");
   std::vector<std::string> after;
   ASSERT_TRUE(engine.ReadUntilPrefix("pong 7", nullptr, 30, &after));
   for (const std::string& l : after) EXPECT_FALSE(IsMove(l)) << "a second move: " << l;
 
-  // Without "post" nothing but the move comes.
+  // Without "post" nothing but the move comes (on a clock of a second).
   std::vector<std::string> replies = RefereeMoves();
   ASSERT_FALSE(replies.empty());
   ASSERT_TRUE(RefereePlay(replies.front()));
   engine.WriteLine("nopost");
-  engine.WriteLine("time 6000");
+  engine.WriteLine("time 100");
   engine.WriteLine("usermove " + replies.front());
   seen.clear();
   ASSERT_TRUE(engine.ReadUntilLine(IsMove, &move, 60, &seen));

@@ -56,8 +56,7 @@ TEST_P(ProtocolNotices, SayOnceAndPlayOn) {
   Child engine(std::vector<std::string>{}, files, launch);
   std::vector<std::string> lines;
   if (c.uci) {
-    engine.WriteLine("uci");
-    ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+    ASSERT_TRUE(Greet(engine, "uci"));
     // Two games, each with a move of the front end and a search.
     for (int game = 0; game < 2; game++) {
       for (const char* line : {"ucinewgame", "isready", "position startpos moves e2e4", "go depth 2"})
@@ -65,9 +64,7 @@ TEST_P(ProtocolNotices, SayOnceAndPlayOn) {
       ASSERT_TRUE(engine.ReadUntilPrefix("bestmove ", nullptr, 60, &lines));
     }
   } else {
-    engine.WriteLine("xboard");
-    engine.WriteLine("protover 2");
-    ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 30));
+    ASSERT_TRUE(Greet(engine, "xboard"));
     for (int game = 0; game < 2; game++) {
       for (const char* line : {"new", "sd 2", "usermove e2e4", "ping 1"}) engine.WriteLine(line);
       ASSERT_TRUE(engine.ReadUntilPrefix("pong ", nullptr, 60, &lines));

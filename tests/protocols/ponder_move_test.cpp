@@ -45,8 +45,7 @@ class PonderMove : public ::testing::TestWithParam<PonderCase> {
 TEST_P(PonderMove, BestMoveCarriesTheExpectedReply) {
   const PonderCase& c = GetParam();
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+  ASSERT_TRUE(Greet(engine, "uci"));
   engine.WriteLine(std::string(c.fen).empty() ? "position startpos" : std::string("position fen ") + c.fen);
   engine.WriteLine(c.go);
   std::string best;
@@ -71,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PonderMove, ::testing::ValuesIn(PonderCases()), 
 // xboard's "hint" after a move found at depth 1, whose line is that move.
 TEST(XboardHint, NamesTheExpectedReplyAfterAShallowMove) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  ASSERT_TRUE(engine.ReadUntilText("feature done=1", 30));
+  ASSERT_TRUE(Greet(engine, "xboard"));
   for (const char* line : {"new", "easy", "sd 1", "go"}) engine.WriteLine(line);
   std::string move;
   ASSERT_TRUE(engine.ReadUntilPrefix("move ", &move, 30));

@@ -98,8 +98,7 @@ class UciScores : public ::testing::TestWithParam<UciCase> {};
 TEST_P(UciScores, EveryScoreIsThePositionsOwn) {
   const UciCase& c = GetParam();
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+  ASSERT_TRUE(Greet(engine, "uci"));
   for (const std::string& line : c.before) {
     engine.WriteLine(std::string("position fen ") + (c.fen == forced ? winning : c.fen));
     engine.WriteLine(line);
@@ -139,9 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UciScores, ::testing::ValuesIn(UciCases()), Case
 // stalemate is posted as the draw it is.
 TEST(XboardScores, AnalysisOfForcedAndDrawnPositions) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  ASSERT_TRUE(engine.ReadUntilText("feature done=1", 30));
+  ASSERT_TRUE(Greet(engine, "xboard"));
   for (const char* line : {"new", "force", "post"}) engine.WriteLine(line);
   engine.WriteLine(std::string("setboard ") + winning);
   engine.WriteLine("sd 5");
@@ -188,8 +185,7 @@ TEST(UciNoMove, SaysMateOrStalemate) {
                {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
                 "info string no legal move: checkmate"}};
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+  ASSERT_TRUE(Greet(engine, "uci"));
   for (const auto& c : cases) {
     engine.WriteLine(std::string("position fen ") + c.fen);
     engine.WriteLine("go depth 3");
@@ -209,9 +205,7 @@ TEST(UciNoMove, SaysMateOrStalemate) {
 // not of the iteration under way.
 TEST(XboardStat01, CountsTheWholeAnalysis) {
   Engine engine;
-  engine.WriteLine("xboard");
-  engine.WriteLine("protover 2");
-  ASSERT_TRUE(engine.ReadUntilPrefix("feature done=1", nullptr, 30));
+  ASSERT_TRUE(Greet(engine, "xboard"));
   for (const char* line : {"new", "force", "post", "analyze"}) engine.WriteLine(line);
   // Every stat01 answer counts at least the nodes of every iteration
   // posted before it (each post counts the analysis so far).

@@ -58,15 +58,7 @@ class ProtocolSignals : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(ProtocolSignals, EndTheProgramOnlyWhereTheProtocolSays) {
   const SignalCase& c = GetParam();
   Engine engine;
-  const bool uci = std::string(c.protocol) == "uci";
-  if (uci) {
-    engine.WriteLine("uci");
-    ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
-  } else {
-    engine.WriteLine("xboard");
-    engine.WriteLine("protover 2");
-    ASSERT_TRUE(engine.ReadUntilText("feature done=1", 30));
-  }
+  ASSERT_TRUE(Greet(engine, c.protocol));
   for (const std::string& line : c.lines) engine.WriteLine(line);
   if (c.ready[0]) {
     ASSERT_TRUE(engine.ReadUntilPrefix(c.ready, nullptr, 60));
