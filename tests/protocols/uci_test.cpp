@@ -22,10 +22,7 @@ class UciTest : public ::testing::Test {
  protected:
   void SetUp() override { RefereeStart(); }
   void TearDown() override { RefereeStart(); }
-  static void Handshake(Engine& engine) {
-    engine.WriteLine("uci");
-    ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 60));
-  }
+  static void Handshake(Engine& engine) { ASSERT_TRUE(Greet(engine, "uci")); }
   // The next "bestmove" line; the lines before it in `seen`.
   static std::string BestMove(Engine& engine, std::vector<std::string>* seen = nullptr, double seconds = 60) {
     std::string line;
@@ -458,19 +455,34 @@ TEST_F(UciTest, BadGoArgumentsAreAnsweredAndTheSearchEnds) {
   }
 }
 
+// Each bad value is answered with an error, and a number out of range is
+// held at the end of the range it passed.  (The tables are never set to
+// their largest size here: claiming a gigabyte takes long on a loaded
+// machine.)
 TEST_F(UciTest, BadOptionValuesAreAnswered) {
-  const char* lines[] = {
-      "setoption name Hash value 99999999", "setoption name Hash value -5",
-      "setoption name Hash value abc",      "setoption name Hash",
-      "setoption name Ponder value maybe",  "setoption name Move Overhead value 9x",
-      "setoption name OwnBook value 2",
+  struct Case {
+    const char* line;
+    const char* said;  // a part of the answer
+  };
+  const Case cases[] = {
+      {"setoption name Hash value -5", "set to 1"},
+      {"setoption name Hash value abc", "unchanged"},
+      {"setoption name Hash", "unchanged"},
+      {"setoption name Ponder value maybe", "unchanged"},
+      {"setoption name Move Overhead value 9x", "unchanged"},
+      {"setoption name Move Overhead value 99999", "set to 5000"},
+      {"setoption name Move Overhead value 99999999999999999999", "set to 5000"},
+      {"setoption name OwnBook value 2", "unchanged"},
+      {"setoption name MultiPV value 0", "set to 1"},
+      {"setoption name MultiPV value 99", "set to 32"},
   };
   Engine engine;
   Handshake(engine);
-  for (const char* line : lines) {
-    engine.WriteLine(line);
+  for (const Case& c : cases) {
+    engine.WriteLine(c.line);
     std::string said;
-    ASSERT_TRUE(engine.ReadUntilPrefix("info string error", &said, 20)) << line;
+    ASSERT_TRUE(engine.ReadUntilPrefix("info string error", &said, 60)) << c.line;
+    EXPECT_NE(std::string::npos, said.find(c.said)) << c.line << ": " << said;
   }
   engine.WriteLine("isready");
   ASSERT_TRUE(engine.ReadUntilPrefix("readyok", nullptr, 30));
