@@ -2,6 +2,7 @@
 // end while the user enters moves, takes them back or gives commands;
 // "annotate" replays the recorded game and searches before the moves of the
 // chosen side, so that the search output annotates the game.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 
 #include "common/game.h"
 #include "common/input.h"
+#include "common/output.h"
 #include "driver/command.h"
+#include "driver/protocol.h"
 #include "driver/records.h"
 #include "driver/tools.h"
 #include "moves/moves.h"
@@ -50,6 +53,46 @@ void AnalyzeBack() {
   Option(command);
 }
 
+// The verbosity the user set, while the searches of several lines run
+// without their own reports.
+int lines_verbosity = 0;
+
+// One of the best lines of a depth: "depth:rank", time, value and moves,
+// laid out as the search's own lines, eight moves a row.
+void ShowLine(const SearchReport& report) {
+  static char text[2048];
+  ProtocolLineText(report, 1, text, sizeof text);
+  const int searching_verbosity = verbosity_level;
+  verbosity_level = lines_verbosity;
+  Print(3, "               %2i:%-2d%s%s   ", report.depth, report.multipv,
+        DisplayTime(static_cast<unsigned>(report.elapsed / 100)), DisplayEvaluation(report.value));
+  int moves = 0;
+  for (char* word = std::strtok(text, " "); word; word = std::strtok(nullptr, " ")) {
+    if (moves > 0 && moves % 8 == 0) Print(3, "\n%37s", "");
+    Print(3, " %s", word);
+    moves++;
+  }
+  Print(3, "\n");
+  verbosity_level = searching_verbosity;
+}
+
+// Step 2.1 with several lines: the search deepens a depth at a time, each
+// line a search of its own with the moves of the better lines left out,
+// and every depth shows its lines best first.  The searches themselves say
+// nothing; input stops them as it stops the one search of a single line.
+void AnalyzeLines() {
+  Print(2, "              depth   time   value    variation (%d lines)\n", multipv_lines);
+  DeepenLimits limits;
+  limits.max_depth = search_depth;
+  limits.lines = multipv_lines;
+  limits.each = ShowLine;
+  SearchReport report;
+  lines_verbosity = verbosity_level;
+  verbosity_level = std::min(verbosity_level, 0);
+  ProtocolDeepen(report, limits);
+  verbosity_level = lines_verbosity;
+}
+
 // The colours and range of "annotate", as the text typed gives them.
 void AnnotateRange(const char* range, int& from_move, int& to_move) {
   if (std::strchr(range, '-')) {
@@ -81,7 +124,10 @@ int Analyze() {
     analyze_move_read = 0;
     pondering = 1;
     position[1] = position[0];
-    Iterate(wtm, 1);
+    if (multipv_lines > 1)
+      AnalyzeLines();
+    else
+      Iterate(wtm, 1);
     pondering = 0;
     // Step 2.2: the prompt.
     printf(wtm ? "analyze.White(%d): " : "analyze.Black(%d): ", move_number);

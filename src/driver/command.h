@@ -9,6 +9,11 @@ extern int force;
 // The bell rung after each of the program's moves ("alarm"), 0 for none.
 extern char audible_alarm;
 extern char opponents_name[128];
+// The best lines an analysis shows ("multipv", UCI's and xboard's MultiPV):
+// 1 to MOST_LINES.  Each line after the first is a search of its own with
+// the moves of the better lines left out.
+inline constexpr int MOST_LINES = 32;
+extern int multipv_lines;
 
 // ---------------------------------------------------------------------------
 // Command interpreter.  Option() answers 0 (not a command), 1 (done) or 2
@@ -74,6 +79,7 @@ int OptionNull(OptionValues& values);
 int OptionOtime(OptionValues& values);
 int OptionPonder(OptionValues& values);
 int OptionSelective(OptionValues& values);
+int OptionMultipv(OptionValues& values);
 int OptionResign(OptionValues& values);
 int OptionSearch(OptionValues& values);
 int OptionSetboard(OptionValues& values);

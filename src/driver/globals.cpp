@@ -8,6 +8,7 @@ FILE* history_file = nullptr;
 int log_id = 1;
 int force = 0;
 char audible_alarm = 7;
+int multipv_lines = 1;
 
 char opponents_name[128];
 

@@ -22,6 +22,8 @@ void ShowInfo() {
   if (selective_search) Print(0, "selective search on.\n");
   // The evaluation's values, when they are the fitted ones.
   if (weights_in_force == WeightSet::tuned) Print(0, "tuned evaluation weights on.\n");
+  // The lines an analysis shows, when more than one.
+  if (multipv_lines > 1) Print(0, "analyze shows the best %d lines.\n", multipv_lines);
   // Step 3: the time control, as "time" and "level" announce it.
   if (tc_sudden_death < 0 || tc_sudden_death > 2) return;  // not a control this program sets
   AnnounceTimeControl(tc_time, tc_secondary_time);

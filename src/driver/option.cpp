@@ -213,6 +213,7 @@ static constexpr Command commands[] = {
     {"pgn", OptionPgn, Selection::exact},
     {"selective", OptionSelective, Selection::exact},
     {"tuned", OptionTuned, Selection::exact},
+    {"multipv", OptionMultipv, Selection::exact},
 };
 
 int OptionCommandCount() { return static_cast<int>(std::size(commands)); }

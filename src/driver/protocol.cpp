@@ -47,6 +47,7 @@ void ProtocolBegin(int mode) {
   search_depth = search_time_limit = 0;
   search_time_limit_ms = -1;
   search_move = 0;
+  multipv_lines = 1;
   // A front end shows the value of every search, a forced move's too.
   search_forced_moves = 1;
   if (input_stream != stdin) {

@@ -166,8 +166,10 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   // A book move is no analysis; nor can the book keep to a list of moves.
   if (!limits.allow_book || limits.move_count > 0) use_book = 0;
   // No clock: the iterations end at their depth.  A search without any
-  // limit runs as an analysis, which an input that ends also stops.
-  analyze_mode = limits.max_depth <= 0 && limits.max_nodes <= 0 && limits.soft_time <= 0;
+  // limit runs as an analysis, which an input that ends also stops; so does
+  // the console's analysis, whatever its depth.
+  analyze_mode =
+      saved_analyze_mode || (limits.max_depth <= 0 && limits.max_nodes <= 0 && limits.soft_time <= 0);
   thinking = limits.own_move;
   long start = ProtocolClockNow();
   long long total = 0;
@@ -179,9 +181,13 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   // the better lines left out.  Each is a search of its own with the whole
   // window, as every depth here is.
   const bool several = limits.move_count == 0 && limits.lines > 1;
+  const int saved_search_forced_moves = search_forced_moves;
   if (several) {
     slots = std::min(limits.lines, ROOT_LIST_SIZE);
     use_book = 0;
+    // The last move left for a line is searched like any other, not played
+    // at once as a forced move.
+    search_forced_moves = 1;
   }
   static int line_values[ROOT_LIST_SIZE];
   // The line of every root move considered, the start of its next iteration.
@@ -287,6 +293,7 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   analyze_mode = saved_analyze_mode;
   search_depth = saved_depth;
   search_move = saved_search_move;
+  search_forced_moves = saved_search_forced_moves;
   // The next search starts afresh.
   pv[0].path_length = pv[0].path_depth = 0;
 }

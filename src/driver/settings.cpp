@@ -266,6 +266,26 @@ int OptionSelective(OptionValues& values) {
   return 1;
 }
 
+// "multipv n": the analysis shows the n best lines; without a number the
+// setting is shown.  Typed during an analysis it starts the analysis again,
+// with the lines asked for.
+int OptionMultipv(OptionValues& values) {
+  if (Busy()) return 2;
+  char value[TOKEN_SIZE];
+  OptionalArgument(values, value);
+  int lines = 0;
+  if (value[0] && (!WholeNumber(value, &lines) || lines < 1 || lines > MOST_LINES)) {
+    printf("usage:  multipv n   (1 to %d)\n", MOST_LINES);
+    return 1;
+  }
+  if (lines) multipv_lines = lines;
+  if (multipv_lines == 1)
+    Print(0, "analyze shows the best line.\n");
+  else
+    Print(0, "analyze shows the best %d lines.\n", multipv_lines);
+  return 1;
+}
+
 int OptionResign(OptionValues& values) {
   int pawns;
   if (!NumberSetting(values, "resign n   (pawns; 0 never resigns)", &pawns)) return 1;

@@ -30,9 +30,6 @@ static long move_overhead = 10;
 static int hash_megabytes = 16;
 static bool ponder_option = false;
 static bool analyse_mode_option = false;
-// MultiPV: the best lines each search reports.
-inline constexpr int MOST_LINES = 32;
-static int multipv_lines = 1;
 
 // The "go" in progress.
 static bool go_ponder = false;

@@ -295,6 +295,8 @@ static void Analyse() {
   SearchReport report;
   DeepenLimits limits;
   limits.each = PostEach;
+  // Several lines: each depth posts them one after another, best first.
+  limits.lines = multipv_lines;
   // An analysis has no clocks: a draw is worth the draw score.
   tc_clocks_known = 0;
   analysis_start = ProtocolClockNow();
@@ -358,6 +360,11 @@ static void EngineOption(const char* text) {
       weights_in_force = number ? WeightSet::tuned : WeightSet::design;
     else
       ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "MultiPV")) {
+    if (WholeNumber(value, 1, MOST_LINES, number))
+      multipv_lines = static_cast<int>(number);
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Ponder") || !std::strcmp(name, "OwnBook")) {
     if (!WholeNumber(value, 0, 1, number)) {
       ProtocolSend("Error (bad option value): option %s\n", text);
@@ -382,6 +389,7 @@ static void Features() {
   ProtocolSend("feature option=\"OwnBook -check %d\"\n", use_book ? 1 : 0);
   ProtocolSend("feature option=\"Selective -check %d\"\n", selective_search);
   ProtocolSend("feature option=\"Tuned -check %d\"\n", weights_in_force == WeightSet::tuned ? 1 : 0);
+  ProtocolSend("feature option=\"MultiPV -spin %d 1 %d\"\n", multipv_lines, MOST_LINES);
   ProtocolSend("feature done=1\n");
 }
 

@@ -8,13 +8,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "commands/support.h"
 #include "common/game.h"
 #include "common/output.h"
+#include "driver/command.h"
 #include "driver/records.h"
 #include "driver/tools.h"
 #include "moves/moves.h"
@@ -206,6 +211,69 @@ TEST_F(AnalyzeTest, AnalysisContinuesTheGame) {
       error += "moves not in slots 3 and 4\n";
     return error;
   });
+}
+
+// A value as the analysis shows it, in pawns: "0.250", or a mate ("Mat03",
+// "-Mat02", "Mate", "-Mate") as the most a value can be, less the moves.
+double ShownValue(const std::string& text) {
+  std::size_t mat = text.find("Mat");
+  if (mat == std::string::npos) return std::atof(text.c_str());
+  int moves = text.compare(mat, 4, "Mate") == 0 ? 0 : std::atoi(text.c_str() + mat + 3);
+  return text[0] == '-' ? -1000.0 + moves : 1000.0 - moves;
+}
+
+// "multipv 3": every depth shows three lines, ranked 1 to 3 as depth:rank,
+// each beginning with a different legal move, the values best first; a
+// position with two legal moves has two lines however many are asked.
+TEST_F(AnalyzeTest, SeveralLinesAreShownBestFirstAtEveryDepth) {
+  struct Case {
+    std::vector<const char*> game;
+    int lines, shown;
+  };
+  const Case cases[] = {
+      {{}, 3, 3},
+      {{"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"}, 4, 4},
+      // White in check with Kf3, Ke3 and g3 to answer it.
+      {{"f4", "e5", "Kf2", "Qh4+"}, 5, 3},
+  };
+  for (const Case& c : cases) {
+    PlayGame(c.game);
+    search_depth = 4;
+    verbosity_level = 3;
+    multipv_lines = c.lines;
+    AnalyzeWithKeyboard("", [&](const std::string& out) {
+      std::string error;
+      std::istringstream lines(out);
+      std::string line;
+      // depth -> rank -> (first move, value)
+      std::map<int, std::map<int, std::pair<std::string, double>>> shown;
+      while (std::getline(lines, line)) {
+        int depth = 0, rank = 0;
+        char time[16], value[16], first[16];
+        if (std::sscanf(line.c_str(), " %d:%d %15s %15s %15s", &depth, &rank, time, value, first) != 5)
+          continue;
+        Move move = InputMove(first, 0, wtm, 1);
+        if (!move) error += "not a legal first move: " + line + "\n";
+        shown[depth][rank] = {first, ShownValue(value)};
+      }
+      for (int depth = 1; depth <= 4; depth++) {
+        const auto& ranks = shown[depth];
+        if (static_cast<int>(ranks.size()) != c.shown)
+          error += "depth " + std::to_string(depth) + ": " + std::to_string(ranks.size()) + " lines\n";
+        std::set<std::string> firsts;
+        double previous = 1e9;
+        int expected_rank = 1;
+        for (const auto& [rank, first_and_value] : ranks) {
+          if (rank != expected_rank++) error += "rank " + std::to_string(rank) + " out of order\n";
+          if (!firsts.insert(first_and_value.first).second) error += "a first move twice\n";
+          if (first_and_value.second > previous) error += "values not best first\n";
+          previous = first_and_value.second;
+        }
+      }
+      return error;
+    });
+  }
+  multipv_lines = 1;
 }
 
 TEST_F(AnalyzeTest, RefusedWhileSearching) {

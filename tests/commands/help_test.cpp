@@ -48,7 +48,7 @@ TEST_F(HelpTest, TheSummaryPausesAfterNullAndBeforeTheOtherCommands) {
   EXPECT_EQ(unread, "next\n");  // only the line end after "help" is taken
   EXPECT_EQ(Count(out, "more..."), 2);
   std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 74u);
+  ASSERT_EQ(lines.size(), 75u);
   EXPECT_EQ(lines[0], "help command gives a detailed command syntax");
   EXPECT_EQ(lines[7], "d.........................displays chess ");
   EXPECT_EQ(lines[24], "null n....................null move reduces depth by n.");
@@ -64,10 +64,10 @@ TEST_F(HelpTest, TheSummaryPausesAfterNullAndBeforeTheOtherCommands) {
     EXPECT_EQ(lines[i][25], '.') << lines[i];
     EXPECT_NE(lines[i][26], '.') << lines[i];
   }
-  EXPECT_EQ(lines[71], "xboard....................switches to the xboard protocol.");
+  EXPECT_EQ(lines[72], "xboard....................switches to the xboard protocol.");
   // The two inputs that act while the program searches come last.
-  EXPECT_EQ(lines[72], "?.........................while it thinks: move now [help].");
-  EXPECT_EQ(lines[73], "..........................while it thinks: progress [help].");
+  EXPECT_EQ(lines[73], "?.........................while it thinks: move now [help].");
+  EXPECT_EQ(lines[74], "..........................while it thinks: progress [help].");
 }
 
 // The words that lead a line of the summary: the name before its arguments

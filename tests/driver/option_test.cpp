@@ -302,6 +302,27 @@ TEST_F(OptionTest, TunedChoosesTheEvaluationWeights) {
   EXPECT_EQ(weights_in_force, WeightSet::design);
 }
 
+// "multipv n" takes 1 to 32 lines; anything else leaves the setting, which
+// "info" shows once it is more than one line.
+TEST_F(OptionTest, MultipvSetsTheLinesOfAnAnalysis) {
+  EXPECT_EQ(multipv_lines, 1);
+  EXPECT_EQ(RunOption("multipv=3"), "analyze shows the best 3 lines.\n");
+  EXPECT_EQ(multipv_lines, 3);
+  for (const char* bad : {"multipv=0", "multipv=33", "multipv=-2", "multipv=x", "multipv=3x"}) {
+    EXPECT_EQ(RunOption(bad), "usage:  multipv n   (1 to 32)\n") << bad;
+    EXPECT_EQ(multipv_lines, 3) << bad;
+  }
+  EXPECT_NE(RunOption("info").find("\nanalyze shows the best 3 lines.\n"), std::string::npos);
+  EXPECT_EQ(RunOption("multipv=32"), "analyze shows the best 32 lines.\n");
+  EXPECT_EQ(RunOption("multipv=1"), "analyze shows the best line.\n");
+  EXPECT_EQ(RunOption("info").find("analyze shows"), std::string::npos);
+  // Not while a search runs: the analysis starts again with it.
+  pondering = 1;
+  EXPECT_EQ(Option("multipv=2"), 2);
+  pondering = 0;
+  EXPECT_EQ(multipv_lines, 1);
+}
+
 TEST_F(OptionTest, PonderAndSearchTakeMoves) {
   EXPECT_EQ(RunOption("ponder=e4"), "");
   EXPECT_EQ(ponder_move, MakeMoveWord(E2, E4, pawn));

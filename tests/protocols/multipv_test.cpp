@@ -1,12 +1,14 @@
-// Several lines of analysis in UCI (MultiPV): every depth reports the best
-// lines, ranked, each with its own first move, and the move played is the
-// first line's; with MultiPV 1 the reports are those of one line.
+// Several lines of analysis (MultiPV), in UCI and in xboard's analysis:
+// every depth reports the best lines, ranked, each with its own first move,
+// and the move played is the first line's; with MultiPV 1 the reports are
+// those of one line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,7 @@ class MultiPv : public ::testing::TestWithParam<LinesCase> {
 TEST_P(MultiPv, EveryDepthReportsTheBestLinesRanked) {
   const LinesCase& c = GetParam();
   Engine engine;
-  engine.WriteLine("uci");
-  ASSERT_TRUE(engine.ReadUntilPrefix("uciok", nullptr, 30));
+  ASSERT_TRUE(Greet(engine, "uci"));
   engine.WriteLine("setoption name MultiPV value " + std::to_string(c.multipv));
   engine.WriteLine(std::string(c.fen).empty() ? "position startpos" : std::string("position fen ") + c.fen);
   engine.WriteLine(c.go);
@@ -96,5 +97,68 @@ TEST_P(MultiPv, EveryDepthReportsTheBestLinesRanked) {
 void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPv, ::testing::ValuesIn(LinesCases()), CaseName());
+
+// xboard's analysis with "option MultiPV=N" posts, after every depth, the
+// best N lines one after another, best first; a bad number is refused and
+// changes nothing.
+class XboardMultiPv : public ::testing::TestWithParam<LinesCase> {
+ protected:
+  void TearDown() override { RefereeStart(); }
+};
+
+TEST_P(XboardMultiPv, EveryDepthPostsTheBestLinesInOrder) {
+  const LinesCase& c = GetParam();
+  Engine engine;
+  std::vector<std::string> features;
+  ASSERT_TRUE(Greet(engine, "xboard", &features));
+  bool offered = false;
+  for (const std::string& f : features) offered = offered || f == "feature option=\"MultiPV -spin 1 1 32\"";
+  EXPECT_TRUE(offered);
+  for (const char* bad : {"option MultiPV=0", "option MultiPV=33", "option MultiPV=two"})
+    engine.WriteLine(bad);
+  engine.WriteLine("option MultiPV=" + std::to_string(c.multipv));
+  for (const char* line : {"new", "force", "post"}) engine.WriteLine(line);
+  if (c.fen[0]) engine.WriteLine(std::string("setboard ") + c.fen);
+  engine.WriteLine("analyze");
+  // The posts of depth 1 to 4: complete once a post of depth 5 comes.
+  std::vector<std::string> seen;
+  ASSERT_TRUE(
+      engine.ReadUntilLine([](const std::string& l) { return StartsWith(l, "5 "); }, nullptr, 60, &seen));
+  engine.WriteLine("exit");
+  engine.WriteLine("ping 1");
+  ASSERT_TRUE(engine.ReadUntilPrefix("pong 1", nullptr, 60));
+  int errors = 0;
+  std::map<int, std::vector<std::pair<std::string, int>>> posts;  // depth -> (first move, score)
+  for (const std::string& line : seen) {
+    errors += StartsWith(line, "Error (bad option value): option MultiPV=");
+    std::istringstream in(line);
+    int depth = 0, score = 0;
+    long time = 0;
+    long long nodes = 0;
+    std::string first;
+    if (in >> depth >> score >> time >> nodes >> first) posts[depth].emplace_back(first, score);
+  }
+  EXPECT_EQ(3, errors);
+  RefereeStart(c.fen);
+  int lines = c.lines ? c.lines : 1;
+  for (int depth = 1; depth <= 4; depth++) {
+    const auto& at = posts[depth];
+    ASSERT_EQ(static_cast<std::size_t>(lines), at.size()) << "depth " << depth;
+    std::set<std::string> firsts;
+    for (std::size_t i = 0; i < at.size(); i++) {
+      EXPECT_TRUE(firsts.insert(at[i].first).second) << "a first move twice at depth " << depth;
+      // The posts are in algebraic notation: the referee reads them too.
+      Move move = ProtocolParseMove(at[i].first.c_str());
+      EXPECT_NE(0u, move) << at[i].first;
+      if (i > 0) {
+        EXPECT_LE(at[i].second, at[i - 1].second) << "depth " << depth;
+      }
+    }
+  }
+  engine.WriteLine("quit");
+  EXPECT_EQ(0, engine.Finish(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XboardMultiPv, ::testing::ValuesIn(LinesCases()), CaseName());
 
 }  // namespace
