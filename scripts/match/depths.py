@@ -13,8 +13,10 @@ carry no such comment and are not counted.
 
 For each control and side (the side's name in the PGN, or its Side
 header) it prints: the moves searched that were neither book nor forced,
-how many of them were searched below --depth, how many of those were
-played with more than --last seconds on the clock, the games lost on time,
+how many of them were searched below --depth (and how many of those
+played a mate the search had already found, which it plays at once, and
+the share of the rest), how many of the shallow ones were played with more
+than --last seconds on the clock, the games lost on time,
 and the least time left on the clock after a move (from the control in the
 TimeControl header and the seconds of each comment).  A benchmark: it
 prints figures and judges nothing.
@@ -29,7 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import ucitalk  # noqa: E402
 
-COMMENT = re.compile(r"^\s*(?:[+-]?(?:\d+(?:\.\d+)?|M\d+)|-)/(\d+)\s+(\d+(?:\.\d+)?)s?\b(.*)$")
+COMMENT = re.compile(r"^\s*([+-]?(?:\d+(?:\.\d+)?|M\d+)|-)/(\d+)\s+(\d+(?:\.\d+)?)s?\b(.*)$")
 
 
 def parse_control(tag):
@@ -55,17 +57,20 @@ class Tally:
         self.forced = 0
         self.shallow = 0
         self.shallow_with_time = 0
+        self.shallow_mate = 0
         self.forfeits = 0
         self.least = None
         self.depths = []
 
     def row(self, label):
         share = 100.0 * self.shallow / self.searched if self.searched else 0.0
+        unforced = self.shallow - self.shallow_mate
+        share_without = 100.0 * unforced / self.searched if self.searched else 0.0
         least = "%.3f" % self.least if self.least is not None else "-"
         middle = sorted(self.depths)[len(self.depths) // 2] if self.depths else 0
-        return "%-28s %6d %7d %5d %6d %6d %6.2f%% %8d %9d %9s %7d" % (
-            label, self.games, self.searched, self.book, self.forced, self.shallow, share,
-            self.shallow_with_time, self.forfeits, least, middle)
+        return "%-28s %6d %7d %5d %6d %6d %6.2f%% %6d %6.2f%% %8d %9d %9s %7d" % (
+            label, self.games, self.searched, self.book, self.forced, self.shallow, share, self.shallow_mate,
+            share_without, self.shallow_with_time, self.forfeits, least, middle)
 
 
 def side_names(headers, color):
@@ -94,7 +99,7 @@ def tally_game(chess, game, tallies, depth_floor, last):
             if key not in seen:
                 seen.add(key)
                 t.games += 1
-            depth, took, rest = int(m.group(1)), float(m.group(2)), m.group(3)
+            score, depth, took, rest = m.group(1), int(m.group(2)), float(m.group(3)), m.group(4)
             if control:
                 base, inc, moves = control
                 clock = clocks.setdefault(color, base)
@@ -117,6 +122,8 @@ def tally_game(chess, game, tallies, depth_floor, last):
                 t.depths.append(depth)
                 if depth < depth_floor:
                     t.shallow += 1
+                    if "M" in score:
+                        t.shallow_mate += 1
                     if before is None or before > last:
                         t.shallow_with_time += 1
         board.push(child.move)
@@ -161,9 +168,9 @@ def main():
                 if game is None:
                     break
                 tally_game(chess, game, tallies, opts.depth, opts.last)
-    print("%-28s %6s %7s %5s %6s %6s %7s %8s %9s %9s %7s" % (
-        "control  side", "games", "moves", "book", "forced", "<d%d" % opts.depth, "share",
-        ">%gs" % opts.last, "forfeits", "least s", "median"))
+    print("%-28s %6s %7s %5s %6s %6s %7s %6s %7s %8s %9s %9s %7s" % (
+        "control  side", "games", "moves", "book", "forced", "<d%d" % opts.depth, "share", "mates",
+        "others", ">%gs" % opts.last, "forfeits", "least s", "median"))
     for (control, name), t in sorted(tallies.items()):
         print(t.row("%s  %s" % (control, name)))
     return 0
