@@ -197,6 +197,8 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
   AgeTranspositionTables();
   search_ages_tables = 0;
   bool reported = false;
+  // The lines the last depth found.
+  int found_before = 0;
   for (int depth = 1; depth <= deepest; depth++) {
     int best_slot = -1, best_value = 0;
     bool aborted = false, from_book = false, forced = false;
@@ -205,6 +207,10 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       if (several) {
         root_excluded_count = s;
         for (int k = 0; k < s; k++) root_excluded[k] = lines[k].path[1];
+        // The line's own value at the last depth is where its search
+        // expects to find it (where an aspiration window would be centred),
+        // not the value of the line searched just before.
+        if (depth > 1 && s < found_before) last_search_value = line_values[s];
       }
       search_move = limits.move_count > 0 ? limits.moves[s] : saved_search_move;
       pv[0] = lines[s];
@@ -268,6 +274,9 @@ void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
       report = ranked[0];
       best_value = line_values[0];
       pv[1] = lines[0];
+      // The search's value is the best line's.
+      last_search_value = line_values[0];
+      found_before = found;
     } else {
       pv[1] = lines[best_slot];
       ProtocolCollect(report, best_value, ProtocolClockNow() - start, total);

@@ -96,17 +96,10 @@ TEST_P(MultiPv, EveryDepthReportsTheBestLinesRanked) {
 
 void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPv, ::testing::ValuesIn(LinesCases()), CaseName());
-
 // xboard's analysis with "option MultiPV=N" posts, after every depth, the
 // best N lines one after another, best first; a bad number is refused and
 // changes nothing.
-class XboardMultiPv : public ::testing::TestWithParam<LinesCase> {
- protected:
-  void TearDown() override { RefereeStart(); }
-};
-
-TEST_P(XboardMultiPv, EveryDepthPostsTheBestLinesInOrder) {
+TEST_P(MultiPv, XboardAnalysisPostsTheBestLinesInOrder) {
   const LinesCase& c = GetParam();
   Engine engine;
   std::vector<std::string> features;
@@ -159,6 +152,6 @@ TEST_P(XboardMultiPv, EveryDepthPostsTheBestLinesInOrder) {
   EXPECT_EQ(0, engine.Finish(20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XboardMultiPv, ::testing::ValuesIn(LinesCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPv, ::testing::ValuesIn(LinesCases()), CaseName());
 
 }  // namespace
