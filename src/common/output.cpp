@@ -13,7 +13,29 @@
 
 int verbosity_level = 9;
 FILE* log_file = nullptr;
+long long log_limit = DEFAULT_LOG_LIMIT;
 int ansi = 1;
+
+// The offset of the log at which this game's log began.
+static long log_begin = 0;
+
+void LogStart() {
+  log_begin = 0;
+  if (log_file && fseek(log_file, 0, SEEK_END) == 0) {
+    long at = ftell(log_file);
+    if (at > 0) log_begin = at;
+  }
+}
+
+void LogCheck() {
+  if (!log_file || log_limit <= 0) return;
+  long at = ftell(log_file);
+  if (at < 0 || at - log_begin <= log_limit) return;
+  fprintf(log_file, "\nthe log has reached its limit of %lld kB for this game; nothing more is logged.\n",
+          log_limit / 1024);
+  fclose(log_file);
+  log_file = nullptr;
+}
 
 void Print(int level, const char* format, ...) {
   va_list ap;
@@ -33,6 +55,7 @@ void Print(int level, const char* format, ...) {
       fclose(log_file);
       log_file = nullptr;
     }
+    LogCheck();
   }
   fflush(stdout);
 }

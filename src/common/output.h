@@ -9,6 +9,17 @@
 extern int verbosity_level;
 // The log of this game (log.NNN), nullptr when there is none.
 extern FILE* log_file;
+// The most bytes the log takes for one game (0: no limit).  Past it one line
+// says so and the log is closed: nothing more is logged for that game, and
+// the next game's log starts afresh.
+extern long long log_limit;
+inline constexpr long long DEFAULT_LOG_LIMIT = 4LL << 20;
+// Marks where the log of this game begins: called whenever log_file is
+// opened (a log continued after what it holds counts from its end).
+void LogStart();
+// After writes to the log: past the limit, the closing line, and the log
+// is closed.
+void LogCheck();
 // 1 when the screen understands ANSI colour sequences.
 extern int ansi;
 

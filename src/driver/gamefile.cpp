@@ -25,6 +25,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "common/arguments.h"
 #include "common/game.h"
 #include "common/input.h"
 #include "common/output.h"
@@ -32,7 +33,13 @@
 #include "driver/fen.h"
 #include "driver/records.h"
 
-static constexpr const char* directory = ".";
+// The folder of the files: the working folder, unless a front end's option
+// names another.
+static char directory[RECORD_FOLDER_SIZE] = ".";
+int front_end_records = 0;
+// Whether the game under way may open files: always at the console; in a
+// front end's game when its option was on as the game began.
+static bool records_allowed = true;
 // Command files read one after another by "input" before the keyboard is
 // read again.
 static constexpr int max_input_files = 100;
@@ -57,11 +64,21 @@ static bool files_are_new = false;
 static int suspended_id = 0;
 // The name of the open game file, empty for a scratch file: a record that is
 // rewritten from its start is written whole beside it and renamed over it.
-static char game_file_name[64] = "";
+static char game_file_name[RECORD_NAME_SIZE] = "";
 
 static bool Exists(const char* name) {
   struct stat status;
   return stat(name, &status) == 0;
+}
+
+const char* RecordFolder() { return directory; }
+
+int SetRecordFolder(const char* folder) {
+  if (std::strlen(folder) >= sizeof directory) return 0;
+  std::snprintf(directory, sizeof directory, "%s", folder[0] ? folder : ".");
+  // "logs/" names the same folder as "logs".
+  for (std::size_t n = std::strlen(directory); n > 1 && directory[n - 1] == '/'; n--) directory[n - 1] = 0;
+  return 1;
 }
 
 void LogFileName(char* name, int size, int id) {
@@ -72,14 +89,14 @@ void GameFileName(char* name, int size, int id) {
 }
 
 int LogNumberInUse(int id) {
-  char log_name[64], game_name[64];
+  char log_name[RECORD_NAME_SIZE], game_name[RECORD_NAME_SIZE];
   LogFileName(log_name, sizeof log_name, id);
   GameFileName(game_name, sizeof game_name, id);
   return Exists(log_name) || Exists(game_name);
 }
 
-int FirstFreeLogNumber(int from) {
-  for (int id = from < 1 ? 1 : from; id <= max_log_id; id++)
+int FirstFreeLogNumber(int from, int highest) {
+  for (int id = from < 1 ? 1 : from; id <= highest; id++)
     if (!LogNumberInUse(id)) return id;
   return 0;
 }
@@ -111,14 +128,15 @@ void CloseLogFiles() {
 }
 
 int OpenLogFiles(int id) {
-  char log_name[64], game_name[64];
+  char log_name[RECORD_NAME_SIZE], game_name[RECORD_NAME_SIZE];
   LogFileName(log_name, sizeof log_name, id);
   GameFileName(game_name, sizeof game_name, id);
   log_id = id;
   // Created, never opened over a file that appeared since the number was
   // chosen.
   log_file = fopen(log_name, "wx");
-  char text[128];
+  LogStart();
+  char text[RECORD_NAME_SIZE + 64];
   if (!log_file) {
     snprintf(text, sizeof text, "unable to open log file %s.", log_name);
     Notice(notice_log_file, text);
@@ -174,7 +192,7 @@ int ReadGameStart(const char* line, int silent) {
 }
 
 int ReopenLogFiles(int id) {
-  char log_name[64], game_name[64];
+  char log_name[RECORD_NAME_SIZE], game_name[RECORD_NAME_SIZE];
   LogFileName(log_name, sizeof log_name, id);
   GameFileName(game_name, sizeof game_name, id);
   if (!Exists(log_name)) return 0;
@@ -212,6 +230,7 @@ int ReopenLogFiles(int id) {
   files_are_new = false;
   log_id = id;
   log_file = log;
+  LogStart();
   history_file = game;
   std::snprintf(game_file_name, sizeof game_file_name, "%s", game_name);
   return 1;
@@ -243,31 +262,37 @@ void SuspendLogFiles() {
   CloseLogFiles();
   files_are_new = false;
   if (litter) {
-    char log_name[64], game_name[64];
+    char log_name[RECORD_NAME_SIZE], game_name[RECORD_NAME_SIZE];
     LogFileName(log_name, sizeof log_name, id);
     GameFileName(game_name, sizeof game_name, id);
     unlink(log_name);
     unlink(game_name);
   }
-  suspended_id = litter ? id : id + 1;
+  // The search for a free number starts here; files still there are
+  // passed over.
+  suspended_id = id > 0 ? id : 1;
 }
 
-void ResumeLogFiles() {
-  if (!suspended_id) return;
-  int id = FirstFreeLogNumber(suspended_id);
+void AllowLogFiles(int allowed) {
+  records_allowed = allowed != 0;
+  if (!records_allowed) SuspendLogFiles();
+}
+
+int ResumeLogFiles() {
+  if (!suspended_id || !records_allowed) return 0;
+  int id = FirstFreeLogNumber(suspended_id, max_front_end_log_id);
   suspended_id = 0;
-  if (id) {
-    OpenLogFiles(id);
-    return;
-  }
+  if (id) return OpenLogFiles(id);
   // Every number is taken: the game is kept for this run only.
   char text[128];
-  snprintf(text, sizeof text, "all log numbers 1-%d are in use; no log or game file is written.", max_log_id);
+  snprintf(text, sizeof text, "all log numbers 1-%d are in use; no log or game file is written.",
+           max_front_end_log_id);
   Notice(notice_numbers_used, text);
   history_file = tmpfile();
   game_file_name[0] = 0;
   header_size = 0;
   if (game_set_up) WriteGameHeader();
+  return 0;
 }
 
 int GameRecordEmpty() {
@@ -292,7 +317,7 @@ static bool InitialPosition() {
 // folder where no new file can be made) is rewritten in place.
 static void ReplaceGameRecord(const char* text, std::size_t size) {
   if (game_file_name[0]) {
-    char temporary[80];
+    char temporary[RECORD_NAME_SIZE + 8];
     std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", game_file_name);
     int descriptor = mkstemp(temporary);
     FILE* fresh = descriptor >= 0 ? fdopen(descriptor, "w+") : nullptr;
@@ -521,11 +546,31 @@ void TrimGameFile(int half_moves) {
 // "log on": a fresh pair of files under the first free number; the moves of
 // the game so far are carried over so that the new game file is complete.
 // "log off": no more logging.  "log n": log to log.n from now on, after
-// whatever that file already holds.
+// whatever that file already holds.  "log limit kB": the most a game's log
+// takes (0: no limit).
 int OptionLog(OptionValues& values) {
   char value[TOKEN_SIZE], rest[TOKEN_SIZE];
   int more;
   OptionGet(values.equals_value, values.slash_value, rest, value, more);
+  if (std::strcmp(value, "limit") == 0) {
+    char amount[TOKEN_SIZE];
+    if (more)
+      std::snprintf(amount, sizeof amount, "%s", rest);
+    else if (ReadLineArgument(amount, TOKEN_SIZE) < 0)
+      amount[0] = 0;
+    int kilobytes = 0;
+    if (!WholeNumber(amount, &kilobytes) || kilobytes < 0) {
+      puts("usage:  log limit kB   (0: no limit)");
+      return 1;
+    }
+    log_limit = 1024LL * kilobytes;
+    if (kilobytes)
+      Print(0, "log limit set to %d kB a game.\n", kilobytes);
+    else
+      Print(0, "log limit off.\n");
+    LogCheck();
+    return 1;
+  }
   if (std::strcmp(value, "on") == 0) {
     int id = FirstFreeLogNumber(1);
     if (!id) {
@@ -552,11 +597,12 @@ int OptionLog(OptionValues& values) {
     puts("usage:  log on|off|n");
     return 1;
   }
-  char name[64];
+  char name[RECORD_NAME_SIZE];
   LogFileName(name, sizeof name, static_cast<int>(id));
   if (log_file) fclose(log_file);
   log_id = static_cast<int>(id);
   log_file = fopen(name, "a");
+  LogStart();
   if (!log_file) printf("unable to open log file %s.\n", name);
   return 1;
 }

@@ -574,6 +574,9 @@ constexpr Text log_text = {
     "game.NNN under the first free number) holding the game so",
     "far.  \"log off\" stops the log.  \"log <n>\" writes the log to",
     "log.<n> from now on, after what it already holds.",
+    "\"log limit <kB>\" sets the most a game's log takes (4096 kB",
+    "unless set, 0 for no limit): past it one line says so and",
+    "nothing more is logged for that game.",
 };
 
 constexpr Text name_text = {

@@ -84,6 +84,7 @@ void ProtocolSend(const char* format, ...) {
   if (log_file) {
     fprintf(log_file, "> %s", text);
     fflush(log_file);
+    LogCheck();
   }
 }
 

@@ -25,6 +25,10 @@ void ProtocolBegin(int mode);
 // of the last game cleared, and (when the last game has moves) a fresh pair
 // of log and game files.
 void ProtocolNewGame();
+// The game from here on is another game: the files of the last one (when
+// it has moves) are kept as they are, and the next move or search opens a
+// fresh pair.  For a front end that begins a game without saying so.
+void ProtocolNewRecord();
 // One line to the front end: standard output (flushed at once) and the log.
 void ProtocolSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Input lines.  Lines that arrive while a search runs and cannot be obeyed
@@ -32,6 +36,9 @@ void ProtocolSend(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // from standard input.  -1 at the end of input.
 inline constexpr int PROTOCOL_LINE_SIZE = 32768;
 int ProtocolReadLine(char* line, int size);
+// Writes the line read last into the log: the log of a game that the line
+// began opens only as the line is obeyed.
+void ProtocolLogLastLine();
 void ProtocolQueue(const char* line);
 void ProtocolQueueFront(const char* line);
 int ProtocolQueued();

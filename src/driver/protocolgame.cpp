@@ -24,13 +24,17 @@ void ProtocolNewGame() {
   std::memset(history_b, 0, sizeof history_b);
   std::memset(killer_move, 0, sizeof killer_move);
   std::memset(killer_move_count, 0, sizeof killer_move_count);
+  ProtocolNewRecord();
+  GameReset();
+}
+
+void ProtocolNewRecord() {
   if (game_recorded) {
     // Every game its own log and game file, as at the console, opened when
     // its first move or search comes.
     SuspendLogFiles();
     game_recorded = false;
   }
-  GameReset();
 }
 
 static FenPosition game_start;
@@ -57,6 +61,8 @@ static void FollowBook() {
 }
 
 static void StartGame(const FenPosition& fen, bool initial) {
+  // The files are the front end's choice, made as each game begins.
+  AllowLogFiles(front_end_records);
   game_start = fen;
   game_length = 0;
   game_overflow = false;
@@ -79,7 +85,7 @@ void GameReset() {
 }
 
 void GamePlay(Move move) {
-  ResumeLogFiles();
+  if (ResumeLogFiles()) ProtocolLogLastLine();
   game_recorded = true;
   if (game_length < PROTOCOL_GAME_SIZE)
     game_moves[game_length++] = move;

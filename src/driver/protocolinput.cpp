@@ -9,6 +9,7 @@
 // pondering), turns the ponder search into the real search (the predicted
 // move), or stops the search and queues the line for the protocol's loop.
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "common/input.h"
@@ -50,6 +51,20 @@ static volatile std::sig_atomic_t waiting_for_line = 0;
 
 int ProtocolWaiting() { return waiting_for_line; }
 
+// The line read last, for the log of a game that it begins.
+static char last_line[PROTOCOL_LINE_SIZE];
+
+static int Remember(const char* line, int length) {
+  std::snprintf(last_line, sizeof last_line, "%s", line);
+  return length;
+}
+
+void ProtocolLogLastLine() {
+  if (!log_file || !last_line[0]) return;
+  fprintf(log_file, "< %s\n", last_line);
+  LogCheck();
+}
+
 int ProtocolReadLine(char* line, int size) {
   if (queue_used > 0) {
     char* end = static_cast<char*>(std::memchr(queue_text, '\n', static_cast<std::size_t>(queue_used)));
@@ -59,15 +74,18 @@ int ProtocolReadLine(char* line, int size) {
     line[kept] = 0;
     queue_used -= length + 1;
     std::memmove(queue_text, end + 1, static_cast<std::size_t>(queue_used));
-    return kept;
+    return Remember(line, kept);
   }
   waiting_for_line = 1;
   ProtocolCheckSignal();
   int length = ReadLine(stdin, line, size);
   waiting_for_line = 0;
   if (length < 0) return -1;
-  if (log_file) fprintf(log_file, "< %s\n", line);
-  return length;
+  if (log_file) {
+    fprintf(log_file, "< %s\n", line);
+    LogCheck();
+  }
+  return Remember(line, length);
 }
 
 const char* ProtocolSplit(const char* line, char* word, int size) {
@@ -88,7 +106,10 @@ int ProtocolCommand(const char* word) {
   // unread, so the rest of the line follows as it was sent.
   if (ReadLine(stdin, rest, sizeof rest) < 0) rest[0] = 0;
   std::snprintf(line, sizeof line, "%s%s", word, rest);
-  if (log_file) fprintf(log_file, "< %s\n", line);
+  if (log_file) {
+    fprintf(log_file, "< %s\n", line);
+    LogCheck();
+  }
   if (protocol_mode == protocol_xboard)
     XboardDuringSearch(line);
   else

@@ -140,7 +140,7 @@ void ProtocolLiveLineText(const Variation& line, int algebraic, char* text, int 
 
 void ProtocolSearch(SearchReport& report) {
   // A search begins the game as a move does: its files are opened.
-  ResumeLogFiles();
+  if (ResumeLogFiles()) ProtocolLogLastLine();
   long start = ProtocolClockNow();
   position[1] = position[0];
   pv[0].path_length = pv[0].path_depth = 0;
@@ -160,7 +160,7 @@ long long ProtocolSearchNodes() {
 }
 
 void ProtocolDeepen(SearchReport& report, const DeepenLimits& limits) {
-  ResumeLogFiles();
+  if (ResumeLogFiles()) ProtocolLogLastLine();
   const int saved_use_book = use_book, saved_analyze_mode = analyze_mode, saved_depth = search_depth;
   const Move saved_search_move = search_move;
   // A book move is no analysis; nor can the book keep to a list of moves.

@@ -13,11 +13,28 @@ extern int log_id;
 // Log and game files.  Numbers run from 1 to max_log_id; a number is used only
 // while neither log.NNN nor game.NNN exists, so no file is ever overwritten.
 inline constexpr int max_log_id = 299;
+// A front end's games (with its Log option on) may take the numbers up to
+// 999: a match of hundreds of games keeps them all.
+inline constexpr int max_front_end_log_id = 999;
+static_assert(max_front_end_log_id >= max_log_id && max_front_end_log_id <= 999);
+// The folder the files are made in: "." (the working folder), or the one a
+// front end's option names.  SetRecordFolder returns 0 for a name too long
+// (the folder is then unchanged); an empty name is the working folder.
+inline constexpr int RECORD_FOLDER_SIZE = 1024;
+inline constexpr int RECORD_NAME_SIZE = RECORD_FOLDER_SIZE + 16;
+const char* RecordFolder();
+int SetRecordFolder(const char* folder);
+// Whether a front end's games are kept in log and game files: off unless
+// its Log option turns it on (the console keeps every game).
+extern int front_end_records;
+// The largest log limit a front end may set, in kilobytes (a gigabyte).
+inline constexpr long long MOST_LOG_KILOBYTES = 1LL << 20;
 void LogFileName(char* name, int size, int id);
 void GameFileName(char* name, int size, int id);
 int LogNumberInUse(int id);
-// The first number from `from` on whose files are both free, 0 if none is.
-int FirstFreeLogNumber(int from);
+// The first number from `from` to `highest` whose files are both free, 0 if
+// none is.
+int FirstFreeLogNumber(int from, int highest = max_log_id);
 // Creates log.NNN and game.NNN for number id (a file that cannot be created
 // is reported; the game is then kept in a scratch file).  1 when the log opened.
 int OpenLogFiles(int id);
@@ -29,9 +46,14 @@ void CloseLogFiles();
 // A front end's session: the files are closed (and removed when this run
 // made them and they hold no game yet) until the first move or search of a
 // game opens a fresh pair under the first free number (ResumeLogFiles; it
-// does nothing while the files are open).
+// does nothing while the files are open or may not be opened).
 void SuspendLogFiles();
-void ResumeLogFiles();
+// 1 when ResumeLogFiles opened a fresh log.
+int ResumeLogFiles();
+// Whether the game beginning may have files: a front end's game has them
+// only when its option is on as the game begins (0 also closes files that
+// are open, as SuspendLogFiles does).  At the console they always may.
+void AllowLogFiles(int allowed);
 // All numbers are taken: no log, and a scratch game file for this run.
 void RunWithoutLogFiles();
 // What the opening of the files has to say (a file that cannot be created,

@@ -17,9 +17,21 @@
 #include "driver/records.h"
 #include "epd/epdglue.h"
 
+// A front end's protocol named on the command line ("pellik uci"): its
+// games have files only when its option asks for them, so none are opened
+// at start-up.
+static bool front_end_named = false;
+
+static bool FrontEndWord(const char* argument) {
+  std::size_t length = std::strcspn(argument, "=/");
+  return (length == 6 && std::strncmp(argument, "xboard", 6) == 0) ||
+         (length == 3 && std::strncmp(argument, "uci", 3) == 0);
+}
+
 // Steps 6 to 8: the files of a new game, or of the last game when it is to
 // be continued.
 static void StartLogFiles(int continuing) {
+  if (front_end_named) return;
   // Step 6: the first number whose log does not exist yet.
   int id = 1;
   while (id <= max_log_id && LogNumberInUse(id)) id++;
@@ -74,6 +86,7 @@ int PellikMain(int argc, char** argv) {
   if (status >= 0) return status;
   input_stream = stdin;
   int continuing = argc > 1 && std::strcmp(argv[1], "c") == 0;
+  for (int i = 1; i < argc; i++) front_end_named = front_end_named || FrontEndWord(argv[i]);
   Initialize(continuing);
   reading_arguments = 1;
   for (int i = 1; i < argc; i++)

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/game.h"
 #include "common/input.h"
@@ -19,6 +21,7 @@
 #include "driver/fen.h"
 #include "driver/loop.h"
 #include "driver/protocol.h"
+#include "driver/records.h"
 #include "driver/start.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
@@ -96,6 +99,10 @@ static void Identify() {
   ProtocolSend("option name UCI_AnalyseMode type check default false\n");
   ProtocolSend("option name Selective type check default false\n");
   ProtocolSend("option name Tuned type check default false\n");
+  ProtocolSend("option name Log type check default false\n");
+  ProtocolSend("option name Log Folder type string default .\n");
+  ProtocolSend("option name Log Limit type spin default %lld min 1 max %lld\n", DEFAULT_LOG_LIMIT / 1024,
+               MOST_LOG_KILOBYTES);
   ProtocolSend("uciok\n");
 }
 
@@ -197,6 +204,13 @@ static void SetOption(const char* text) {
   } else if (SameWords(name, "MultiPV")) {
     if (long long lines = Spin("MultiPV", value, 1, MOST_LINES); lines > 0)
       multipv_lines = static_cast<int>(lines);
+  } else if (SameWords(name, "Log")) {
+    if (int on = Check("Log", value); on >= 0) front_end_records = on;
+  } else if (SameWords(name, "Log Folder")) {
+    if (!SetRecordFolder(value)) ProtocolSend("info string error: Log Folder is too long; unchanged\n");
+  } else if (SameWords(name, "Log Limit")) {
+    if (long long kilobytes = Spin("Log Limit", value, 1, MOST_LOG_KILOBYTES); kilobytes > 0)
+      log_limit = kilobytes * 1024;
   } else if (SameWords(name, "Threads")) {
     if (std::strcmp(value, "1") != 0) ProtocolSend("info string %s stays 1\n", name);
   } else {
@@ -207,12 +221,45 @@ static void SetOption(const char* text) {
 // ---------------------------------------------------------------------------
 // Positions.
 
+// The start and the moves of the last "position", as sent.
+static std::string last_start, last_moves;
+
+// The words of a list of moves.
+static std::vector<std::string> MoveWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of(" \t", at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Whether a "position" begins another game than the last one did: another
+// start, or more than the last two half-moves of the last game undone.  A
+// front end that never says "ucinewgame" still gets a pair of files a game.
+static bool AnotherGame(const std::string& start, const std::string& moves) {
+  bool no_game_yet = last_start.empty();
+  bool other_start = start != last_start;
+  std::vector<std::string> before = MoveWords(last_moves), now = MoveWords(moves);
+  last_start = start;
+  last_moves = moves;
+  if (no_game_yet) return false;
+  if (other_start) return true;
+  std::size_t common = 0;
+  while (common < before.size() && common < now.size() && before[common] == now[common]) common++;
+  return before.size() - common > 2;
+}
+
 // "position startpos|fen <fen> [moves m1 m2 ...]".  A bad FEN leaves the
 // position as it was; the moves are played up to the first illegal one.
 static void Position(const char* text) {
   char word[TOKEN_SIZE];
   const char* rest = ProtocolSplit(text, word, sizeof word);
   FenPosition fen;
+  std::string fen_start;
   const bool startpos = !std::strcmp(word, "startpos");
   if (startpos) {
     // The initial position, where the books begin.
@@ -226,6 +273,7 @@ static void Position(const char* text) {
       return;
     }
     std::snprintf(fen_text, sizeof fen_text, "%.*s", length, rest);
+    fen_start = fen_text;
     if (!ParseFen(fen_text, fen, error, sizeof error)) {
       ProtocolSend("info string error: bad FEN (%s); the position is unchanged\n", error);
       return;
@@ -241,6 +289,7 @@ static void Position(const char* text) {
     ProtocolSend("info string error: unexpected %s in position\n", word);
     return;
   }
+  if (AnotherGame(startpos ? "startpos" : fen_start, moves)) ProtocolNewRecord();
   if (startpos)
     GameReset();
   else

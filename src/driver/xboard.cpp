@@ -22,6 +22,7 @@
 #include "driver/fen.h"
 #include "driver/loop.h"
 #include "driver/protocol.h"
+#include "driver/records.h"
 #include "driver/start.h"
 #include "evaluate/evaluate.h"
 #include "search/search.h"
@@ -365,6 +366,18 @@ static void EngineOption(const char* text) {
       multipv_lines = static_cast<int>(number);
     else
       ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Log")) {
+    if (WholeNumber(value, 0, 1, number))
+      front_end_records = static_cast<int>(number);
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Log Folder")) {
+    if (!SetRecordFolder(value)) ProtocolSend("Error (bad option value): option %s\n", text);
+  } else if (!std::strcmp(name, "Log Limit")) {
+    if (WholeNumber(value, 1, MOST_LOG_KILOBYTES, number))
+      log_limit = 1024LL * number;
+    else
+      ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Ponder") || !std::strcmp(name, "OwnBook")) {
     if (!WholeNumber(value, 0, 1, number)) {
       ProtocolSend("Error (bad option value): option %s\n", text);
@@ -390,6 +403,9 @@ static void Features() {
   ProtocolSend("feature option=\"Selective -check %d\"\n", selective_search);
   ProtocolSend("feature option=\"Tuned -check %d\"\n", weights_in_force == WeightSet::tuned ? 1 : 0);
   ProtocolSend("feature option=\"MultiPV -spin %d 1 %d\"\n", multipv_lines, MOST_LINES);
+  ProtocolSend("feature option=\"Log -check %d\"\n", front_end_records);
+  ProtocolSend("feature option=\"Log Folder -path %s\"\n", RecordFolder());
+  ProtocolSend("feature option=\"Log Limit -spin %lld 1 %lld\"\n", log_limit / 1024, MOST_LOG_KILOBYTES);
   ProtocolSend("feature done=1\n");
 }
 

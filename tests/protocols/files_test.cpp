@@ -1,6 +1,7 @@
-// The log and game files of a front end's session: a session that never
-// begins a game (the handshake, options, quit, as a front end does when it
-// looks for engines) leaves none; the first move or search creates them.
+// The log and game files of a front end's session with its Log option on: a
+// session that never begins a game (the handshake, options, quit, as a
+// front end does when it looks for engines) leaves none; the first move or
+// search creates them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,34 +24,37 @@ struct Session {
 std::vector<Session> Sessions() {
   return {
       {"xboard handshake",
-       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "ping 1\n"),
-        When("pong 1", "")},
+       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "option Log=1\n"),
+        When("", "ping 1\n"), When("pong 1", "")},
        false,
        ""},
       {"xboard new game only",
-       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "new\n"), When("", "force\n"),
-        When("", "ping 2\n"), When("pong 2", "")},
+       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "option Log=1\n"),
+        When("", "new\n"), When("", "force\n"), When("", "ping 2\n"), When("pong 2", "")},
        false,
        ""},
       {"uci handshake and options",
-       {When("", "uci\n"), When("uciok", "setoption name Hash value 16\n"), When("", "ucinewgame\n"),
-        When("", "isready\n"), When("readyok", "")},
+       {When("", "uci\n"), When("uciok", "setoption name Log value true\n"),
+        When("", "setoption name Hash value 16\n"), When("", "ucinewgame\n"), When("", "isready\n"),
+        When("readyok", "")},
        false,
        ""},
       {"xboard move",
-       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "new\n"), When("", "force\n"),
-        When("", "usermove e2e4\n"), When("", "ping 3\n"), When("pong 3", "")},
+       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "option Log=1\n"),
+        When("", "new\n"), When("", "force\n"), When("", "usermove e2e4\n"), When("", "ping 3\n"),
+        When("pong 3", "")},
        true,
        "        e4"},
       // The game is kept; the next one, never begun, leaves no second pair.
       {"xboard game then new",
-       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "new\n"), When("", "force\n"),
-        When("", "usermove d2d4\n"), When("", "new\n"), When("", "ping 4\n"), When("pong 4", "")},
+       {When("", "xboard\n"), When("", "protover 2\n"), When("feature done=1", "option Log=1\n"),
+        When("", "new\n"), When("", "force\n"), When("", "usermove d2d4\n"), When("", "new\n"),
+        When("", "ping 4\n"), When("pong 4", "")},
        true,
        "        d4"},
       {"uci go",
-       {When("", "uci\n"), When("uciok", "position startpos\n"), When("", "go depth 1\n"),
-        When("bestmove", "")},
+       {When("", "uci\n"), When("uciok", "setoption name Log value true\n"), When("", "position startpos\n"),
+        When("", "go depth 1\n"), When("bestmove", "")},
        true,
        ""},
   };

@@ -3,7 +3,8 @@
 // both (the features sigint=0 and sigterm=0), and a signal the front end
 // does not let it ignore ("rejected sigint", "rejected sigterm") ends it.
 // Whenever the program ends so, it ends as "quit" ends it, with its game
-// file and log complete, whether it was waiting or searching.
+// file and log (the Log option on) complete, whether it was waiting or
+// searching.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -59,6 +60,7 @@ TEST_P(ProtocolSignals, EndTheProgramOnlyWhereTheProtocolSays) {
   const SignalCase& c = GetParam();
   Engine engine;
   ASSERT_TRUE(Greet(engine, c.protocol));
+  engine.WriteLine(std::string(c.protocol) == "uci" ? "setoption name Log value true" : "option Log=1");
   for (const std::string& line : c.lines) engine.WriteLine(line);
   if (c.ready[0]) {
     ASSERT_TRUE(engine.ReadUntilPrefix(c.ready, nullptr, 60));

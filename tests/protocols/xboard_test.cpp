@@ -316,7 +316,8 @@ TEST_F(XboardTest, BadInputIsAnsweredAndChangesNothing) {
 TEST_F(XboardTest, PonderingOnThePredictedReply) {
   Engine engine;
   Handshake(engine);
-  for (const char* line : {"new", "hard", "level 0 1 0", "time 6000", "otim 6000", "usermove e2e4"})
+  for (const char* line :
+       {"option Log=1", "new", "hard", "level 0 1 0", "time 6000", "otim 6000", "usermove e2e4"})
     engine.WriteLine(line);
   RefereePlay("e2e4");
   ExpectMove(engine);

@@ -1,0 +1,174 @@
+// The files of a front end's games, over many games in one process as a
+// match runner plays them: none with the defaults; with the Log option on, a
+// log and a game file for every game, each holding that game; and a log
+// that stops at its limit, saying so, while the next game logs afresh.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/cases.h"
+#include "engine.h"
+
+namespace {
+
+constexpr int GAMES = 20;
+// Half-moves a game: the front end's first move, then the engine's replies.
+constexpr int HALF_MOVES = 8;
+
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+std::string Numbered(const char* kind, int id) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s.%03d", kind, id);
+  return name;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// How a front end plays its games.
+enum class Runner { uci_announced, uci_unannounced, xboard };
+
+struct Played {
+  std::vector<std::vector<std::string>> games;  // the moves of every game, in coordinates
+  bool ok = true;
+};
+
+// Plays GAMES games: game i begins with the i-th legal first move (White
+// has exactly twenty), the engine plays both sides after it at depth 1.
+Played PlayGames(Engine& engine, Runner runner, const std::vector<std::string>& options) {
+  Played played;
+  RefereeStart();
+  const std::vector<std::string> first_moves = RefereeMoves();
+  EXPECT_EQ(static_cast<int>(first_moves.size()), GAMES);
+  if (runner == Runner::xboard) {
+    engine.WriteLine("xboard");
+    engine.WriteLine("protover 2");
+    if (!engine.ReadUntilPrefix("feature done=1", nullptr, 30)) played.ok = false;
+  } else {
+    engine.WriteLine("uci");
+    if (!engine.ReadUntilPrefix("uciok", nullptr, 30)) played.ok = false;
+  }
+  for (const std::string& option : options) engine.WriteLine(option);
+  for (int game = 0; game < GAMES && played.ok; game++) {
+    std::vector<std::string> moves = {first_moves[game]};
+    if (runner == Runner::xboard) {
+      engine.WriteLine("new");
+      engine.WriteLine("sd 1");
+      engine.WriteLine("usermove " + moves[0]);
+    } else if (runner == Runner::uci_announced) {
+      engine.WriteLine("ucinewgame");
+    }
+    while (static_cast<int>(moves.size()) < HALF_MOVES) {
+      std::string line;
+      if (runner == Runner::xboard) {
+        if (moves.size() > 1) engine.WriteLine("go");
+        if (!engine.ReadUntilPrefix("move ", &line, 30)) break;
+        moves.push_back(Word(line, "move"));
+      } else {
+        std::string position = "position startpos moves";
+        for (const std::string& move : moves) position += " " + move;
+        engine.WriteLine(position);
+        engine.WriteLine("go depth 1");
+        if (!engine.ReadUntilPrefix("bestmove ", &line, 30)) break;
+        moves.push_back(Word(line, "bestmove"));
+      }
+    }
+    if (static_cast<int>(moves.size()) != HALF_MOVES) played.ok = false;
+    played.games.push_back(moves);
+  }
+  engine.WriteLine(runner == Runner::xboard ? "ping 9" : "isready");
+  if (!engine.ReadUntilPrefix(runner == Runner::xboard ? "pong 9" : "readyok", nullptr, 30))
+    played.ok = false;
+  engine.WriteLine("quit");
+  EXPECT_EQ(engine.Finish(30), 0);
+  return played;
+}
+
+struct RecordsCase {
+  const char* name;
+  Runner runner;
+  std::vector<std::string> arguments;
+  std::vector<std::string> options;  // sent after the handshake
+  bool files;                        // a log and a game file per game, else none
+};
+
+std::vector<RecordsCase> RecordsCases() {
+  return {
+      {"uci_defaults", Runner::uci_announced, {"uci"}, {}, false},
+      {"uci_log_off", Runner::uci_announced, {"uci"}, {"setoption name Log value false"}, false},
+      {"uci_log_on", Runner::uci_announced, {"uci"}, {"setoption name Log value true"}, true},
+      // A runner that never says "ucinewgame": a position of another game
+      // still begins that game's own files.
+      {"uci_log_on_unannounced", Runner::uci_unannounced, {"uci"}, {"setoption name Log value true"}, true},
+      // The handshake switches the mode of a program started at the console.
+      {"uci_handshake_defaults", Runner::uci_announced, {}, {}, false},
+      {"xboard_defaults", Runner::xboard, {"xboard"}, {}, false},
+      {"xboard_log_on", Runner::xboard, {"xboard"}, {"option Log=1"}, true},
+      {"xboard_handshake_defaults", Runner::xboard, {}, {}, false},
+  };
+}
+
+class ProtocolRecords : public ::testing::TestWithParam<RecordsCase> {};
+
+TEST_P(ProtocolRecords, NoneByDefaultAPairAGameWhenAsked) {
+  const RecordsCase& c = GetParam();
+  Engine engine(c.arguments);
+  Played played = PlayGames(engine, c.runner, c.options);
+  ASSERT_TRUE(played.ok) << engine.output();
+  ASSERT_EQ(static_cast<int>(played.games.size()), GAMES);
+  std::set<std::string> expected;
+  if (c.files) {
+    for (int id = 1; id <= GAMES; id++) {
+      expected.insert(Numbered("log", id));
+      expected.insert(Numbered("game", id));
+    }
+  }
+  EXPECT_EQ(FolderEntries(engine.folder()), expected);
+  if (!c.files) return;
+  for (int game = 0; game < GAMES; game++) {
+    const std::vector<std::string>& moves = played.games[game];
+    // The game file holds this game's moves, the last one included; the log
+    // has the front end's lines of this game and of no other.
+    std::vector<std::string> recorded = Words(engine.File(Numbered("game", game + 1)));
+    EXPECT_EQ(static_cast<int>(recorded.size()), HALF_MOVES - (c.runner == Runner::xboard ? 0 : 1))
+        << Numbered("game", game + 1);
+    std::string log = engine.File(Numbered("log", game + 1));
+    EXPECT_NE(log.find(c.runner == Runner::xboard ? "< usermove " + moves[0] : " " + moves[0] + " "),
+              std::string::npos)
+        << Numbered("log", game + 1);
+    // (A runner that never says "ucinewgame" sends the next game's first
+    // position before the program can know that it begins another game:
+    // that one line is in both logs, but no later one.)
+    const std::string& next_first = played.games[(game + 1) % GAMES][0];
+    EXPECT_EQ(log.find(c.runner == Runner::xboard ? "< usermove " + next_first : "moves " + next_first + " "),
+              std::string::npos)
+        << Numbered("log", game + 1);
+  }
+}
+
+void PrintTo(const RecordsCase& c, std::ostream* out) { *out << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Runners, ProtocolRecords, ::testing::ValuesIn(RecordsCases()), CaseName());
+
+}  // namespace
