@@ -190,7 +190,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
     int left = move_depth - 1;
     // Step 8.5a (selective search): after the first move, a quiet move that
     // gives no check, is no killer and is not the table's move may be left
-    // out near the end of the line, or searched less deeply.  A turn in
+    // out near the end of the line, or searched less deeply; so may a
+    // losing capture.  A turn in
     // check searches every evasion to full depth.
     int reduction = 0;
     if (selective_search && legal && ply > 1 && !in_check[ply]) {
@@ -202,6 +203,11 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
           if (node_depth <= LATE_MOVE_DEPTH && moves_seen > LateMoveCount(node_depth)) continue;
           if (node_depth <= FUTILITY_DEPTH && eval + FutilityMargin(node_depth) <= alpha) continue;
         }
+        // A move whose piece the exchange on its square loses, clearly
+        // enough for the depth, is not searched either.
+        if (may_prune && node_depth <= SEE_PRUNING_DEPTH &&
+            Swap(ply, From(move), To(move), side) < -SeePruningMargin(quiet, node_depth))
+          continue;
         if (left >= 2) {
           reduction = LateMoveReduction(move_depth, moves_seen);
           if (node_type == node_pv) reduction--;

@@ -539,6 +539,13 @@ constexpr int FutilityMargin(int depth) { return 500 + 1000 * depth; }
 inline constexpr int LATE_MOVE_DEPTH = 3;
 constexpr int LateMoveCount(int depth) { return 3 + depth * depth; }
 static_assert(FutilityMargin(1) > 1000 && LateMoveCount(1) == 4 && LateMoveCount(3) == 12);
+// At a node this shallow, such a move (or a losing capture) is not searched
+// when the exchange on its square loses more than this: a quiet move whose
+// piece is lost for next to nothing at the first ply, then more and more.
+inline constexpr int SEE_PRUNING_DEPTH = 4;
+constexpr int SeePruningMargin(bool quiet, int depth) { return (quiet ? 600 : 1000) * depth; }
+static_assert(SeePruningMargin(true, 1) < 1000 && SeePruningMargin(false, 1) == 1000 &&
+              SeePruningMargin(true, SEE_PRUNING_DEPTH) < 3500);
 // The plies a late move of a node of `depth` loses, as the `moves`-th move
 // looked at (before the adjustments of the search).
 int LateMoveReduction(int depth, int moves);

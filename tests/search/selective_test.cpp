@@ -21,7 +21,8 @@ class SelectiveTest : public SearchTest {
 struct MateCase {
   const char* name;
   const char* board;
-  int moves;  // mate in this many moves
+  int moves;                  // mate in this many moves
+  const char* key = nullptr;  // the only first move that mates so soon
 };
 void PrintTo(const MateCase& c, std::ostream* os) { *os << Quoted(c.board) << ": mate in " << c.moves; }
 
@@ -29,10 +30,17 @@ void PrintTo(const MateCase& c, std::ostream* os) { *os << Quoted(c.board) << ":
 // are quiet: the rook ladder and the king-and-rook mate are made of the very
 // moves the selective search reduces or leaves out near the leaves.
 const MateCase mate_cases[] = {
-    {"BackRankWhite", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w", 1}, {"QueenCornerWhite", "7k/8/6K1/8/8/8/8/Q7 w", 1},
-    {"LadderBlack", "1r4k1/r7/8/8/8/8/8/7K b", 2},         {"KingAndRookWhite", "k7/8/2K5/8/8/8/8/7R w", 2},
-    {"KingAndRookBlack", "7r/8/8/8/8/2k5/8/K7 b", 2},      {"LongLadderWhite", "8/6k1/8/8/8/8/1R6/R5K1 w", 3},
+    {"BackRankWhite", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w", 1},
+    {"QueenCornerWhite", "7k/8/6K1/8/8/8/8/Q7 w", 1},
+    {"LadderBlack", "1r4k1/r7/8/8/8/8/8/7K b", 2},
+    {"KingAndRookWhite", "k7/8/2K5/8/8/8/8/7R w", 2},
+    {"KingAndRookBlack", "7r/8/8/8/8/2k5/8/K7 b", 2},
+    {"LongLadderWhite", "8/6k1/8/8/8/8/1R6/R5K1 w", 3},
     {"LongLadderBlack", "r5k1/1r6/8/8/8/8/6K1/8 b", 3},
+    // Sacrifices (Win at Chess 14): 1.Qxh7+ Kf8 2.Bf6, a bishop given up on
+    // its square, the kind of move the selective search leaves out near the
+    // leaves when the exchange there loses.
+    {"BishopSacrificeWhite", "r2rb1k1/pp1q1p1p/2n1p1p1/2bp4/5P2/PP1BPR1Q/1BPN2PP/R5K1 w", 4, "Qxh7"},
 };
 
 class SelectiveMateTest : public SelectiveTest, public ::testing::WithParamInterface<MateCase> {};
@@ -45,6 +53,9 @@ TEST_P(SelectiveMateTest, FoundWithTheRightDistance) {
   EXPECT_EQ(value, MATE - 2 * c.moves);
   ASSERT_GE(pv[1].path_length, 1);
   EXPECT_TRUE(Legal(0, side, pv[1].path[1]));
+  if (c.key) {
+    EXPECT_EQ(pv[1].path[1], Parse(c.key, side));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Mates, SelectiveMateTest, ::testing::ValuesIn(mate_cases), CaseName());
