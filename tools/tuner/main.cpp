@@ -13,6 +13,9 @@
 //                       not read)
 //     --start design|tuned   the values the fit starts from (design)
 //     --out FILE        where the fitted table goes (tuned.h)
+//     --check N         no fit: compare the program's tuned table with the
+//                       starting one on every Nth position (the early exit
+//                       of the evaluation, the slopes against real changes)
 //     --keep A,B,...    values left as they start (names as the tuner
 //                       lists them, e.g. knight,bishop,rook,queen; a name
 //                       ending in [ keeps every value of that table)
@@ -56,7 +59,7 @@ bool WritePositions(const std::string& file, const std::vector<PackedPosition>& 
       stderr,
       "usage: pellik-tuner [--workers N] [--passes N] [--iterations N] [--rate R] [--prior P]\n"
       "                    [--skip-moves N] [--held-out N] [--positions FILE] [--start design|tuned]\n"
-      "                    [--out FILE] [--keep A,B,...] GAMES.pgn...\n");
+      "                    [--out FILE] [--check N] [--keep A,B,...] GAMES.pgn...\n");
   std::exit(2);
 }
 }  // namespace
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   ReadingRules rules;
   FitOptions options;
   std::string positions_file, out_file = "tuned.h", start_name = "design";
+  int check_every = 0;
   std::vector<std::string> games;
   std::string command = "pellik-tuner";
   for (int i = 1; i < argc; i++) {
@@ -95,6 +99,8 @@ int main(int argc, char** argv) {
       start_name = value();
     else if (a == "--out")
       out_file = value();
+    else if (a == "--check")
+      check_every = std::atoi(value().c_str());
     else if (a == "--keep")
       options.keep = value();
     else if (!a.empty() && a[0] == '-')
@@ -122,6 +128,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const EvalWeights& start = start_name == "tuned" ? tuned_weights : design_weights;
+  if (check_every > 0) {
+    CheckTable(positions, start, tuned_weights, check_every, options.workers);
+    return 0;
+  }
   double k = FitScale(positions, start, options.workers);
   Errors before = MeasureErrors(positions, start, k, options.workers);
   std::printf("%ld fitted and %ld held-out quiet positions; sigmoid scale K = %.4f\n", before.fitted_count,

@@ -95,6 +95,13 @@ double FitScale(const std::vector<PackedPosition>& positions, const EvalWeights&
 EvalWeights FitWeights(const std::vector<PackedPosition>& positions, const EvalWeights& start, double& k,
                        const FitOptions& options);
 
+// Prints how a fitted table `to` behaves against the starting one `from` on
+// every `every`th position: how often the evaluation's early exit misjudges
+// the side of a window, and how far the real change of the score strays
+// from the fit's linear model, value by value.
+void CheckTable(const std::vector<PackedPosition>& positions, const EvalWeights& from, const EvalWeights& to,
+                int every, int workers);
+
 // Runs `work(worker, workers)` in `workers` child processes, each writing
 // its answer as bytes; returns the answers in the order of the workers.
 std::vector<std::vector<char>> InWorkers(int workers, const std::function<std::vector<char>(int, int)>& work);
