@@ -11,6 +11,8 @@
 #             scripts/analyse-suite.sh)
 #   ci        what test needs, and what the sanitizer and fuzz builds and the
 #             benchmarks need: clang with its runtime, Google Benchmark
+#   hosts     what scripts/test-hosts.sh needs to build hosts on this machine:
+#             sshd and its client, iproute2, GNU parallel, rsync
 #   compare   the programs and tools scripts/compare.sh measures against
 #   package   what scripts/package-deb.sh needs: what play needs, pgn-extract
 #             (the package ships both books), dpkg-dev and file (CPack finds
@@ -31,6 +33,7 @@ for word in "$@"; do
     play) needs+=(g++ cmake make); wants+=(pgn-extract) ;;
     test) needs+=(g++ cmake make libgtest-dev); wants+=(pgn-extract parallel) ;;
     ci) needs+=(g++ cmake make libgtest-dev libbenchmark-dev pgn-extract parallel clang clang-format libclang-rt-14-dev) ;;
+    hosts) needs+=(openssh-server openssh-client iproute2 parallel rsync) ;;
     compare) needs+=(python3); wants+=(stockfish glaurung toga2) ;;
     package) needs+=(g++ cmake make pgn-extract dpkg-dev file) ;;
     -*) echo "install-deps.sh: unknown option $word" >&2; exit 2 ;;
