@@ -169,7 +169,9 @@ static void SetOption(const char* text) {
     ProtocolSend("info string setoption needs a name\n");
     return;
   }
-  char name[256] = "", value[256] = "";
+  // A value as long as a folder's name can be (a longer one is cut, and
+  // refused as too long).
+  char name[256] = "", value[RECORD_FOLDER_SIZE + 1] = "";
   const char* found = std::strstr(rest, " value ");
   if (found) {
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(found - rest), rest);

@@ -172,3 +172,62 @@ void PrintTo(const RecordsCase& c, std::ostream* out) { *out << c.name; }
 INSTANTIATE_TEST_SUITE_P(Runners, ProtocolRecords, ::testing::ValuesIn(RecordsCases()), CaseName());
 
 }  // namespace
+
+namespace {
+
+// The folder of the files is the one Log Folder names (the working folder
+// keeps nothing); a name too long for it is refused and changes nothing.
+TEST(ProtocolRecordFolder, FilesGoWhereTheOptionSays) {
+  for (bool uci : {true, false}) {
+    TempFolder elsewhere;
+    Engine engine(std::vector<std::string>{uci ? "uci" : "xboard"});
+    const std::string too_long(2000, 'x');
+    if (uci) {
+      ASSERT_TRUE(Greet(engine, "uci"));
+      for (const std::string& line : {std::string("setoption name Log value true"),
+                                      "setoption name Log Folder value " + elsewhere.path(),
+                                      "setoption name Log Folder value " + too_long})
+        engine.WriteLine(line);
+      ASSERT_TRUE(engine.ReadUntilPrefix("info string error: Log Folder is too long", nullptr, 30));
+      for (const char* line : {"ucinewgame", "position startpos moves e2e4", "go depth 1"})
+        engine.WriteLine(line);
+      ASSERT_TRUE(engine.ReadUntilPrefix("bestmove ", nullptr, 30));
+    } else {
+      ASSERT_TRUE(Greet(engine, "xboard"));
+      for (const std::string& line : {std::string("option Log=1"), "option Log Folder=" + elsewhere.path(),
+                                      "option Log Folder=" + too_long})
+        engine.WriteLine(line);
+      ASSERT_TRUE(engine.ReadUntilPrefix("Error (bad option value): option Log Folder=xxx", nullptr, 30));
+      for (const char* line : {"new", "sd 1", "usermove e2e4"}) engine.WriteLine(line);
+      ASSERT_TRUE(engine.ReadUntilPrefix("move ", nullptr, 30));
+    }
+    engine.WriteLine("quit");
+    EXPECT_EQ(engine.Finish(30), 0);
+    EXPECT_EQ(FolderEntries(engine.folder()), std::set<std::string>{}) << (uci ? "uci" : "xboard");
+    EXPECT_EQ(FolderEntries(elsewhere.path()), (std::set<std::string>{"game.001", "log.001"}))
+        << (uci ? "uci" : "xboard");
+    EXPECT_EQ(Words(elsewhere.Read("game.001")).front(), "e4");
+  }
+}
+
+// The option takes effect from the next game: a game under way when it is
+// turned on gets no files (they would lack its first moves), the next one
+// does; one under way when it is turned off keeps its files to its end.
+TEST(ProtocolRecordFolder, TheOptionActsFromTheNextGame) {
+  Engine engine(std::vector<std::string>{"xboard"});
+  ASSERT_TRUE(Greet(engine, "xboard"));
+  for (const char* line : {"new", "force", "usermove e2e4", "option Log=1", "usermove e7e5", "ping 1"})
+    engine.WriteLine(line);
+  ASSERT_TRUE(engine.ReadUntilPrefix("pong 1", nullptr, 30));
+  EXPECT_EQ(FolderEntries(engine.folder()), std::set<std::string>{});
+  for (const char* line : {"new", "force", "usermove d2d4", "option Log=0", "usermove d7d5", "new", "force",
+                           "usermove c2c4", "ping 2"})
+    engine.WriteLine(line);
+  ASSERT_TRUE(engine.ReadUntilPrefix("pong 2", nullptr, 30));
+  engine.WriteLine("quit");
+  EXPECT_EQ(engine.Finish(30), 0);
+  EXPECT_EQ(FolderEntries(engine.folder()), (std::set<std::string>{"game.001", "log.001"}));
+  EXPECT_EQ(Words(engine.File("game.001")), (std::vector<std::string>{"d4", "d5"}));
+}
+
+}  // namespace
