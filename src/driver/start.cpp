@@ -4,6 +4,7 @@
 // banner and the game.
 #include "driver/start.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
@@ -68,10 +69,13 @@ void Initialize(int continuing) {
   // Step 5: the books, from the working folder, the folder named by
   // PELLIK_BOOKS or the installed data folder; without them the program
   // simply plays on.
+  // Standard output of a program started for a front end is the
+  // protocol's: the front end's error log hears of a missing book.
+  FILE* notices = front_end_named ? stderr : stdout;
   book_file = BookOpen("book.bin");
-  if (!book_file) printf("unable to open book file [book.bin].\n");
+  if (!book_file) fprintf(notices, "unable to open book file [book.bin].\n");
   books_file = BookOpen("books.bin");
-  if (!books_file) printf("unable to open book file [books.bin].\n");
+  if (!books_file) fprintf(notices, "unable to open book file [books.bin].\n");
   // Steps 6 to 8: the log and game files, which no command may write over.
   WholeFileProtect(&log_file);
   WholeFileProtect(&history_file);

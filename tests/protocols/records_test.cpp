@@ -105,6 +105,16 @@ Played PlayGames(Engine& engine, Runner runner, const std::vector<std::string>& 
   return played;
 }
 
+// A line a front end expects from the program.
+bool ProtocolLine(const std::string& line, bool xboard) {
+  if (line.empty()) return true;
+  if (xboard)
+    return StartsWith(line, "feature ") || StartsWith(line, "move ") || StartsWith(line, "pong ") ||
+           StartsWith(line, "# ");
+  return StartsWith(line, "id ") || StartsWith(line, "option name ") || line == "uciok" ||
+         line == "readyok" || StartsWith(line, "info ") || StartsWith(line, "bestmove ");
+}
+
 struct RecordsCase {
   const char* name;
   Runner runner;
@@ -145,6 +155,13 @@ TEST_P(ProtocolRecords, NoneByDefaultAPairAGameWhenAsked) {
     }
   }
   EXPECT_EQ(FolderEntries(engine.folder()), expected);
+  // Started for a front end, the program writes nothing but the protocol
+  // (a book it cannot find is told on its error output).
+  if (!c.arguments.empty()) {
+    std::istringstream output(engine.output());
+    for (std::string line; std::getline(output, line);)
+      EXPECT_TRUE(ProtocolLine(line, c.runner == Runner::xboard)) << line;
+  }
   if (!c.files) return;
   for (int game = 0; game < GAMES; game++) {
     const std::vector<std::string>& moves = played.games[game];

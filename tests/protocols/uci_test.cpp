@@ -67,6 +67,9 @@ TEST_F(UciTest, TheHandshakeNamesTheEngineAndItsOptions) {
   EXPECT_TRUE(has("option name MultiPV type spin default 1 "));
   EXPECT_TRUE(has("option name Tuned type check default false"));
   EXPECT_TRUE(has("option name Selective type check default false"));
+  EXPECT_TRUE(has("option name Log type check default false"));
+  EXPECT_TRUE(has("option name Log Folder type string default ."));
+  EXPECT_TRUE(has("option name Log Limit type spin default 4096 min 1 max "));
   engine.WriteLine("isready");
   EXPECT_TRUE(engine.ReadUntilPrefix("readyok"));
   engine.WriteLine("quit");

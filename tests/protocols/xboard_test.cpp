@@ -203,7 +203,8 @@ TEST_F(XboardTest, MemoryOptionsAndAnalysisProgress) {
   ASSERT_NO_FATAL_FAILURE(Handshake(engine, &features));
   for (const char* f :
        {" memory=1 ", " option=\"Hash -spin ", " option=\"Ponder -check ", " option=\"OwnBook -check ",
-        " option=\"Selective -check 0\"", " option=\"Tuned -check 0\""})
+        " option=\"Selective -check 0\"", " option=\"Tuned -check 0\"", " option=\"Log -check 0\"",
+        " option=\"Log Folder -path .\"", " option=\"Log Limit -spin 4096 1 "})
     EXPECT_NE(std::string::npos, features.find(f)) << f;
   for (const char* line : {"memory 8", "option Hash=4", "option Ponder=0", "option OwnBook=0",
                            "option Selective=1", "option Tuned=1", "new", "force"})
