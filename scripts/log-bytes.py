@@ -10,8 +10,8 @@ itself, MOVES half-moves each (fewer when a game ends sooner), searching
 every move to DEPTH plies:
 
   console  no arguments; "ponder off", "go" for every move, "new" between
-           games.  off: "log off" at the start of every game (the game
-           file is still kept: the console's design); on: the defaults.
+           games.  off: "log files off" first; on: the defaults (a log and
+           a game file for every game, the console's design).
   server   "ics" first, then as the console.
   uci      "pellik uci"; "ucinewgame", "position startpos moves ...",
            "go depth DEPTH".  off: the defaults; on: the Log option.
@@ -111,12 +111,12 @@ def play_console(program, server, on, games, moves, depth):
         program.send("ics")
     program.send("ponder off")
     program.send(f"sd {depth}")
+    if not on:
+        program.send("log files off")
     played = 0
     for game in range(games):
         if game:
             program.send("new")
-        if not on:
-            program.send("log off")
         for _ in range(moves):
             program.send("go")
             if not program.wait_for(answer, 20):

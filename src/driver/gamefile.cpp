@@ -128,6 +128,11 @@ void CloseLogFiles() {
 }
 
 int OpenLogFiles(int id) {
+  if (!records_allowed) {
+    // "log files off": the game is kept for this run only.
+    RunWithoutLogFiles();
+    return 0;
+  }
   char log_name[RECORD_NAME_SIZE], game_name[RECORD_NAME_SIZE];
   LogFileName(log_name, sizeof log_name, id);
   GameFileName(game_name, sizeof game_name, id);
@@ -159,7 +164,9 @@ int OpenLogFiles(int id) {
 }
 
 void RunWithoutLogFiles() {
-  printf("all log numbers 1-%d are in use; no log or game file is written.\n", max_log_id);
+  // Said unless the files were turned off on purpose.
+  if (records_allowed)
+    printf("all log numbers 1-%d are in use; no log or game file is written.\n", max_log_id);
   log_file = nullptr;
   history_file = ScratchGameFile();
   game_file_name[0] = 0;
@@ -543,6 +550,49 @@ void TrimGameFile(int half_moves) {
   fseek(history_file, 0, SEEK_SET);
 }
 
+// The game so far, the slots 0 to GameLength() - 1, read into `moves`; the
+// number read.
+static constexpr int max_carried_moves = 1000;
+static int CarryMoves(char (*moves)[11]) {
+  int kept = 0;
+  for (int k = 0; k < GameLength() && k < max_carried_moves; k++, kept++) ReadGameMove(k, moves[k], 11);
+  return kept;
+}
+
+// "log files on|off": whether the console (and server mode) keeps a log and
+// a game file for every game.  Off, this run's files that hold no game yet
+// are removed, those of a game under way are closed as they are, and the
+// game goes on in a scratch record (history, savegame and pgn still have
+// it); "new" opens no files either.  On, the next game has its files again
+// ("log on" opens them at once).
+static int LogFilesSetting(const char* carried) {
+  char word[TOKEN_SIZE];
+  if (carried)
+    std::snprintf(word, sizeof word, "%s", carried);
+  else if (ReadLineArgument(word, TOKEN_SIZE) < 0)
+    word[0] = 0;
+  const bool on = std::strcmp(word, "on") == 0;
+  if (!on && std::strcmp(word, "off") != 0) {
+    puts("usage:  log files on|off");
+    return 1;
+  }
+  if (on) {
+    records_allowed = true;
+    Print(0, "log and game files from the next game on.\n");
+    return 1;
+  }
+  if (records_allowed) {
+    static char moves[max_carried_moves][11];
+    int kept = CarryMoves(moves);
+    SuspendLogFiles();
+    records_allowed = false;
+    RunWithoutLogFiles();
+    for (int k = 0; k < kept; k++) WriteGameMove(k, moves[k], 0);
+  }
+  Print(0, "no log or game files from now on.\n");
+  return 1;
+}
+
 // "log on": a fresh pair of files under the first free number; the moves of
 // the game so far are carried over so that the new game file is complete.
 // "log off": no more logging.  "log n": log to log.n from now on, after
@@ -571,16 +621,17 @@ int OptionLog(OptionValues& values) {
     LogCheck();
     return 1;
   }
+  if (std::strcmp(value, "files") == 0) return LogFilesSetting(more ? rest : nullptr);
   if (std::strcmp(value, "on") == 0) {
+    // Asked for, the files are made again.
+    records_allowed = true;
     int id = FirstFreeLogNumber(1);
     if (!id) {
       printf("all log numbers 1-%d are in use; logging unchanged.\n", max_log_id);
       return 1;
     }
-    int played = GameLength();
-    char moves[1000][11];
-    int kept = 0;
-    for (int k = 0; k < played && k < 1000; k++, kept++) ReadGameMove(k, moves[k], 11);
+    static char moves[max_carried_moves][11];
+    int kept = CarryMoves(moves);
     CloseLogFiles();
     OpenLogFiles(id);
     for (int k = 0; k < kept; k++) WriteGameMove(k, moves[k], 0);

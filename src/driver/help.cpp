@@ -576,7 +576,9 @@ constexpr Text log_text = {
     "log.<n> from now on, after what it already holds.",
     "\"log limit <kB>\" sets the most a game's log takes (4096 kB",
     "unless set, 0 for no limit): past it one line says so and",
-    "nothing more is logged for that game.",
+    "nothing more is logged for that game.  \"log files off\" keeps",
+    "no log or game file from now on (\"new\" included; the game is",
+    "still listed and saved), \"log files on\" from the next game on.",
 };
 
 constexpr Text name_text = {

@@ -2,9 +2,12 @@
 // megabytes unless set), one line says so and nothing more is logged for
 // that game, while the game goes on and its game file stays complete; the
 // next game's log starts afresh.  The same at the console ("log limit kB")
-// and behind a front end (the Log Limit option).
+// and behind a front end (the Log Limit option).  And the console's own
+// switch for its files, "log files on|off".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -45,7 +48,8 @@ void PlayConsole(Console& console, const std::string& settings, int moves, const
   const char* const own[] = {"a3", "h3", "b3", "g3"};
   std::vector<Step> steps = {When("", "ponder off\n" + settings + "sd 6\n")};
   for (int i = 0; i < moves; i++)
-    steps.push_back(When(i == 0 ? "" : "White(" + std::to_string(i + 1) + "): ", std::string(own[i]) + "\n"));
+    steps.push_back(When(i == 0 ? "search depth set to 6." : "White(" + std::to_string(i + 1) + "): ",
+                         std::string(own[i]) + "\n"));
   steps.push_back(When("White(" + std::to_string(moves + 1) + "): ", after));
   EXPECT_EQ(console.program.Play(steps, console.program.size()), "") << console.program.output();
 }
@@ -97,6 +101,55 @@ TEST(ConsoleLogLimit, NoLimitWhenSetToZero) {
   std::string log = console.Read("log.001");
   EXPECT_GT(log.size(), 2048 + ONE_WRITE);
   EXPECT_EQ(log.find(CLOSING), std::string::npos);
+}
+
+// "log files off": no log or game file from then on, "new" included; the
+// empty pair of the start is removed and the game is still listed.  In
+// server mode too, set from the command line.  "log files on" gives the
+// next game its files again.
+std::vector<std::string> Entries(const Child& program) {
+  std::vector<std::string> names;
+  for (const char* kind : {"log", "game"})
+    for (int id = 1; id <= 3; id++) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%s.%03d", kind, id);
+      if (!program.File(name).empty() || access((program.folder() + "/" + name).c_str(), F_OK) == 0)
+        names.push_back(name);
+    }
+  return names;
+}
+
+TEST(ConsoleLogFiles, OffKeepsNoFilesAndTheGame) {
+  Console console;
+  PlayConsole(console, "log files maybe\nlog files off\n", 2, "new\n");
+  PlayConsole(console, "", 1, "history\n");
+  ASSERT_TRUE(console.program.ReadUntilText("  1  a3", 30)) << console.program.output();
+  EXPECT_EQ(Finish(console), 0);
+  EXPECT_NE(console.output.find("usage:  log files on|off"), std::string::npos) << console.output;
+  EXPECT_NE(console.output.find("no log or game files from now on."), std::string::npos);
+  EXPECT_EQ(console.output.find("log numbers"), std::string::npos);
+  EXPECT_EQ(Entries(console.program), std::vector<std::string>{});
+}
+
+TEST(ConsoleLogFiles, OffInServerModeFromTheCommandLine) {
+  Child program(std::vector<std::string>{"ics", "log=files;off"});
+  std::vector<Step> steps = {When("", "sd 4\n"),       When("", "a2a3\n"), When("1. ... ", "h2h3\n"),
+                             When("2. ... ", "new\n"), When("", "sd 4\n"), When("", "b2b3\n"),
+                             When("1. ... ", "quit\n")};
+  EXPECT_EQ(program.Play(steps, 0), "") << program.output();
+  EXPECT_EQ(program.Finish(30), 0);
+  EXPECT_EQ(Entries(program), std::vector<std::string>{});
+}
+
+TEST(ConsoleLogFiles, OnAgainFromTheNextGame) {
+  Console console;
+  PlayConsole(console, "log files off\n", 1, "log files on\n");
+  PlayConsole(console, "new\n", 1);
+  EXPECT_EQ(Finish(console), 0);
+  EXPECT_NE(console.output.find("log and game files from the next game on."), std::string::npos);
+  std::vector<std::string> names = Entries(console.program);
+  ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+  EXPECT_EQ(Words(console.Read(names[1])).size(), 2u) << names[1];
 }
 
 // Behind a front end: the limit set by its option, in kilobytes.
