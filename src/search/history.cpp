@@ -46,3 +46,12 @@ static void Credit(int ply, int depth, int side, Move move) {
 void HistoryBest(int ply, int depth, int side) { Credit(ply, depth, side, pv[ply].path[ply]); }
 
 void HistoryRefutation(int ply, int depth, int side) { Credit(ply, depth, side, current_move[ply]); }
+
+void HistoryPassedOver(int depth, int side, const Move* tried, int count) {
+  // Each quiet move searched before the refutation loses what the
+  // refutation gains, so that it comes later next time.
+  if (!count) return;
+  int* history = side ? history_w : history_b;
+  for (int i = 0; i < count; i++) history[tried[i] & 4095] -= depth > 0 ? 7 * depth : 7;
+  history_updates[side ? 1 : 0]++;
+}

@@ -44,6 +44,11 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
   material = EvaluationInRange(material);
   if (material - largest_positional_score >= beta) return beta;
   int value = alpha < material + largest_positional_score ? Evaluate(ply, side, alpha, beta) : alpha;
+  // The score standing pat is worth at most, for the selective search's
+  // pruning of hopeless captures (never near a mate score).
+  const int stand_pat =
+      alpha < material + largest_positional_score ? value : material + largest_positional_score;
+  const bool prune_hopeless = selective_search && alpha > -MATE_BOUND && beta < MATE_BOUND;
   if (value > alpha) {
     if (value >= beta) return beta;
     alpha = value;
@@ -65,6 +70,11 @@ int Quiesce(int alpha, int beta, int side, int depth, int ply) {
     MakeMove(ply, current_move[ply], side);
     TransPrefetch(ply + 1, !side);
     if (KingAttacked(ply + 1, side)) continue;
+    // Step 7a (selective search): a capture that cannot bring the score
+    // near alpha, even with the piece it takes, is left out, unless it
+    // promotes or gives check, or leaves the opponent at most a rook or two
+    // minor pieces (an ending, where the last pieces decide).
+    if (prune_hopeless && QuiesceCaptureHopeless(ply, current_move[ply], side, stand_pat, alpha)) continue;
     value = -Quiesce(-beta, -alpha, !side, depth - 1, ply + 1);
     if (abort_search) return 0;
     if (value > alpha) {

@@ -22,6 +22,10 @@ static bool IsRecapture(int ply, Move move, int side) {
   return balance == position[ply - 1].material_evaluation;
 }
 
+// The quiet moves of a node the selective search remembers, for the
+// history of a refutation.
+inline constexpr int QUIETS_KEPT = 64;
+
 int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int node_type) {
   // Step 1: node entry, the node type, and the polling of clock and input.
   nodes_searched++;
@@ -157,6 +161,8 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
   int legal = 0;
   int moves_seen = 0;
   int child_type = node_type;
+  Move quiets_tried[QUIETS_KEPT];
+  int quiet_count = 0;
   while ((current_phase[ply] = NextMove(d, ply, side))) {
     Move move = current_move[ply];
     // Step 8.1: clear the previous move's extension bits.
@@ -229,15 +235,20 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
       if (!abort_search && value > alpha)
         value = left <= 0 ? -Quiesce(-alpha - 1, -alpha, !side, left, ply + 1)
                           : -Search(-alpha - 1, -alpha, !side, left, ply + 1, 1, child_type);
+      // The selective search searches a move that may join the principal
+      // variation as a node of it, where nothing is pruned.
       if (!abort_search && value > alpha && value < beta)
         value = left <= 0 ? -Quiesce(-beta, -alpha, !side, left, ply + 1)
-                          : -Search(-beta, -alpha, !side, left, ply + 1, 1, child_type);
+                          : -Search(-beta, -alpha, !side, left, ply + 1, 1,
+                                    selective_search && node_type == node_pv ? node_pv : child_type);
     }
     if (abort_search) return 0;
     legal++;
     // Step 8.7: a cut-off, or a better move and a higher alpha.
     if (value > alpha) {
       if (value >= beta) {
+        if (selective_search && !Captured(move) && !Promote(move))
+          HistoryPassedOver(move_depth, side, quiets_tried, quiet_count);
         HistoryRefutation(ply, move_depth, side);
         StoreRefutation(ply, move_depth, side, beta);
         return beta;
@@ -249,6 +260,7 @@ int Search(int alpha, int beta, int side, int depth, int ply, int do_null, int n
         search_failed_low = 0;
       }
     }
+    if (!Captured(move) && !Promote(move) && quiet_count < QUIETS_KEPT) quiets_tried[quiet_count++] = move;
     // Step 8.8: the later moves pass node_all: their children are cut-nodes.
     child_type = node_all;
   }

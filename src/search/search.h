@@ -524,6 +524,10 @@ void HistoryBest(int ply, int depth, int side);
 // killer moves), and the game is far out of the book.
 void ForgetSearchMemory();
 void HistoryRefutation(int ply, int depth, int side);
+// The selective search's other half of a refutation: the quiet moves
+// `tried` (count of them) searched before it at the node, to `depth`, lose
+// history value.
+void HistoryPassedOver(int depth, int side, const Move* tried, int count);
 
 // The selective search (selective_search on).  The margins are in
 // thousandths of a pawn, the depths in plies.
@@ -555,6 +559,12 @@ bool SelectivePruningAllowed(int ply, int side, int alpha, int beta);
 // The plies the null move takes off a node of `depth` whose evaluation is
 // `eval` (at least beta).
 int NullMoveReduction(int depth, int eval, int beta);
+// Whether the quiescence search of the selective search leaves out the
+// capture `move` of `side` at ply (made: position[ply + 1] is after it),
+// when standing pat is worth `stand_pat` and alpha is `alpha`: it cannot
+// come near alpha by this margin.
+inline constexpr int QUIESCE_DELTA_MARGIN = 1500;
+bool QuiesceCaptureHopeless(int ply, Move move, int side, int stand_pat, int alpha);
 // Whether a null move that failed high at position[ply] must be confirmed
 // by a search of the real moves `depth` deep: where zugzwang is likely.
 bool NullMoveNeedsVerifying(int ply, int side, int depth);

@@ -75,3 +75,11 @@ int NullMoveReduction(int depth, int eval, int beta) {
   int margin = (eval - beta) / 1000;
   return 3 + depth / 4 + (margin < 3 ? margin : 3);
 }
+
+bool QuiesceCaptureHopeless(int ply, Move move, int side, int stand_pat, int alpha) {
+  if (!Captured(move) || Promote(move)) return false;
+  const BoardState& after = position[ply + 1];
+  if ((side ? after.black_pieces : after.white_pieces) <= 6) return false;
+  if (stand_pat + piece_values[Captured(move)] + QUIESCE_DELTA_MARGIN > alpha) return false;
+  return !KingAttacked(ply + 1, !side);
+}

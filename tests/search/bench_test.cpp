@@ -9,7 +9,7 @@ namespace {
 // search or the evaluation that changes it must update it deliberately.
 constexpr std::int64_t bench_signature = 1819972;
 // The same with the selective search switched on.
-constexpr std::int64_t bench_signature_selective = 145812;
+constexpr std::int64_t bench_signature_selective = 175303;
 // The same with the fitted evaluation weights ("tuned on").
 constexpr std::int64_t bench_signature_tuned = 1819972;
 
