@@ -29,6 +29,9 @@ void ProtocolNewGame();
 // it has moves) are kept as they are, and the next move or search opens a
 // fresh pair.  For a front end that begins a game without saying so.
 void ProtocolNewRecord();
+// The Log option: files from the next game on, or from this one when no
+// move has been played in it yet.
+void ProtocolLogOption(int on);
 // One line to the front end: standard output (flushed at once) and the log.
 void ProtocolSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Input lines.  Lines that arrive while a search runs and cannot be obeyed

@@ -28,6 +28,12 @@ void ProtocolNewGame() {
   GameReset();
 }
 
+void ProtocolLogOption(int on) {
+  front_end_records = on != 0;
+  // A game without a move yet is as good as the next one.
+  if (!game_recorded) AllowLogFiles(front_end_records);
+}
+
 void ProtocolNewRecord() {
   if (game_recorded) {
     // Every game its own log and game file, as at the console, opened when

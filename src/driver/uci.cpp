@@ -207,7 +207,7 @@ static void SetOption(const char* text) {
     if (long long lines = Spin("MultiPV", value, 1, MOST_LINES); lines > 0)
       multipv_lines = static_cast<int>(lines);
   } else if (SameWords(name, "Log")) {
-    if (int on = Check("Log", value); on >= 0) front_end_records = on;
+    if (int on = Check("Log", value); on >= 0) ProtocolLogOption(on);
   } else if (SameWords(name, "Log Folder")) {
     if (!SetRecordFolder(value)) ProtocolSend("info string error: Log Folder is too long; unchanged\n");
   } else if (SameWords(name, "Log Limit")) {

@@ -368,7 +368,7 @@ static void EngineOption(const char* text) {
       ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Log")) {
     if (WholeNumber(value, 0, 1, number))
-      front_end_records = static_cast<int>(number);
+      ProtocolLogOption(static_cast<int>(number));
     else
       ProtocolSend("Error (bad option value): option %s\n", text);
   } else if (!std::strcmp(name, "Log Folder")) {

@@ -229,7 +229,8 @@ TEST(ProtocolRecordFolder, FilesGoWhereTheOptionSays) {
 
 // The option takes effect from the next game: a game under way when it is
 // turned on gets no files (they would lack its first moves), the next one
-// does; one under way when it is turned off keeps its files to its end.
+// does; one under way when it is turned off keeps its files to its end.  A
+// game without a move yet is as good as the next one.
 TEST(ProtocolRecordFolder, TheOptionActsFromTheNextGame) {
   Engine engine(std::vector<std::string>{"xboard"});
   ASSERT_TRUE(Greet(engine, "xboard"));
@@ -245,6 +246,18 @@ TEST(ProtocolRecordFolder, TheOptionActsFromTheNextGame) {
   EXPECT_EQ(engine.Finish(30), 0);
   EXPECT_EQ(FolderEntries(engine.folder()), (std::set<std::string>{"game.001", "log.001"}));
   EXPECT_EQ(Words(engine.File("game.001")), (std::vector<std::string>{"d4", "d5"}));
+}
+
+TEST(ProtocolRecordFolder, OnBeforeTheFirstMoveActsAtOnce) {
+  Engine engine(std::vector<std::string>{"uci"});
+  ASSERT_TRUE(Greet(engine, "uci"));
+  for (const char* line : {"position startpos", "setoption name Log value true", "go depth 1"})
+    engine.WriteLine(line);
+  ASSERT_TRUE(engine.ReadUntilPrefix("bestmove ", nullptr, 30));
+  engine.WriteLine("quit");
+  EXPECT_EQ(engine.Finish(30), 0);
+  EXPECT_EQ(FolderEntries(engine.folder()), (std::set<std::string>{"game.001", "log.001"}));
+  EXPECT_NE(engine.File("log.001").find("> bestmove "), std::string::npos);
 }
 
 }  // namespace
