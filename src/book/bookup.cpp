@@ -1,4 +1,5 @@
 // The "book" and "books" commands: building a book and the book settings.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,9 +25,9 @@ void BookUp(const char* output_filename) {
     if (InputBlankTest()) {
       char name[NAME_SIZE];
       Argument(name, sizeof name);
-      source = fopen(name, "r");
+      source = OpenTextFile(name);
       if (!source) {
-        printf("file %s does not exist.\n", name);
+        if (errno != EISDIR && errno != ENODEV) printf("file %s does not exist.\n", name);
         return;
       }
       console = 0;

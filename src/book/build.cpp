@@ -44,7 +44,7 @@ static bool BookBlank(int c) {
 static int BookToken(FILE* source, char* buffer) {
   int c;
   do {
-    c = ReadChar(source);
+    c = ReadByte(source);
   } while (BookBlank(c));
   if (c == EOF) {
     buffer[0] = 0;
@@ -56,7 +56,7 @@ static int BookToken(FILE* source, char* buffer) {
       buffer[length++] = static_cast<char>(c);
     else
       buffer[BOOK_TOKEN - 2] = static_cast<char>(c);
-    c = ReadChar(source);
+    c = ReadByte(source);
   }
   buffer[length] = 0;
   return length;

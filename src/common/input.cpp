@@ -15,8 +15,11 @@
 // polls them.
 #include "common/input.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,8 +81,69 @@ static int FillStdin(int limit) {
   }
 }
 
+// A command file, a game or a collection of games is text.  A byte no text
+// holds (NUL, or a control character other than the blanks and line ends)
+// says the file is something else: a program, an image, random bytes.
+// Read on, it would only turn garbage into commands and moves, so the file
+// ends there, with a word about it.
+static bool TextByte(int c) {
+  return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// How many files have ended so; a word or line they cut short is no input.
+static int files_ended_as_binary = 0;
+
+// The stream reads as ended from now on: its descriptor becomes /dev/null
+// and what stdio holds of it is dropped.
+static void EndStream(FILE* stream, int c) {
+  files_ended_as_binary++;
+  printf("the file being read holds a byte that is not text (code %d); it is read no further.\n", c);
+  const int descriptor = fileno(stream);
+  const int null = descriptor >= 0 ? open("/dev/null", O_RDONLY) : -1;
+  if (null >= 0) {
+    dup2(null, descriptor);
+    close(null);
+    __fpurge(stream);
+  } else {
+    // A stream without a descriptor of its own (one in memory) has an end.
+    fseek(stream, 0, SEEK_END);
+  }
+}
+
+// The null device: a device, but one that ends at once, as an empty file.
+static bool NullDevice(const struct stat& status) {
+  struct stat null;
+  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && status.st_rdev == null.st_rdev;
+}
+
+FILE* OpenTextFile(const char* name) {
+  struct stat status;
+  if (stat(name, &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      printf("%s is a folder; it is not read.\n", name);
+      errno = EISDIR;
+      return nullptr;
+    }
+    const bool device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode);
+    // A device is not even opened: opening some has effects of its own.
+    if (device && !NullDevice(status)) {
+      printf("%s is a device, not a file; it is not read.\n", name);
+      errno = ENODEV;
+      return nullptr;
+    }
+  }
+  return fopen(name, "r");
+}
+
+int ReadByte(FILE* stream) { return stream == stdin ? ReadChar(stdin) : getc(stream); }
+
 int ReadChar(FILE* stream) {
-  if (stream != stdin) return getc(stream);
+  if (stream != stdin) {
+    int c = getc(stream);
+    if (c == EOF || TextByte(c)) return c;
+    EndStream(stream, c);
+    return EOF;
+  }
   if (HeldVisible()) {
     last_from_held = true;
     int c = static_cast<unsigned char>(held_lines[held_head++]);
@@ -112,6 +176,7 @@ void UnreadChar(FILE* stream, int c) {
 }
 
 int ReadToken(FILE* stream, char* buffer, int size) {
+  const int ended_before = files_ended_as_binary;
   int c;
   do {
     c = ReadChar(stream);
@@ -129,10 +194,16 @@ int ReadToken(FILE* stream, char* buffer, int size) {
   // blank test sees it.
   UnreadChar(stream, c);
   if (size > 0) buffer[length] = 0;
+  // A word that runs into bytes that are no text is part of no command.
+  if (files_ended_as_binary != ended_before) {
+    if (size > 0) buffer[0] = 0;
+    return -1;
+  }
   return length;
 }
 
 int ReadLine(FILE* stream, char* buffer, int size) {
+  const int ended_before = files_ended_as_binary;
   int length = 0;
   int c;
   bool any = false;
@@ -143,6 +214,10 @@ int ReadLine(FILE* stream, char* buffer, int size) {
     if (length < size - 1) buffer[length++] = static_cast<char>(c);
   }
   if (size > 0) buffer[length] = 0;
+  if (files_ended_as_binary != ended_before) {
+    if (size > 0) buffer[0] = 0;
+    return -1;
+  }
   return any ? length : -1;
 }
 

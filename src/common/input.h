@@ -16,10 +16,21 @@ extern char input[INPUT_SIZE];
 // Where commands come from: stdin, or a command file being read.
 extern FILE* input_stream;
 
-// The next character of the stream, EOF at its end.
+// The next character of the stream, EOF at its end.  A file (any stream but
+// stdin) ends at a byte that is not text, with a word about it.
 int ReadChar(FILE* stream);
 // Gives back the character just read (one character only).
 void UnreadChar(FILE* stream, int c);
+// Opens a file of commands, moves or games for reading: nullptr when it
+// cannot be opened, and for a folder or a device, which are refused with a
+// word about it (errno is then EISDIR or ENODEV, so that the caller says
+// nothing more).  A device may never end (/dev/zero); a pipe and the null
+// device are taken.
+FILE* OpenTextFile(const char* name);
+// The next byte of the stream as it is, binary bytes included (ReadChar on
+// standard input): the book builder reads game collections, where a stray
+// byte is a blank or an illegal move, never the end.
+int ReadByte(FILE* stream);
 // Skips white space and reads one blank-delimited token into buffer (at most
 // size - 1 characters; the rest of a longer token is dropped).  The character
 // after the token stays unread.  Returns the length, or -1 at end of input.

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -696,9 +697,9 @@ int OptionInput(OptionValues& values) {
     printf("more than %d command files in a row; commands come from the keyboard again.\n", max_input_files);
     return 1;
   }
-  FILE* file = fopen(name, "r");
+  FILE* file = OpenTextFile(name);
   if (!file) {
-    puts("file does not exist.");
+    if (errno != EISDIR && errno != ENODEV) puts("file does not exist.");
     return 1;
   }
   input_stream = file;

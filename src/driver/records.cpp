@@ -6,6 +6,7 @@
 #include "driver/records.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,9 +191,9 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
   PredictionReset();
   FILE* source = input_stream;
   if (name[0]) {
-    source = fopen(name, "r");
+    source = OpenTextFile(name);
     if (!source) {
-      printf("file %s does not exist.\n", name);
+      if (errno != EISDIR && errno != ENODEV) printf("file %s does not exist.\n", name);
       return 1;
     }
   }

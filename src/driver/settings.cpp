@@ -3,6 +3,7 @@
 // input.  Settings that the search merely reads may change while it runs;
 // the ones that replace what a running search uses answer "busy" (2).
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -372,9 +373,9 @@ int OptionTest(OptionValues& values) {
     RefuseOwnRecord(name);
     return 1;
   }
-  FILE* suite = fopen(name, "r");
+  FILE* suite = OpenTextFile(name);
   if (!suite) {
-    puts("file does not exist.");
+    if (errno != EISDIR && errno != ENODEV) puts("file does not exist.");
     return 1;
   }
   // The suite replaces the command input; a command file that was being read

@@ -3,6 +3,7 @@
 // that name one another.  Each is answered with the program's own message,
 // and the game goes on: the moves typed after it are still played.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -52,7 +53,17 @@ const BadInput BAD_INPUTS[] = {
     {"read of a binary file", "read binary.dat\n", "White(1): "},
     {"book create of a binary file", "book create binary.dat\n", "book build stopped; book.bin left unchanged.", "Fatal"},
     {"test of a binary file", "test binary.dat\n", "total nodes searched"},
-    {"input of a binary file", "input binary.dat\n", "illegal move."},
+    {"input of a binary file", "input binary.dat\n", "the file being read holds a byte that is not text (code ", "illegal move."},
+    {"read of a binary file after its moves", "read moves.bin\nhistory\n", "  2  Nf3         ...\n"},
+    // Devices that never end, and a folder, are no files to read.
+    {"input of an endless device", "input /dev/zero\n", "/dev/zero is a device, not a file; it is not read."},
+    {"read of an endless device", "read /dev/full\n", "/dev/full is a device, not a file; it is not read."},
+    {"reada of a random device", "reada /dev/urandom\n", "/dev/urandom is a device, not a file; it is not read."},
+    {"test of an endless device", "test /dev/zero\n", "/dev/zero is a device, not a file; it is not read."},
+    {"book create of a random device", "book create /dev/urandom\n", "/dev/urandom is a device, not a file; it is not read."},
+    {"input of a folder", "input adir\n", "adir is a folder; it is not read."},
+    {"read of a folder", "d4\nread adir\nhistory\n", "  1  d4"},
+    {"input of the null device", "input /dev/null\nd4\nhistory\n", "  1  d4", "is a device"},
     {"epd line of nine ranks", "epdpfdn nine.epd out.epd\n", "EG fault: a problem occurred during epdpfdn processing"},
     {"epd file that is binary", "epdpfdr binary.dat out.epd\nepdscor binary.dat\n", "EG fault"},
     {"a command file naming itself", "input self.txt\n", "more than 100 command files in a row"},
@@ -81,6 +92,11 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
   folder.Write("self.txt", "input self.txt\n");
   folder.Write("one.txt", "input two.txt\n");
   folder.Write("two.txt", "input one.txt\n");
+  // A game's moves, then the bytes of a program.
+  folder.Write("moves.bin", std::string("1. e4 e5 2. Nf3\n\x7f"
+                                        "ELF\x02\x01\x01\0\0\0Nc6 d4\n",
+                                        33));
+  mkdir(folder.File("adir").c_str(), 0755);
   ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = GetParam().input + "new\ne4\nhistory\nquit\n";
