@@ -244,4 +244,11 @@ void AnnotateGame(const char* colours, int from_move, int to_move) {
     // Step 8.6: stop after the last move of the range.
     if (move_number > to_move) break;
   }
+  // The game goes on from where the replay stopped, as after "reset": the
+  // record ends there, and the moves beyond are kept for a reset forward.
+  const int reached = HalfMovesPlayed();
+  if (reached < recorded) {
+    KeepLaterLine(reached, recorded);
+    TrimGameFile(reached);
+  }
 }

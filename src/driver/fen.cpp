@@ -152,7 +152,7 @@ static bool PlausiblePosition(const std::int8_t* board, char* error, int size) {
 
 // Step 3: each castling right needs its king and rook on their squares.
 static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_castle, int& b_castle,
-                           char* error, int size) {
+                           bool backed, char* error, int size) {
   w_castle = b_castle = 0;
   if (std::strcmp(field, "-") == 0) return true;
   for (const char* p = field; *p; p++) {
@@ -169,6 +169,7 @@ static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_c
       return false;
     }
     rights |= bit;
+    if (!backed) continue;
     int home = white ? E1 : E8;
     int corner = white ? (king_side ? H1 : A1) : (king_side ? H8 : A8);
     int sign = white ? 1 : -1;
@@ -185,7 +186,7 @@ static bool CastlingBacked(const std::int8_t* board, const char* field, int& w_c
 
 // Step 4: the square a pawn just skipped, with that pawn in front of it.
 static bool EnPassantSquare(const std::int8_t* board, const char* field, int white_to_move, int& square,
-                            char* error, int size) {
+                            bool backed, char* error, int size) {
   square = -1;
   if (std::strcmp(field, "-") == 0) return true;
   if (std::strlen(field) != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8') {
@@ -197,8 +198,8 @@ static bool EnPassantSquare(const std::int8_t* board, const char* field, int whi
   int expected_rank = white_to_move ? 5 : 2;
   int pawn_square = white_to_move ? s - 8 : s + 8;
   int origin = white_to_move ? s + 8 : s - 8;
-  if (Rank(s) != expected_rank || board[pawn_square] != (white_to_move ? -pawn : pawn) || board[s] ||
-      board[origin]) {
+  if (Rank(s) != expected_rank ||
+      (backed && (board[pawn_square] != (white_to_move ? -pawn : pawn) || board[s] || board[origin]))) {
     Fail(error, size, "an en-passant square without the pawn that skipped it");
     return false;
   }
@@ -206,7 +207,8 @@ static bool EnPassantSquare(const std::int8_t* board, const char* field, int whi
   return true;
 }
 
-int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
+int ParseFen(const char* text, FenPosition& fen, char* error, int error_size, FenTrust trust) {
+  const bool checked = trust == FenTrust::playable;
   Fail(error, error_size, "");
   char work[256];
   if (!text || std::strlen(text) >= sizeof work) {
@@ -239,8 +241,9 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
   }
   // Steps 3 and 4: castling rights and the en-passant square.
   int w_castle, b_castle, enpassant;
-  if (!CastlingBacked(record.board, fields[2], w_castle, b_castle, error, error_size)) return 0;
-  if (!EnPassantSquare(record.board, fields[3], white_to_move, enpassant, error, error_size)) return 0;
+  if (!CastlingBacked(record.board, fields[2], w_castle, b_castle, checked, error, error_size)) return 0;
+  if (!EnPassantSquare(record.board, fields[3], white_to_move, enpassant, checked, error, error_size))
+    return 0;
   // The counters are optional; when present they must be numbers.
   long halfmoves = 0, fullmove = 1;
   if (count >= 5 && (halfmoves = Counter(fields[4], 5)) < 0) {
@@ -253,7 +256,7 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
   }
   if (fullmove < 1) fullmove = 1;
   // Step 5: a position that can stand on a board.
-  if (!PlausiblePosition(record.board, error, error_size)) return 0;
+  if (checked && !PlausiblePosition(record.board, error, error_size)) return 0;
   record.w_castle = static_cast<std::int8_t>(w_castle);
   record.b_castle = static_cast<std::int8_t>(b_castle);
   // As after the double step itself, the square counts only when a pawn of
@@ -274,7 +277,7 @@ int ParseFen(const char* text, FenPosition& fen, char* error, int error_size) {
   SetChessBitBoards(&record);
   // Step 6: the side that has just moved cannot have left its king in check.
   int resting_king = white_to_move ? record.black_king : record.white_king;
-  if (AttackedIn(record, resting_king, white_to_move)) {
+  if (checked && AttackedIn(record, resting_king, white_to_move)) {
     Fail(error, error_size, "the side not to move is in check");
     return 0;
   }

@@ -14,10 +14,22 @@ struct FenPosition {
   int halfmove_clock = 0;
 };
 inline constexpr int FEN_ERROR_SIZE = 96;
+// How much a position must hold up to be read.
+enum class FenTrust : int {
+  // From a user or a front end: one king a side, no pawn on an end rank, no
+  // more pieces than promotions give, castling rights and an en-passant
+  // square backed by the pieces, the side that has just moved not in check.
+  playable,
+  // The start of a game file: whatever the program itself was set up with
+  // ("setboard" and "edit" take any board), so that the record replays.
+  // Only the form is checked.
+  recorded,
+};
 // Reads "board side castling en-passant [half-moves [move-number]]".  1 when
-// the text is a position the program can play from; otherwise 0 with the
-// reason in error, and nothing else changed.
-int ParseFen(const char* text, FenPosition& fen, char* error, int error_size);
+// the text is a position the program can play from (or, recorded, one it
+// wrote); otherwise 0 with the reason in error, and nothing else changed.
+int ParseFen(const char* text, FenPosition& fen, char* error, int error_size,
+             FenTrust trust = FenTrust::playable);
 // Makes a parsed position the game position (position[0], wtm, move_number)
 // with a fresh repetition history.
 void SetGamePosition(const FenPosition& fen);

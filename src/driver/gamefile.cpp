@@ -176,8 +176,10 @@ void RunWithoutLogFiles() {
 }
 
 // The set-up position named by the first line of a game file ("[FEN ...]"),
-// or 0 when the line is no such name.
-static int ParseHeader(const char* line, FenPosition& fen) {
+// or 0 when the line is no such name.  The program's own game file is read
+// as the program wrote it: "setboard" and "edit" take boards a game score's
+// position may not hold (no king, castling rights the pieces do not back).
+static int ParseHeader(const char* line, FenPosition& fen, FenTrust trust) {
   if (std::strncmp(line, "[FEN \"", 6) != 0) return 0;
   const char* start = line + 6;
   const char* end = std::strchr(start, '"');
@@ -185,12 +187,12 @@ static int ParseHeader(const char* line, FenPosition& fen) {
   char text[128];
   std::snprintf(text, sizeof text, "%.*s", static_cast<int>(end - start), start);
   char error[FEN_ERROR_SIZE];
-  return ParseFen(text, fen, error, sizeof error);
+  return ParseFen(text, fen, error, sizeof error, trust);
 }
 
-int ReadGameStart(const char* line, int silent) {
+int ReadGameStart(const char* line, int silent, int own_record) {
   FenPosition fen;
-  if (!ParseHeader(line, fen)) {
+  if (!ParseHeader(line, fen, own_record ? FenTrust::recorded : FenTrust::playable)) {
     if (!silent) printf("the game starts from a position that cannot be read: %s\n", line);
     return 0;
   }
@@ -225,7 +227,7 @@ int ReopenLogFiles(int id) {
   if (fgets(line, sizeof line, game) && std::strncmp(line, "[FEN ", 5) == 0) {
     std::size_t length = std::strlen(line);
     FenPosition fen;
-    if (line[length - 1] != '\n' || length % 10 != 0 || !ParseHeader(line, fen)) {
+    if (line[length - 1] != '\n' || length % 10 != 0 || !ParseHeader(line, fen, FenTrust::recorded)) {
       printf("game file %s does not start with a position that can be read.\n", game_name);
       fclose(log);
       fclose(game);
@@ -381,6 +383,12 @@ void RecordGameStart(int halfmoves) {
   game_start.halfmove_clock =
       halfmoves >= 0 ? halfmoves : (position[0].rule_50_moves < 0 ? 127 : position[0].rule_50_moves);
   WriteGameHeader();
+}
+
+void RecordSetUpGame(std::uint64_t key_before, int side_before) {
+  if (position[0].hash_key == key_before && wtm == side_before) return;
+  RecordGameStart(0);
+  TrimGameFile(GameLength());
 }
 
 void ForgetGameStart() {

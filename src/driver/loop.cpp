@@ -110,7 +110,8 @@ static Move OpponentMove() {
       move = InputMoveICS(input, 0, wtm, 1);
       if (!move) {
         move = InputMoveICS(input, 0, !wtm, 0);
-        if (move) wtm = !wtm;
+        // The side that was to move has passed; the record says so.
+        if (move) SetSideToMove(!wtm);
       }
     }
     if (move) return move;

@@ -243,7 +243,11 @@ static int OptionEPD(const char* text) {
     std::size_t length = std::strlen(line);
     std::snprintf(line + length, sizeof line - length, " %s", word);
   }
+  // epdpfga leaves the last record it searched as the game position.
+  const std::uint64_t key_before = position[0].hash_key;
+  const int side_before = wtm;
   EGCommand(line);
+  RecordSetUpGame(key_before, side_before);
   return 1;
 }
 

@@ -228,7 +228,7 @@ static int ReadMoves(OptionValues& values, bool append, bool own_game = false) {
       char line[INPUT_SIZE];
       int length = std::snprintf(line, sizeof line, "%s", token);
       ReadLine(source, line + length, static_cast<int>(sizeof line) - length);
-      if (!ReadGameStart(line, 0)) break;
+      if (!ReadGameStart(line, 0, own_game)) break;
       continue;
     }
     // A turn given up, as game scores and the game file write it.

@@ -3,6 +3,7 @@
 #ifndef PELLIK_DRIVER_RECORDS_H
 #define PELLIK_DRIVER_RECORDS_H
 
+#include <cstdint>
 #include <cstdio>
 
 // The game file of this game (game.NNN), or a scratch file.
@@ -112,11 +113,18 @@ void ForgetGameStart();
 void WriteGameHeader();
 // A line of a game file or a game score that names a set-up position
 // («[FEN "..."]»): makes it the game position and the start of the game, 1;
-// 0 when it names none (and a message, unless silent).
-int ReadGameStart(const char* line, int silent);
+// 0 when it names none (and a message, unless silent).  The game being
+// continued (own_record) may start from any board "setboard" takes; a game
+// score must start from a position that can be played.
+int ReadGameStart(const char* line, int silent, int own_record = 0);
 // The FEN of the set-up position the game began from, 0 when it began from
 // the initial position.
 int GameStartFen(char* text, int size);
+// A command that sets up positions of its own (test, epdpfga) leaves the
+// last of them as the game position: when it is another than the one
+// before (key and side to move), the game starts there, and the record
+// names it.
+void RecordSetUpGame(std::uint64_t key_before, int side_before);
 // Makes the start of the game the game position, for a replay of its moves.
 void SetGameStartPosition();
 // The slot of the first move of the game (past the blank slots that stand

@@ -389,10 +389,7 @@ int OptionTest(OptionValues& values) {
   input_stream = stdin;
   // The suite's last position is the game position now, and so the start of
   // the game in its record.
-  if (position[0].hash_key != key_before || wtm != side_before) {
-    RecordGameStart(0);
-    TrimGameFile(GameLength());
-  }
+  RecordSetUpGame(key_before, side_before);
   PredictionReset();
   return 1;
 }

@@ -92,6 +92,24 @@ Outcome Continue(const TempFolder& folder) {
   return RunProgram(folder.path(), run);
 }
 
+// Runs `run` (a script that ends with "fen" and "quit") to its end, then
+// continues the game with "c": it must stand where the run stood.  Returns
+// how long the run took, in milliseconds.
+long RunAndContinue(const TempFolder& folder, const ProgramRun& run) {
+  const auto start = std::chrono::steady_clock::now();
+  Outcome first = RunProgram(folder.path(), run);
+  const long length_ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+          .count());
+  EXPECT_EQ(first.status, 0) << first.output;
+  const std::string stood = LastFen(first.output);
+  EXPECT_NE(stood, "") << first.output;
+  Outcome again = Continue(folder);
+  EXPECT_EQ(again.output.find("ERROR"), std::string::npos) << again.output;
+  EXPECT_EQ(LastFen(again.output), stood) << ReadFile(folder.path() + "/game.001");
+  return length_ms;
+}
+
 // One sequence: to its end and continued, then killed at a random moment
 // and continued.  Returns the number of kills that stopped it in time.
 int CheckSequence(std::mt19937& random, int index) {
@@ -101,17 +119,7 @@ int CheckSequence(std::mt19937& random, int index) {
   ProgramRun run;
   run.arguments = arguments;
   run.input = script + "fen\nquit\n";
-  const auto start = std::chrono::steady_clock::now();
-  Outcome first = RunProgram(whole.path(), run);
-  const long length_ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-          .count());
-  EXPECT_EQ(first.status, 0) << first.output;
-  const std::string before = LastFen(first.output);
-  EXPECT_NE(before, "") << first.output;
-  Outcome again = Continue(whole);
-  EXPECT_EQ(again.output.find("ERROR"), std::string::npos) << again.output;
-  EXPECT_EQ(LastFen(again.output), before) << ReadFile(whole.path() + "/game.001");
+  const long length_ms = RunAndContinue(whole, run);
   // Killed: every move of the record replays, none is passed over.
   TempFolder killed_folder;
   run.kill_after_ms = static_cast<int>(random() % static_cast<unsigned>(length_ms + 1));
@@ -123,6 +131,46 @@ int CheckSequence(std::mt19937& random, int index) {
   std::vector<std::string> listed = HistoryMoves(continued.output);
   EXPECT_EQ(listed, recorded) << "killed after " << run.kill_after_ms << " ms\n" << continued.output;
   return 1;
+}
+
+// Commands that put the game at a position of their own, or hand the turn
+// to the other side without a move, leave a record that "c" replays to
+// exactly where the program stood.
+TEST(SetUpsAndPasses, AreRecordedSoThatTheGameReplays) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"epdpfga leaves its last record's position", {"sd=1"}, "e4\nepdpfga two.epd out.epd\n"},
+      {"epdpfga after a game from a set-up position",
+       {"sd=1"},
+       "setboard 4k3/8/8/8/8/8/4P3/4K3 w\nKd2\nepdpfga two.epd out.epd\n"},
+      {"test leaves its last position", {"sd=1"}, "d4\ntest suite.txt\n"},
+      {"an EPD record typed as commands", {"sd=1", "ponder=off"}, "d4\ninput black.epd\n"},
+      {"a server's move of the side not to move", {"sd=1"}, "ics\nforce\ne2e4\nd2d4\ng8f6\n"},
+      {"a server's move before the first", {"sd=1"}, "ics\nforce\ne7e5\ng1f3\n"},
+      {"annotate stops at the end of its range", {"sd=1", "ponder=off"}, "e4\nd4\nannotate w 1-1\n"},
+      // "setboard" and "edit" take boards a game score could not start from.
+      {"an empty board", {"sd=1"}, "e4\nsetboard 8/8/8/8/8/8/8/8 w\n"},
+      {"a third bishop", {"sd=1"}, "edit\nBb5\n.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.Write("two.epd",
+                 "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;\n"
+                 "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - bm d5;\n");
+    folder.Write("suite.txt",
+                 "title one\nsetboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w\nsolution Ra8\n"
+                 "title two\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b\nsolution Kd7\nend\n");
+    folder.Write("black.epd", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 bm e5;\n");
+    ProgramRun run;
+    run.arguments = c.arguments;
+    run.input = c.script + "fen\nquit\n";
+    RunAndContinue(folder, run);
+  }
 }
 
 TEST(RandomCommands, TheRecordAlwaysReplays) {
