@@ -76,7 +76,9 @@ static void StartGame(const FenPosition& fen, bool initial) {
   // From the initial position the books are asked from the first move on.
   last_move_in_book = initial ? 0 : -100;
   SetGamePosition(fen);
-  RecordGameStart();
+  // The record keeps the FEN's own half-move clock; the engine's count
+  // stops at 100, where the fifty-move rule has its say.
+  RecordGameStart(fen.halfmove_clock);
   TrimGameFile(GameLength());
 }
 

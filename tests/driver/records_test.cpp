@@ -14,6 +14,7 @@
 #include "common/output.h"
 #include "driver/command.h"
 #include "driver/fen.h"
+#include "driver/protocol.h"
 #include "driver/support.h"
 #include "moves/moves.h"
 
@@ -195,6 +196,30 @@ TEST_F(RecordTest, AGameFromASetUpPositionIsReplayedFromIt) {
     RunOption("new");
     EXPECT_EQ(GameStartFen(fen, sizeof fen), 0) << c.name;
   }
+}
+
+// A front end's position keeps the half-move clock it was given, beyond the
+// hundred half-moves the fifty-move rule needs, in the record and on reading
+// it back.
+TEST_F(RecordTest, AFrontEndsPositionKeepsItsHalfMoveClock) {
+  FenPosition fen;
+  char error[FEN_ERROR_SIZE];
+  ASSERT_EQ(ParseFen("4k3/8/8/8/8/8/8/4K2R w - - 150 90", fen, error, sizeof error), 1) << error;
+  // The front end asks for its games to be kept.
+  const int kept = front_end_records;
+  front_end_records = 1;
+  GameFrom(fen);
+  front_end_records = kept;
+  Play({"Kd2", "Kd7"});
+  const std::string after = "8/3k4/8/8/8/8/3K4/7R w - - 152 91\n";
+  EXPECT_EQ(RunOption("fen"), after);
+  const std::string file = GameFileText();
+  EXPECT_EQ(file.rfind("[FEN \"4k3/8/8/8/8/8/8/4K2R w - - 150 90\"]", 0), 0u) << file;
+  ScratchFolder folder;
+  folder.Create("game.txt", file);
+  RunOption("new");
+  RunOption("read=game.txt");
+  EXPECT_EQ(RunOption("fen"), after);
 }
 
 TEST_F(RecordTest, AGameScoreFromASetUpPositionIsReadFromIt) {
