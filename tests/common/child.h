@@ -32,6 +32,8 @@ class TempFolder {
   // The contents of a file in the folder ("" when missing).
   std::string Read(const std::string& name) const;
   bool Has(const std::string& name) const;
+  // The names of what the folder holds, sorted, without "." and "..".
+  std::vector<std::string> Names() const;
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -40,14 +39,10 @@ const char* const LINE_SAN[] = {"e4",  "e5", "Nf3", "Nc6", "Bb5", "a6",  "Ba4", 
                                 "Re1", "b5", "Bb3", "d6",  "c3",  "o-o", "h3",  "Nb8", "d4",  "Nbd7"};
 constexpr int LINE_LENGTH = 20;
 
-// The line as server input; `slow` puts a move-tree count after every move
-// so that the run takes long enough to be stopped in the middle.
-std::string LineInput(bool slow) {
+// The line as server input.
+std::string LineInput() {
   std::string input = "ics\nforce\n";
-  for (int i = 0; i < LINE_LENGTH; i++) {
-    input += std::string(LINE[i]) + "\n";
-    if (slow) input += "perft 3\n";
-  }
+  for (int i = 0; i < LINE_LENGTH; i++) input += std::string(LINE[i]) + "\n";
   return input;
 }
 
@@ -167,7 +162,7 @@ TEST(FullDisk, TheLogAndTheGameFileStopButTheGameGoesOn) {
   ProgramRun run;
   run.arguments = {"sd=1"};
   run.file_size_limit = 95;  // nine and a half slots of the game file
-  run.input = LineInput(false) + "history\nsavegame\nquit\n";
+  run.input = LineInput() + "history\nsavegame\nquit\n";
   Outcome outcome = RunProgram(folder.path(), run);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   EXPECT_NE(outcome.output.find("unable to write the log file; the log ends here."), std::string::npos)
@@ -194,7 +189,7 @@ TEST(FullDisk, AGameFileThatTookNoMoveIsNothingToContinue) {
   ProgramRun run;
   run.arguments = {"sd=1"};
   run.file_size_limit = 0;
-  run.input = LineInput(false) + "quit\n";
+  run.input = LineInput() + "quit\n";
   Outcome outcome = RunProgram(folder.path(), run);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   ASSERT_TRUE(folder.Has("game.001"));
@@ -340,35 +335,32 @@ TEST(Killed, WhileBuildingABookTheHalfMadeBookIsNotPlayedFrom) {
 }
 
 // Killed at moments spread over a whole game: what "c" finds is always the
-// game up to some move, never a damaged record.
+// game up to some move, never a damaged record.  Each run is stopped while
+// it takes in a move, at a moment fixed by what it has said, not by a
+// clock: after the echo of move k it is sent move k + 1 and killed at once
+// or a few milliseconds later, so the record must hold k or k + 1 moves of
+// the line, however fast or loaded the machine is.
 TEST(Killed, AtAnyMomentTheGameFileHoldsTheGameSoFar) {
-  TempFolder timing;
-  ProgramRun whole;
-  whole.input = LineInput(true) + "quit\n";
-  whole.arguments = {"sd=1"};
-  const auto start = std::chrono::steady_clock::now();
-  Outcome complete = RunProgram(timing.path(), whole);
-  ASSERT_EQ(complete.status, 0) << complete.output;
-  const long length_ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-          .count());
-  int longest_seen = 0, stopped_in_the_middle = 0;
-  for (int k = 1; k <= 20; k++) {
+  for (int k = 1; k < LINE_LENGTH; k++) {
     TempFolder folder;
-    ProgramRun run = whole;
-    run.kill_after_ms = static_cast<int>(length_ms * k / 21);
-    Outcome killed = RunProgram(folder.path(), run);
-    if (killed.signal == 0) continue;  // it finished first
-    // Killed before its files were made, it has nothing to continue.
-    std::vector<std::string> game = ContinuedGame(folder, true);
-    ASSERT_LE(game.size(), static_cast<std::size_t>(LINE_LENGTH));
+    {
+      Child program(folder.path(), {"sd=1"});
+      std::string input = "ics\nforce\n";
+      for (int i = 0; i < k; i++) input += std::string(LINE[i]) + "\n";
+      ASSERT_TRUE(program.Write(input));
+      // The server mode echoes every move it takes, after its slot is written.
+      const std::string echo = std::to_string((k + 1) / 2) + ". " + LINE[k - 1] + "\n";
+      ASSERT_TRUE(program.WaitFor(echo, 0)) << program.output();
+      program.Write(std::string(LINE[k]) + "\nperft 3\n");
+      if (k % 4) program.Pause(0.001 * (k % 4));
+      program.Kill();
+    }
+    std::vector<std::string> game = ContinuedGame(folder);
+    ASSERT_GE(game.size(), static_cast<std::size_t>(k)) << "kill " << k;
+    ASSERT_LE(game.size(), static_cast<std::size_t>(k + 1)) << "kill " << k;
     for (std::size_t i = 0; i < game.size(); i++)
       EXPECT_EQ(game[i], LINE_SAN[i]) << "kill " << k << ", move " << i;
-    if (!game.empty() && game.size() < static_cast<std::size_t>(LINE_LENGTH)) stopped_in_the_middle++;
-    if (game.size() > static_cast<std::size_t>(longest_seen)) longest_seen = static_cast<int>(game.size());
   }
-  EXPECT_GT(longest_seen, 0);
-  EXPECT_GT(stopped_in_the_middle, 0);
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // commands, the book builder) write it whole or not at all: the game's own
 // log and game file are refused by any path, a bad input line or a failed
 // write leaves the old file as it was, and a full device is reported.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,19 +23,6 @@ std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
   return words;
-}
-
-// The names in the folder, sorted.
-std::vector<std::string> Names(const TempFolder& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.path().c_str())) {
-    while (struct dirent* entry = readdir(dir))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-        names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct WriteCase {
@@ -114,7 +99,7 @@ TEST(EpdOutput, AFailedCommandLeavesTheOutputAsItWas) {
           << outcome.output;
       EXPECT_EQ(folder.Read("out.epd"), "the old output\n") << command << " " << folder_input;
       // Nothing beside the output: no temporary file is left.
-      EXPECT_EQ(Names(folder), (std::vector<std::string>{"game.001", "in.epd", "log.001", "out.epd"}))
+      EXPECT_EQ(folder.Names(), (std::vector<std::string>{"game.001", "in.epd", "log.001", "out.epd"}))
           << command;
     }
   }

@@ -3,7 +3,6 @@
 // with nothing beside it.
 #include "common/wholefile.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,19 +17,6 @@
 #include "common/child.h"
 
 namespace {
-
-// The names in the folder, sorted, without "." and "..".
-std::vector<std::string> Names(const TempFolder& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.path().c_str())) {
-    while (struct dirent* entry = readdir(dir))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-        names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Runs `body` in a child process and returns its wait status.
 template <typename Body>
@@ -58,14 +43,14 @@ TEST(WholeFile, TheTargetChangesOnlyWhenTheTextIsCommitted) {
   EXPECT_EQ(folder.Read("out.txt"), "old\n");
   EXPECT_EQ(WholeFileCommit(stream), 1);
   EXPECT_EQ(folder.Read("out.txt"), "new\n");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   // Given up, the text goes and the file stays.
   stream = WholeFileOpen(out.c_str());
   ASSERT_NE(stream, nullptr);
   fputs("lost\n", stream);
   WholeFileAbandon(stream);
   EXPECT_EQ(folder.Read("out.txt"), "new\n");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
   // A new file is made with the usual permissions.
   stream = WholeFileOpen(folder.File("fresh.txt").c_str());
   ASSERT_NE(stream, nullptr);
@@ -105,7 +90,7 @@ TEST(WholeFile, TargetsThatMayNotBeReplacedAreRefusedWithTheReason) {
   // A folder that does not exist gives no stream and no reason of its own.
   EXPECT_EQ(WholeFileOpen(folder.File("no/such/file").c_str()), nullptr);
   EXPECT_STREQ(whole_file_reason, "");
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"adir", "dangling", "kept.txt"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"adir", "dangling", "kept.txt"}));
 }
 
 TEST(WholeFile, ALinkStaysALinkAndTheFileItNamesIsReplacedWithItsPermissions) {
@@ -218,7 +203,7 @@ TEST(WholeFile, ASignalLeavesTheTargetAndHandsTheSignalOn) {
         EXPECT_EQ(WTERMSIG(status), number);
       }
       EXPECT_EQ(folder.Read("out.txt"), "old\n");
-      EXPECT_EQ(Names(folder), std::vector<std::string>{"out.txt"}) << number;
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"}) << number;
     }
   }
   // Once the text is written, the handler before ours is back in place.
@@ -255,7 +240,7 @@ TEST(WholeFolder, TheFolderOfAProcessThatIsGoneIsRemovedAndSaidSo) {
   EXPECT_EQ(mine.rfind("book.bin.build-" + std::to_string(getpid()) + "-", 0), 0u) << mine;
   folder.Write(mine + "/games", "records");
   WholeFolderEnd(made);
-  EXPECT_EQ(Names(folder), std::vector<std::string>{alive});
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{alive});
 }
 
 }  // namespace
