@@ -523,6 +523,8 @@ def kill_trial(args):
 
 WORDS = {
     "numbers": ["0", "1", "2", "3", "-1", "99", "99999", "2147483648", "x", "1e3", "007", "", "+4"],
+    "seconds": ["0", "1", "2", "-1", "x", "1e3", "", "+4", "02"],
+    "depths": ["0", "1", "2", "3", "-1", "x", "1e3", "", "+4", "05"],
     "files": ["in.epd", "out.epd", "cmds.txt", "game.pgn", "/dev/null", "/dev/full", "log.001", "game.001",
               "./game.001", "nosuch", "nosuch/x", "/", ".", "out.txt", "book.bin", "adir", "link.txt", "ro.txt"],
     "moves": ["e4", "e2e4", "Nf3", "d4", "e5", "e7e5", "Nc6", "O-O", "exd5", "e8=Q", "a1a8", "Ke2", "xx",
@@ -535,13 +537,16 @@ WORDS = {
 def hostile_stream(rng, kind):
     w = WORDS
     pick = rng.choice
-    lines = ["sd %d" % rng.randrange(1, 4)]
+    # The console and the server play under a clock of one minute for the
+    # game, so that a stream that lifts the depth limit asks for a minute of
+    # thinking at most, not half a minute a move.
+    lines = ["sd %d" % rng.randrange(1, 4), "level 0 1 0"]
     if kind == "xboard":
         lines = ["xboard", "protover 2", "new", "sd 2"]
     elif kind == "uci":
         lines = ["uci", "isready", "ucinewgame"]
     elif kind == "server":
-        lines = ["ics", "sd 2"]
+        lines = ["ics", "sd 2", "level 0 1 0"]
     for _ in range(rng.randrange(5, 40)):
         r = rng.random()
         if kind == "uci":
@@ -564,7 +569,11 @@ def hostile_stream(rng, kind):
             lines.append(pick(["savegame %s", "pgn %s", "epdpfdn in.epd %s", "epdpfdr in.epd %s", "epdbfix in.epd %s",
                                "epdpfop id in.epd %s", "epdpfga in.epd %s", "read %s", "input %s", "epdscor %s"]) % pick(w["files"]))
         elif r < 0.75:
-            lines.append(pick(["reset %s", "hash %s", "hashk %s", "hashp %s", "st %s", "sd %s", "log %s"]) % pick(w["numbers"]))
+            setting = pick(["reset %s", "hash %s", "hashk %s", "hashp %s", "st %s", "sd %s", "log %s"])
+            # A time of days a move, or a depth of 60 plies (where the clock
+            # no longer counts), would be taken at its word.
+            pool = {"st %s": w["seconds"], "sd %s": w["depths"]}.get(setting, w["numbers"])
+            lines.append(setting % pick(pool))
         elif r < 0.85:
             lines.append(pick(["setboard %s" % pick(w["positions"]), "white", "black", "force %s" % pick(w["moves"]),
                                "ponder on", "ponder off", "history", "new", "annotate bw", "annotate w 2", "fen", "force"]))
@@ -600,9 +609,29 @@ def legal_record(folder, name):
     return True
 
 
+def epd_positions(text):
+    """The positions "epdshow" printed (four fields, from complete lines)."""
+    found = []
+    for line in text.split("\n")[:-1]:
+        fields = line.rsplit(": ", 1)[-1].split()
+        if len(fields) == 4 and fields[0].count("/") == 7 and fields[1] in ("w", "b"):
+            found.append(" ".join(fields))
+    return found
+
+
+def stream_text(kind, seed):
+    """The stream of a seed, and the arguments it runs with."""
+    rng = random.Random(seed)
+    text = hostile_stream(rng, kind)
+    return text, (["ponder=off"] if rng.random() < 0.5 else [])
+
+
+def kept_name(kind, seed, books):
+    return "failed-stream-%s-%d%s.txt" % (kind, seed, "" if books else "-nobooks")
+
+
 def stream_trial(args):
     program, work, kind, seed, books = args
-    rng = random.Random(seed)
     folder = tempfile.mkdtemp(dir=work)
     write(folder, "in.epd", epd_records(5, seed))
     write(folder, "mine.epd", epd_records(3, seed + 1))
@@ -616,27 +645,51 @@ def stream_trial(args):
     if books:
         shutil.copy(books, os.path.join(folder, "book.bin"))
     before = read(folder, "mine.epd")
-    text = hostile_stream(rng, kind)
-    args_ = ["ponder=off"] if rng.random() < 0.5 else []
-    code, output, _ = run(program, folder, args_, text, timeout=90)
+    text, args_ = stream_text(kind, seed)
+    # The console and the server end by showing the position they stand at
+    # ("epdshow", which no stream types, waits for a search to end), unless
+    # the stream quits first or something takes the word as its own.
+    ends_at_position = kind in ("console", "server")
+    if ends_at_position:
+        quits = text.endswith("quit\n")
+        text = (text[:-len("quit\n")] if quits else text) + "epdshow\n" + ("quit\n" if quits else "")
+    code, output, _ = run(program, folder, args_, text, timeout=180)
     table = Table()
     row = kind + ("" if books or kind in ("uci", "xboard") else " without books")
     lost = 0
     if read(folder, "mine.epd") != before or read(folder, "ro.txt") != b"read-only\n":
         lost = 1
+    # Every game file holds legal moves, but one a command was told to write
+    # (the file of a game that has ended is the user's to replace).
     illegal = 0
+    named = set(w.lstrip("./") for w in text.split())
     for name in os.listdir(folder):
-        if name.startswith("game.") and name[5:].isdigit() and not legal_record(folder, name):
+        if name.startswith("game.") and name[5:].isdigit() and name not in named and not legal_record(folder, name):
             illegal = 1
+    # The game record replays to the position the program stood at.  "log N"
+    # starts a log under another number without a game file, which "c" then
+    # takes for the last game: such streams are not asked.
+    unreplayed = 0
+    stood = epd_positions(output)
+    renumbered = any(line.startswith("log ") and line[4:].strip().lstrip("-+").isdigit()
+                     for line in text.split("\n"))
+    replay = None
+    if ends_at_position and code == 0 and stood and not renumbered:
+        _, continued, _ = run(program, folder, ["c"], "epdshow\nquit\n", timeout=60)
+        replay = epd_positions(continued)
+        replay = replay[-1] if replay else None
+        unreplayed = 0 if same_position(replay, stood[-1]) else 1
     extra = [n for n in os.listdir(folder) if ".part-" in n or ".build-" in n or n.startswith("sort.")]
     crash = crashed(code, None) or "ERROR!  " in output and "is illegal" not in output
-    table.add(row, **{"files lost": lost + illegal, "leftovers": 1 if extra else 0, "success wrongly reported": 0,
-                      "crashes": 1 if crash else 0, "hangs": 1 if code is None else 0})
-    if lost or illegal or extra or crash or code is None:
-        keep = os.path.join(work, "failed-stream-%d.txt" % seed)
+    table.add(row, **{"files lost": max(lost, illegal, unreplayed), "leftovers": 1 if extra else 0,
+                      "success wrongly reported": 0, "crashes": 1 if crash else 0, "hangs": 1 if code is None else 0})
+    if lost or illegal or unreplayed or extra or crash or code is None:
+        keep = os.path.join(work, kept_name(kind, seed, books))
         write(work, os.path.basename(keep), text)
-        table.notes.append("%s seed %d: code %s lost %d illegal %d extra %s (stream kept in %s)" % (
-            row, seed, code, lost, illegal, extra, keep))
+        table.notes.append("%s seed %d: code %s lost %d illegal %d %s extra %s (stream kept in %s)" % (
+            row, seed, code, lost, illegal,
+            "stood at %s, c gave %s" % (stood[-1], replay) if unreplayed else "replays" if replay else "not replayed",
+            extra, keep))
     shutil.rmtree(folder, ignore_errors=True)
     return table
 
@@ -654,6 +707,8 @@ def main():
     p.add_argument("--kills", type=int)
     p.add_argument("--streams", type=int)
     p.add_argument("--only", choices=["signal", "disk", "kill", "stream"], action="append")
+    p.add_argument("--replay", nargs="+", metavar="KEPT",
+                   help="runs again the streams kept by an earlier run (failed-stream-KIND-SEED[-nobooks].txt)")
     a = p.parse_args()
     program = os.path.abspath(a.program)
     if not os.access(program, os.X_OK):
@@ -664,6 +719,14 @@ def main():
     n_streams = a.streams if a.streams is not None else (40 if a.quick else 1000)
     sizes = {"epd": 4000 if a.quick else 20000, "analysed": 3, "games": 300 if a.quick else 3000}
     only = set(a.only or ["signal", "disk", "kill", "stream"])
+    replays = []
+    for name in a.replay or []:
+        parts = os.path.basename(name)[:-len(".txt")].split("-")
+        if len(parts) < 4 or parts[:2] != ["failed", "stream"] or not parts[3].isdigit():
+            raise SystemExit("%s is no kept stream (failed-stream-KIND-SEED[-nobooks].txt)" % name)
+        replays.append((parts[2], int(parts[3]), parts[4:] != ["nobooks"]))
+    if replays:
+        only = {"stream"}
     rng = random.Random(a.seed)
     work = tempfile.mkdtemp(prefix="pellik-stress-")
     faults = 0
@@ -714,6 +777,10 @@ def main():
                     kind = kinds[i % len(kinds)]
                     with_books = kind in ("xboard", "uci") or (i // len(kinds)) % 2 == 0
                     jobs.append((program, work, kind, rng.randrange(1 << 30), books if with_books else None))
+                if replays:
+                    jobs = [(program, work, kind, seed, books if with_books else None)
+                            for kind, seed, with_books in replays]
+                    n_streams = len(jobs)
                 table = Table()
                 for t in pool.map(stream_trial, jobs):
                     table.merge(t)
