@@ -11,7 +11,7 @@ constexpr std::int64_t bench_signature = 1819972;
 // The same with the selective search switched on.
 constexpr std::int64_t bench_signature_selective = 175303;
 // The same with the fitted evaluation weights ("tuned on").
-constexpr std::int64_t bench_signature_tuned = 1819972;
+constexpr std::int64_t bench_signature_tuned = 1879669;
 
 TEST_F(SearchTest, BenchSignature) {
   testing::internal::CaptureStdout();

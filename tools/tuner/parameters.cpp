@@ -311,7 +311,18 @@ bool WriteTable(const EvalWeights& w, const std::string& file, const std::string
   const int* v = reinterpret_cast<const int*>(&w);
   out << "// The evaluation's values fitted to game results, read with \"tuned on\".\n";
   std::istringstream lines(comment);
-  for (std::string line; std::getline(lines, line);) out << "//" << (line.empty() ? "" : " ") << line << "\n";
+  // Lines longer than the code's 110 columns (the command) are broken after
+  // a space or a comma, the rest indented.
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t width = 100;
+    while (line.size() > width) {
+      std::size_t cut = line.find_last_of(" ,", width);
+      if (cut == std::string::npos || cut < 8) break;
+      out << "// " << line.substr(0, line[cut] == ',' ? cut + 1 : cut) << "\n";
+      line = "      " + line.substr(cut + 1);
+    }
+    out << "//" << (line.empty() ? "" : " ") << line << "\n";
+  }
   out << "#ifndef PELLIK_EVALUATE_TUNED_H\n#define PELLIK_EVALUATE_TUNED_H\n\n#include "
          "\"evaluate/weights.h\"\n\n";
   out << "// clang-format off\ninline constexpr EvalWeights tuned_weights = {\n";
