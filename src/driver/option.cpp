@@ -243,10 +243,15 @@ static int OptionEPD(const char* text) {
     std::size_t length = std::strlen(line);
     std::snprintf(line + length, sizeof line - length, " %s", word);
   }
-  // epdpfga leaves the last record it searched as the game position.
+  // epdpfga searches under the clock even when typed during an analysis
+  // (as analysis it would wait for input that waits for it), and leaves the
+  // last record it searched as the game position.
   const std::uint64_t key_before = position[0].hash_key;
   const int side_before = wtm;
+  const int analysing = analyze_mode;
+  analyze_mode = 0;
   EGCommand(line);
+  analyze_mode = analysing;
   RecordSetUpGame(key_before, side_before);
   return 1;
 }

@@ -64,6 +64,8 @@ const BadInput BAD_INPUTS[] = {
     {"input of a folder", "input adir\n", "adir is a folder; it is not read."},
     {"read of a folder", "d4\nread adir\nhistory\n", "  1  d4"},
     {"input of the null device", "input /dev/null\nd4\nhistory\n", "  1  d4", "is a device"},
+    // Typed during an analysis, epdpfga searches under the clock.
+    {"epdpfga during an analysis", "sd 0\nst 1\nanalyze\nepdpfga one.epd out.epd\nexit\nsd 1\n", "analyze complete."},
     {"epd line of nine ranks", "epdpfdn nine.epd out.epd\n", "EG fault: a problem occurred during epdpfdn processing"},
     {"epd file that is binary", "epdpfdr binary.dat out.epd\nepdscor binary.dat\n", "EG fault"},
     {"a command file naming itself", "input self.txt\n", "more than 100 command files in a row"},
@@ -97,6 +99,7 @@ TEST_P(BadInputs, GetTheProgramsAnswerAndTheGameGoesOn) {
                                         "ELF\x02\x01\x01\0\0\0Nc6 d4\n",
                                         33));
   mkdir(folder.File("adir").c_str(), 0755);
+  folder.Write("one.epd", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - bm Bb5;\n");
   ProgramRun run;
   run.arguments = {"sd=1"};
   run.input = GetParam().input + "new\ne4\nhistory\nquit\n";
