@@ -32,6 +32,32 @@ trials, 1000 streams).  python-chess (PELLIK_PYTHON_CHESS, default
 ../shared/tools/python-chess beside the source folder) is used, when found,
 to check the moves of game files; without it the program's own "c" replays
 them.
+
+Figures, from
+    nice python3 scripts/stress/files.py --program build/test/pellik --jobs 4 --seed 29
+with PELLIK_PYTHON_CHESS set (load 25 to 40 on 15 cores; columns: lost,
+leftovers, success wrongly reported, crashes, hangs):
+
+  program built from      64354b3             bcb5f93..2479c17
+  signal trials, 1000     0 0 0 0 0           0 0 0 0 0
+  full disk on a 1 MB     0 0 0 0 0           0 0 0 0 0
+    tmpfs, 80
+  kill -9 then c, 300     0 0 0 0 0           0 0 0 0 0
+  hostile streams, 1000   49 0 0 0 23         0 0 0 0 0
+    console 200           14 0 0 0 7          0 0 0 0 0
+    console, no books 200  9 0 0 0 2          0 0 0 0 0
+    server 100            15 0 0 0 4          0 0 0 0 0
+    server, no books 100  11 0 0 0 10         0 0 0 0 0
+    xboard 200, uci 200    0 0 0 0 0          0 0 0 0 0
+
+The streams of 64354b3 were lost by: input and read of /dev/full (read for
+ever: every hang), a record that did not replay to where the program stood
+after epdpfga, test, annotate of a range, a server's move of the side not to
+move, and setboard or edit of a board a FEN reader refuses (no king, a third
+bishop).  A check of the failed streams without books found one more after
+these runs: epdpfga typed during an analysis searched without a clock
+(fixed since).  With the script as it stood at 64354b3 (no position shown at the
+end, searches of 30 s a move) the same build lost 37 streams and hung in 35.
 """
 
 import argparse
