@@ -278,11 +278,15 @@ if [ -n "$hosts" ]; then
 err="$dir/err.$$"
 slot=${PARALLEL_JOBSLOT:-1}
 start=$(date +%s)
+# Told to stop (parallel's time limit), ssh may end as if the connection
+# had failed: it is noted as stopped.
+stopped=""
 trap 'stopped=yes' TERM
 $ssh_command -o BatchMode=yes -o ConnectTimeout=10 -o ServerAliveInterval=5 \
   -o ServerAliveCountMax=3 -o ControlMaster=auto -o "ControlPath=$dir/%C.$(((slot - 1) / 8))" \
   -o ControlPersist=60 "$@" 2>"$err"
 status=$?
+[ -z "$stopped" ] || status=143
 # (Two chunks that open the first connection at once: one of them goes alone.)
 grep -v 'already exists, disabling multiplexing' "$err" >&2
 words=$(grep -v '^[[:space:]]*$' "$err" | grep -v 'already exists, disabling multiplexing' | tail -n 1)
@@ -371,7 +375,12 @@ else
 fi
 if [ -n "$hosts" ]; then
   on="${#logins[@]} hosts ("
-  for i in "${!logins[@]}"; do on+="${host_jobs[$i]} on ${logins[$i]}, "; done
+  [ ${#logins[@]} -gt 1 ] || on="1 host ("
+  for i in "${!logins[@]}"; do
+    if [ "${logins[$i]}" = ":" ]; then on+="${host_jobs[$i]} on this machine, "
+    else on+="${host_jobs[$i]} on ${logins[$i]}, "
+    fi
+  done
   on="${on%, })"
   echo "$me: $records records of $in in $chunks chunks of up to $chunk, $limit," \
     "$total_jobs jobs at a time on $on"
@@ -388,8 +397,9 @@ done_chunk() {
 
 # The rounds: all chunks, then (on hosts) those that no host finished, while
 # a host answers.  Every round keeps its chunks (round.R, in the order of
-# parallel's sequence numbers), parallel's log of them (joblog.R) and the
-# failures of their ssh (attempts.R).
+# parallel's sequence numbers), parallel's log of them (joblog.R), the
+# failures of their ssh (attempts.R) and the sequence numbers of those done
+# (done.R).
 pending=("${names[@]}")
 round=0
 max_rounds=1
@@ -409,13 +419,15 @@ while [ ${#pending[@]} -gt 0 ] && [ "$round" -lt "$max_rounds" ]; do
     export ANALYSE_SUITE_LOGINS="$scratch/logins.$round"
     retries=${#live[@]}
     [ "$retries" -ge 2 ] || retries=2
-    # Every file keeps its absolute path on the other hosts.
     options+=(--sshloginfile "$scratch/logins.$round" --jobs 100% --ssh "$scratch/ssh"
-      --retries "$retries" --workdir "$scratch" --basefile "$scratch/chunk.sh"
-      --transferfile "$scratch/{}.epd" --return "$scratch/{}.out" --return "$scratch/{}.log"
-      --return "$scratch/{}.fault")
+      --retries "$retries" --workdir "$scratch")
+    # Every file keeps its absolute path on the other hosts (if any).
+    if grep -qv '/:$' "$scratch/logins.$round"; then
+      options+=(--basefile "$scratch/chunk.sh" --transferfile "$scratch/{}.epd"
+        --return "$scratch/{}.out" --return "$scratch/{}.log" --return "$scratch/{}.fault")
+      [ "$copy_program" = no ] || options+=(--basefile "$program")
+    fi
     [ -z "$chunk_limit" ] || options+=(--timeout "$chunk_limit")
-    [ "$copy_program" = no ] || options+=(--basefile "$program")
     export ANALYSE_SUITE_ATTEMPTS="$scratch/attempts.$round"
     : >"$ANALYSE_SUITE_ATTEMPTS"
   else
@@ -431,9 +443,13 @@ while [ ${#pending[@]} -gt 0 ] && [ "$round" -lt "$max_rounds" ]; do
   # Undone chunks whose last try failed on its own (status 1) stop the run;
   # the others are tried again.
   again=() faulty=no
+  : >"$scratch/done.$round"
   for ((seq = 1; seq <= ${#pending[@]}; seq++)); do
     name=${pending[seq - 1]}
-    done_chunk "$name" && continue
+    if done_chunk "$name"; then
+      echo "$seq" >>"$scratch/done.$round"
+      continue
+    fi
     exit_status=$(awk -F'\t' -v seq="$seq" 'NR > 1 && $1 == seq { e = $7 } END { print e }' \
       "$scratch/joblog.$round")
     if [ "$exit_status" = 1 ]; then
@@ -461,7 +477,7 @@ chunk_records() {
 if [ -n "$hosts" ]; then
   declare -A story=()
   for ((r = 1; r <= round; r++)); do
-    [ -f "$scratch/joblog.$r" ] || continue
+    [ -f "$scratch/done.$r" ] || continue
     mapfile -t ran <"$scratch/round.$r"
     # Every failure of a chunk's ssh, in order; one line per host and chunk
     # when its copying and its run failed alike.
@@ -492,7 +508,7 @@ if [ -n "$hosts" ]; then
       host=${login#*/}
       host=${host#*@}
       if [ "$code" = 0 ]; then
-        if done_chunk "$name"; then
+        if grep -qx "$seq" "$scratch/done.$r"; then
           [ -z "${story[$name]-}" ] || story[$name]+="done on $host"
         else
           story[$name]+="failed on $host (its results did not come back), "

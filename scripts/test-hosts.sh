@@ -8,7 +8,7 @@
 #
 #   scripts/test-hosts.sh [--program PATH] [CASE...]
 #
-# Cases: normal, jobs, down, broken, killed, cut, interrupt (all by
+# Cases: normal, jobs, down, broken, killed, cut, stopped, interrupt (all by
 # default), and timing, which checks nothing but prints the time the 300
 # positions of Win at Chess (from the shared test data, $PELLIK_DATA) take
 # at 1 s each on one host and on three.  The program is build/test/pellik
@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#cases[@]} -gt 0 ] || cases=(normal jobs down broken killed cut interrupt)
+[ ${#cases[@]} -gt 0 ] || cases=(normal jobs down broken killed cut stopped interrupt)
 [ -n "$program" ] || program="$root/build/test/pellik"
 
 skip() {
@@ -45,7 +45,7 @@ skip() {
 [ -x "$program" ] || { echo "$me: cannot run $program" >&2; exit 2; }
 program="$(realpath "$program")"
 "$root/scripts/install-deps.sh" hosts >&2 || skip "the packages above are missing"
-for tool in ip /usr/sbin/sshd ssh ssh-keygen rsync parallel unshare nsenter timeout perl; do
+for tool in ip /usr/sbin/sshd ssh ssh-keygen rsync parallel unshare timeout perl; do
   command -v "$tool" >/dev/null 2>&1 || skip "no $tool"
 done
 
@@ -53,7 +53,7 @@ done
 
 hosts=3
 tag="pk$(($$ % 100000))"
-tmp="" subnet=""
+tmp="" subnet="" run=""
 failures=0
 
 # Every process in the host's namespace (all of them started here).
@@ -63,8 +63,28 @@ kill_host() {
   pids=$(host_pids "$1")
   [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
+# The processes of this machine that the run left (an ssh connection kept
+# open, a chunk): those of its mount namespace.
+left_here() {
+  local ns process
+  ns=$(cat "$tmp/run/namespace" 2>/dev/null) || return 0
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/ns/mnt" 2>/dev/null)" != "$ns" ] || echo "${process#/proc/}"
+  done
+}
 teardown() {
-  local i
+  local i tries=0
+  # A run still going (this test interrupted): told to stop as at a
+  # terminal, then whatever it leaves here is ended.
+  if [ -n "$run" ] && kill -0 "$run" 2>/dev/null; then
+    kill -INT -- "-$run" 2>/dev/null || true
+    while [ "$tries" -lt 600 ] && kill -0 "$run" 2>/dev/null; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill -KILL -- "-$run" 2>/dev/null || true
+  fi
+  [ -z "$tmp" ] || [ -z "$(left_here)" ] || kill -KILL $(left_here) 2>/dev/null || true
   for ((i = 1; i <= hosts; i++)); do
     kill_host "$i"
     ip netns del "$tag-h$i" 2>/dev/null || true
@@ -182,16 +202,14 @@ without_seconds() { sed -E 's/ acs [0-9]+;//' "$1"; }
 same_analysis() { [ -f "$1" ] && cmp -s <(without_seconds "$1") <(without_seconds "$2"); }
 # Nothing of the script is left in the /tmp of host i (or of this machine).
 clean_host() { [ -z "$(ls -A "$tmp/h$1/tmp")" ]; }
-no_engines_on() { ! ps -o comm= -p "$(host_pids "$1" | tr '\n' ',')0" 2>/dev/null | grep -q pellik; }
-# The processes of this machine that the run left (an ssh connection kept
-# open, a chunk): those of its mount namespace.
-left_here() {
-  local ns process
-  ns=$(cat "$tmp/run/namespace" 2>/dev/null) || return 0
-  for process in /proc/[0-9]*; do
-    [ "$(readlink "$process/ns/mnt" 2>/dev/null)" != "$ns" ] || echo "${process#/proc/}"
+# The engines running on host i.
+engines_on() {
+  local pid
+  for pid in $(host_pids "$1"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != pellik ] || echo "$pid"
   done
 }
+no_engines_on() { [ -z "$(engines_on "$1")" ]; }
 # Waits until a chunk is being analysed on host i.
 wait_for_chunk_on() {
   local tries
@@ -251,7 +269,10 @@ sed 's/$/ acn 1;/' "$2" >"$3"
 EOF
 chmod +x "$tmp/counter"
 
-run_options=(--depth $depth --jobs 1 --chunk 1)
+# The options of the next run (set before run_start; the run puts them
+# back to these).
+default_options=(--depth $depth --jobs 1 --chunk 1)
+run_options=("${default_options[@]}")
 # Starts the script on a hosts file of the given lines, named from the
 # folder it runs in ($tmp/run), in a process group of its own (as at a
 # terminal), its output to $tmp/run/log; run_end waits for it and leaves its
@@ -268,6 +289,7 @@ run_start() {
     "${run_options[@]}" --hosts hosts --program "${run_program:-$program}" </dev/null >log 2>&1) &
   run=$!
   set +m
+  run_options=("${default_options[@]}")
 }
 run_end() {
   status=0
@@ -382,6 +404,30 @@ for case in "${cases[@]}"; do
       rm -rf "$tmp/h3/tmp"/*
       start_host 3
       ;;
+    stopped)
+      # The engine of a chunk on h2 stops (SIGSTOP) while its connection
+      # stays up: searched at 1 s a position, the chunk is given up at its
+      # time limit (twice its second and a minute) and done elsewhere.
+      run_options=(--seconds 1 --jobs 1 --chunk 1)
+      run_start h1 h2 h3
+      stopped=""
+      if wait_for_chunk_on 2; then
+        for ((tries = 0; tries < 200; tries++)); do
+          stopped=$(engines_on 2)
+          [ -z "$stopped" ] || break
+          sleep 0.05
+        done
+        [ -z "$stopped" ] || kill -STOP $stopped
+      fi
+      run_end
+      [ -z "$stopped" ] || kill -KILL $stopped 2>/dev/null || true
+      check "the run succeeds" [ "$status" -eq 0 ]
+      check "every record comes back in order" \
+        [ "$(sed -E 's/ (acn|acs|ce|pv) [^;]*;//g' "$tmp/run/out.epd")" = "$(sed -E 's/ (acn|acs|ce|pv) [^;]*;//g' "$tmp/local.epd")" ]
+      check "a chunk stopped at its time limit on h2 and was done on another host" \
+        has "$tmp/run/log" '^analyse-suite.sh: chunk [0-9]+ of 11 \(records [0-9-]+\): failed on h2 \(stopped at the time limit of a chunk, 62 s\), done on h[13]$'
+      for ((i = 1; i <= hosts; i++)); do check "nothing left on h$i" clean_host "$i"; done
+      ;;
     interrupt)
       # Ctrl-C once a chunk runs on every host.
       run_start h1 h2 h3
@@ -404,7 +450,8 @@ for case in "${cases[@]}"; do
         continue
       fi
       for set in "h1" "h1 h2 h3"; do
-        run_input=$data/epd/wac.epd run_options=(--seconds 1 --jobs 1) run_on $set
+        run_options=(--seconds 1 --jobs 1)
+        run_input=$data/epd/wac.epd run_on $set
         check "the run on $set succeeds" [ "$status" -eq 0 ]
         echo "  on $set: $(grep -E '^[0-9]+ records analysed in ' "$tmp/run/log")"
       done
