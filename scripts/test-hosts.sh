@@ -247,14 +247,16 @@ TMPDIR="$tmp/local" "$suite_script" "$tmp/suite.epd" "$tmp/local.epd" --depth $d
 # chunks run at once on a host: it waits (up to 30 s, and only while chunks
 # of the suite are still to start) until as many chunks as $tmp/want.h<i>
 # says run beside it on host i, then writes down how many it saw in
-# $tmp/seen.h<i>, and gives its records back with a node count.
+# $tmp/seen.h<i>, and gives its records back with a node count (and does
+# nothing else: no score).
 cat >"$tmp/counter" <<EOF
 #!/bin/sh
 tmp='$tmp'
 EOF
 cat >>"$tmp/counter" <<'EOF'
 for word; do case $word in input=*) commands=${word#input=} ;; esac; done
-set -- $(grep '^epdpfga ' "$commands")
+line=$(grep '^epdpfga ' "$commands") || exit 0
+set -- $line
 touch "../running.$$"
 echo "$$" >>"$tmp/started"
 want=$(cat "$tmp/want.$TEST_HOST")

@@ -202,6 +202,58 @@ TEST(AnalyseSuite, ProgressWrittenToAFileKeepsEveryLine) {
   ExpectOnly(folder, {"in.epd", "out.epd", "log"});
 }
 
+// A hosts file named from the folder the script runs in, with this machine
+// (":") given two jobs while --jobs says one: two chunks run at once.  The
+// program is a stand-in that shows it: each copy waits (up to 30 s, and only
+// while chunks are still to start) for a second copy beside it, writes down
+// how many it saw, and gives its records back with a node count (and does
+// nothing else: no score).
+TEST(AnalyseSuite, AHostsFileNamedFromTheFolderRunsTheJobsItNames) {
+  if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
+  TempFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  std::string text;
+  for (std::size_t i = 1; i <= 4; i++) text += Record(suite[i]) + "\n";
+  Write(folder / "in.epd", text);
+  Write(folder / "hosts", "# this machine, two jobs\n  2/:  \n");
+  Write(folder / "stand-in",
+        "#!/bin/sh\n"
+        "folder='" +
+            folder.path() +
+            "'\n"
+            "for word; do case $word in input=*) commands=${word#input=} ;; esac; done\n"
+            "line=$(grep '^epdpfga ' \"$commands\") || exit 0\n"
+            "set -- $line\n"
+            "touch \"../running.$$\"\n"
+            "echo $$ >>\"$folder/started\"\n"
+            "for tries in $(seq 300); do\n"
+            "  seen=$(ls ../running.* | wc -l)\n"
+            "  [ \"$seen\" -lt 2 ] && [ \"$(wc -l <\"$folder/started\")\" -lt 4 ] || break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "echo \"$seen\" >>\"$folder/seen\"\n"
+            "rm -f \"../running.$$\"\n"
+            "sed 's/$/ acn 1;/' \"$2\" >\"$3\"\n");
+  fs::permissions(folder / "stand-in", fs::perms::owner_all);
+
+  const std::string command = "cd '" + folder.path() +
+                              "' && '" PELLIK_SOURCE_DIR
+                              "/scripts/analyse-suite.sh' in.epd out.epd --depth 3 --jobs 1 --chunk 1"
+                              " --hosts hosts --program '" +
+                              (folder / "stand-in") + "' </dev/null >log 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(folder / "log");
+  EXPECT_NE(Read(folder / "log").find(" 2 jobs at a time on 1 host (2 on this machine)"), std::string::npos)
+      << Read(folder / "log");
+  std::string expected;
+  for (const std::string& line : Lines(text)) expected += line + " acn 1;\n";
+  EXPECT_EQ(Read(folder / "out.epd"), expected);
+  const std::vector<std::string> seen = Lines(Read(folder / "seen"));
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "2"), seen.end()) << "never two chunks at once";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "3"), 0) << "three chunks at once";
+}
+
 TEST(AnalyseSuite, AFailingChunkIsNamedAndTheOutputIsLeftAlone) {
   if (!HaveParallel()) GTEST_SKIP() << "GNU parallel not installed (apt-get install parallel)";
   TempFolder folder;
