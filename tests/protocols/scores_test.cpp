@@ -154,7 +154,11 @@ TEST(XboardScores, AnalysisOfForcedAndDrawnPositions) {
     if (std::sscanf(line.c_str(), "%d %d", &depth, &score) != 2) continue;
     EXPECT_LT(score, -500) << line;
   }
+  // The analysis may post a deeper line before it reads "exit": the pong
+  // marks the end of what belongs to the forced position.
   engine.WriteLine("exit");
+  engine.WriteLine("ping 2");
+  ASSERT_TRUE(engine.ReadUntilPrefix("pong 2", nullptr, 30));
   engine.WriteLine(std::string("setboard ") + stalemate);
   engine.WriteLine("analyze");
   std::string post;

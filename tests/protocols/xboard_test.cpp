@@ -166,13 +166,11 @@ TEST_F(XboardTest, TheProgramCanPlayWhite) {
   ExpectMove(engine);
 }
 
-// "st" with a fraction of a second: the time is used, and not exceeded (the
-// floor is generous, for a machine under load).
 // "st 0.5" is half a second a move, not a time rounded to nothing: it is
-// taken without complaint, and the program moves by itself after a search
-// that went deeper than the short search of a clock all but gone.  (How
-// close the search comes to the time is measured by
-// scripts/match/movetime.py; the plan for a fixed time by ClockTest.)
+// taken without complaint, and the program moves by itself once it has
+// thought for a good part of it.  (How close the search comes to the time
+// is measured by scripts/match/movetime.py; the plan for a fixed time by
+// ClockTest.)
 TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
   Engine engine;
   Handshake(engine);
@@ -183,16 +181,13 @@ TEST_F(XboardTest, AFixedTimeWithAFractionIsKept) {
   for (const std::string& l : before) EXPECT_FALSE(StartsWith(l, "Error")) << l;
   RefereePlay("d2d4");
   RefereePlay("d7d5");
+  // Half a second read as no time at all would give a move at once; a slow
+  // or loaded machine can only make the move come later.
+  const auto start = std::chrono::steady_clock::now();
   engine.WriteLine("go");
-  std::vector<std::string> seen;
-  ExpectMove(engine, &seen);
-  long deepest = 0;
-  for (const std::string& l : seen) {
-    std::istringstream in(l);
-    long depth = 0;
-    if (IsThinking(l) && in >> depth) deepest = std::max(deepest, depth);
-  }
-  EXPECT_GT(deepest, PANIC_DEPTH);
+  ExpectMove(engine);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(250));
 }
 
 // The tables' size and the options the features offer are taken from the
