@@ -13,19 +13,6 @@
 #include "tuner.h"
 
 namespace {
-template <class T>
-void Put(std::vector<char>& out, const T& value) {
-  const char* bytes = reinterpret_cast<const char*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
-}
-template <class T>
-T Take(const char*& at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  at += sizeof value;
-  return value;
-}
-
 // The score of position[1] for the side to move, under the trial table,
 // within the window alpha..beta.
 int SideScore(int alpha, int beta) {

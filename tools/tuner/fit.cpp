@@ -15,19 +15,6 @@
 namespace {
 double Sigmoid(double k, double score) { return 1.0 / (1.0 + std::pow(10.0, -k * score / 4000.0)); }
 
-template <class T>
-void Put(std::vector<char>& out, const T& value) {
-  const char* bytes = reinterpret_cast<const char*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
-}
-template <class T>
-T Take(const char*& at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  at += sizeof value;
-  return value;
-}
-
 void UseTrial(const EvalWeights& w) {
   trial_weights = w;
   weights_in_force = WeightSet::trial;

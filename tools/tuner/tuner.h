@@ -6,6 +6,7 @@
 #define PELLIK_TOOLS_TUNER_TUNER_H
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,5 +106,19 @@ void CheckTable(const std::vector<PackedPosition>& positions, const EvalWeights&
 // Runs `work(worker, workers)` in `workers` child processes, each writing
 // its answer as bytes; returns the answers in the order of the workers.
 std::vector<std::vector<char>> InWorkers(int workers, const std::function<std::vector<char>(int, int)>& work);
+
+// A worker's answer is its values one after another, byte for byte.
+template <class T>
+void Put(std::vector<char>& out, const T& value) {
+  const char* bytes = reinterpret_cast<const char*>(&value);
+  out.insert(out.end(), bytes, bytes + sizeof value);
+}
+template <class T>
+T Take(const char*& at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
 
 #endif  // PELLIK_TOOLS_TUNER_TUNER_H
