@@ -28,6 +28,18 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def is_mate(score):
+    """A mate score as the runners write it: "M5" (selfplay.py), or a score
+    of 1000 pawns or more as xboard writes the program's mate in N, sent as
+    100000 + N centipawns ("+1000.07")."""
+    if "M" in score:
+        return True
+    try:
+        return abs(float(score)) >= 1000.0
+    except ValueError:
+        return False
 sys.path.insert(0, HERE)
 import ucitalk  # noqa: E402
 
@@ -122,7 +134,7 @@ def tally_game(chess, game, tallies, depth_floor, last):
                 t.depths.append(depth)
                 if depth < depth_floor:
                     t.shallow += 1
-                    if "M" in score:
+                    if is_mate(score):
                         t.shallow_mate += 1
                     if before is None or before > last:
                         t.shallow_with_time += 1
