@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -412,4 +413,13 @@ Outcome RunProgram(const std::string& folder, const ProgramRun& run) {
   outcome.signal = child.end_signal();
   outcome.output = child.output();
   return outcome;
+}
+
+std::string LastFen(const std::string& output) {
+  static const std::regex fen(
+      R"(([1-8pnbrqkPNBRQK]+/){7}[1-8pnbrqkPNBRQK]+ [wb] [KQkq-]+ (-|[a-h][36]) \d+ \d+)");
+  std::string last;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), fen); it != std::sregex_iterator(); ++it)
+    last = it->str();
+  return last;
 }

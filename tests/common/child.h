@@ -203,4 +203,7 @@ struct Outcome {
 // Runs the program in `folder` as `run` says.
 Outcome RunProgram(const std::string& folder, const ProgramRun& run);
 
+// The last complete position "fen" printed in a run's output (empty if none).
+std::string LastFen(const std::string& output);
+
 #endif  // PELLIK_TESTS_COMMON_CHILD_H

@@ -500,16 +500,6 @@ TEST(Game, ContinuedFromASetUpPosition) {
   }
 }
 
-// The last position "fen" printed in a run's output.
-std::string LastFen(const std::string& out) {
-  static const std::regex fen(
-      R"(([1-8pnbrqkPNBRQK]+/){7}[1-8pnbrqkPNBRQK]+ [wb] [KQkq-]+ (-|[a-h][36]) \d+ \d+)");
-  std::string last;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), fen); it != std::sregex_iterator(); ++it)
-    last = it->str();
-  return last;
-}
-
 // Whatever commands made the game, "c" continues it from exactly where it
 // stood: the side to move changed without a move, the move number reset,
 // moves replaced, a position set up, moves typed after "read".

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,16 +51,6 @@ std::string RandomScript(std::mt19937& random) {
     }
   }
   return script;
-}
-
-// The last complete position "fen" printed.
-std::string LastFen(const std::string& out) {
-  static const std::regex fen(
-      R"(([1-8pnbrqkPNBRQK]+/){7}[1-8pnbrqkPNBRQK]+ [wb] [KQkq-]+ (-|[a-h][36]) \d+ \d+)");
-  std::string last;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), fen); it != std::sregex_iterator(); ++it)
-    last = it->str();
-  return last;
 }
 
 // The moves of a game file, after the line of its set-up position.
